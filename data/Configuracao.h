@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+// The module's settings: one INI file, named by the environment variable PONTOCONTROLE_SETTINGS,
+// else pontocontrole1.ini beside the module. Secrets in it have no built-in value and are never
+// logged.
+namespace Configuracao {
+
+// Path of the settings file in use.
+QString arquivo();
+// Folder of the module's shared library (of the running program when linked statically).
+QString pastaModulo();
+// A setting, or padrao when absent.
+QVariant valor(const QString &chave, const QVariant &padrao = QVariant());
+// The application role's password (Database/RolePassword); empty when not configured.
+QString senhaPapel();
+
+} // namespace Configuracao

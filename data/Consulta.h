@@ -1,0 +1,53 @@
+#pragma once
+
+#include "data/Valor.h"
+
+#include <QSqlQuery>
+#include <QString>
+
+class TGlobal_Library;
+class TDialeto;
+
+// A statement on the main connection: created, run and released in the routine that uses it.
+// Parameters are bound by name; values come back as TValor. Every failure throws EErro with the
+// server's message.
+class TConsulta
+{
+public:
+    explicit TConsulta(TGlobal_Library &biblioteca);
+    // on the module's data module
+    TConsulta();
+    ~TConsulta();
+    TConsulta(const TConsulta &) = delete;
+    TConsulta &operator=(const TConsulta &) = delete;
+
+    const TDialeto &dialeto() const;
+
+    // Sets the statement text; clears earlier parameters and results.
+    void sql(const QString &texto);
+    const QString &textoSql() const { return FTexto; }
+    // Binds a parameter by name (without the colon).
+    void param(const QString &nome, const TValor &valor);
+
+    // Runs a statement that returns no rows; returns the count of rows it touched.
+    int executa();
+    // Runs a query and stands on its first row (eof() when there is none).
+    void abre();
+    bool eof() const { return FEof; }
+    void proximo();
+    void fecha();
+
+    int numCampos() const;
+    QString nomeCampo(int i) const;
+    TValor campo(const QString &nome) const;
+    TValor campo(int i) const;
+
+private:
+    void prepara();
+
+    TGlobal_Library &FBiblioteca;
+    QSqlQuery FQuery;
+    QString FTexto;
+    bool FPreparada = false;
+    bool FEof = true;
+};

@@ -1,0 +1,42 @@
+#include "data/Transacao.h"
+
+#include "data/Erro.h"
+#include "data/U_Global_Library.h"
+
+#include <QSqlError>
+
+TTransacao::TTransacao(TGlobal_Library &biblioteca) : FBiblioteca(biblioteca)
+{
+    QSqlDatabase db = FBiblioteca.banco();
+    if (!db.transaction())
+        throw EErro(QStringLiteral("Não foi possível iniciar a transação: ") + db.lastError().text());
+    FAtiva = true;
+}
+
+TTransacao::~TTransacao()
+{
+    if (FAtiva)
+        FBiblioteca.banco().rollback();
+}
+
+void TTransacao::confirma()
+{
+    QSqlDatabase db = FBiblioteca.banco();
+    if (!db.commit()) {
+        const QString erro = db.lastError().text();
+        db.rollback();
+        FAtiva = false;
+        throw EErro(QStringLiteral("Não foi possível confirmar a transação: ") + erro);
+    }
+    FAtiva = false;
+}
+
+void TTransacao::desfaz()
+{
+    if (!FAtiva)
+        return;
+    FAtiva = false;
+    if (!FBiblioteca.banco().rollback())
+        throw EErro(QStringLiteral("Não foi possível desfazer a transação: ") +
+                    FBiblioteca.banco().lastError().text());
+}

@@ -1,0 +1,168 @@
+#include "data/U_FuncoesGerais.h"
+
+#include "data/Consulta.h"
+#include "data/Dialeto.h"
+#include "data/Erro.h"
+
+#include <QRegularExpression>
+#include <QSysInfo>
+
+namespace {
+constexpr int TamanhoNomeEstacao = 15;
+
+bool clienteUsavel(const QString &nome)
+{
+    const QString t = nome.trimmed();
+    return !(t.isEmpty() || t == QLatin1String("Console") || t == QLatin1String("MS Sans Serif") || t.size() < 4);
+}
+} // namespace
+
+QString NomeComputador()
+{
+    return QSysInfo::machineHostName().left(TamanhoNomeEstacao);
+}
+
+QString NomeEstacao(const std::optional<QString> &clientName, const QString &computador)
+{
+    QString cliente = clientName.value_or(QString());
+    if (cliente.size() > TamanhoNomeEstacao)
+        cliente.clear();
+    return (clienteUsavel(cliente) ? cliente : computador).toUpper();
+}
+
+QString NomeEstacaoLimpo(const std::optional<QString> &clientName, const QString &computador)
+{
+    const QString cliente = clientName.value_or(QString());
+    const bool usavel = clienteUsavel(cliente) && !cliente.contains(QLatin1Char('?')) &&
+                        !cliente.contains(QChar(0x00FF));
+    return (usavel ? cliente : computador).toUpper();
+}
+
+namespace {
+std::optional<QString> variavelClientName()
+{
+    if (!qEnvironmentVariableIsSet("ClientName"))
+        return std::nullopt;
+    return qEnvironmentVariable("ClientName");
+}
+} // namespace
+
+QString NomeEstacao()
+{
+    return NomeEstacao(variavelClientName(), NomeComputador());
+}
+
+QString NomeEstacaoLimpo()
+{
+    return NomeEstacaoLimpo(variavelClientName(), NomeComputador());
+}
+
+int RetornaEmpresa()
+{
+    TConsulta q;
+    q.sql(QStringLiteral("select ") + q.dialeto().empresaAtual() + QStringLiteral(" EMPRESA from dual"));
+    q.abre();
+    return int(q.campo(QStringLiteral("EMPRESA")).comoInteiro());
+}
+
+QDateTime DataHoraServidor()
+{
+    TConsulta q;
+    q.sql(QStringLiteral("SELECT ") + q.dialeto().agora() + QStringLiteral(" Data FROM DUAL"));
+    q.abre();
+    return q.campo(QStringLiteral("Data")).comoDataHora();
+}
+
+TValor BuscaConfigZelta(const QString &coluna)
+{
+    TConsulta q;
+    q.sql(QStringLiteral("SELECT ") + coluna + QStringLiteral(" FROM ZELTA.CONFIG_ZELTA"));
+    q.abre();
+    if (q.eof())
+        return TValor::Nulo();
+    return q.campo(0);
+}
+
+double ProximoValorSequence(const QString &nome)
+{
+    const QString sequencia = nome.trimmed();
+    const QString erro = QStringLiteral("Sequence ") + sequencia + QStringLiteral(" não existe!");
+    // the name goes into the statement text: only a (schema-qualified) identifier is taken
+    static const QRegularExpression identificador(
+        QStringLiteral("^[A-Za-z][A-Za-z0-9_$#]*(\\.[A-Za-z][A-Za-z0-9_$#]*)?$"));
+    if (!identificador.match(sequencia).hasMatch())
+        throw EErro(erro);
+    try {
+        TConsulta q;
+        q.sql(q.dialeto().proximoValor(sequencia));
+        q.abre();
+        if (q.eof())
+            throw EErro(erro);
+        return q.campo(QStringLiteral("SEQUENCIAL")).comoNumero();
+    } catch (const std::exception &) {
+        throw EErro(erro);
+    }
+}
+
+TValor BuscaValor(const QString &tabela, const QString &coluna, const QString &colunaChave,
+                  const TValor &valorChave, const QString &condicao)
+{
+    TConsulta q;
+    QString texto = QStringLiteral("SELECT ") + coluna + QStringLiteral(" FROM ") + tabela +
+                    QStringLiteral(" WHERE ") + colunaChave + QStringLiteral(" = :1");
+    if (!condicao.isEmpty())
+        texto += QStringLiteral("\nAND (") + condicao + QLatin1Char(')');
+    q.sql(texto);
+    q.param(QStringLiteral("1"), valorChave);
+    q.abre();
+    if (q.eof())
+        return TValor::Nulo();
+    const TValor v = q.campo(0);
+    return v.isNull() ? v : TValor(v.comoTexto());
+}
+
+void LimpaClausulaIn(int chave)
+{
+    TConsulta q;
+    q.sql(q.dialeto().apagaDe() + QStringLiteral("ZELTA.CLAUSULA_IN WHERE CHAVE = :Chave"));
+    q.param(QStringLiteral("Chave"), chave);
+    q.executa();
+}
+
+void InsereClausulaIn(int chave, const QVariant &valor)
+{
+    QString coluna;
+    switch (valor.metaType().id()) {
+    case QMetaType::Short:
+    case QMetaType::Int:
+    case QMetaType::Float:
+    case QMetaType::Double:
+    case QMetaType::UChar:
+        coluna = QStringLiteral("NUMERO");
+        break;
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        coluna = QStringLiteral("DATA");
+        break;
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+        coluna = QStringLiteral("CARACTER");
+        break;
+    default:
+        throw EErro(QStringLiteral("Tipo de dado inválido!"));
+    }
+    TConsulta q;
+    q.sql(QStringLiteral("INSERT INTO ZELTA.CLAUSULA_IN ( CHAVE , ") + coluna +
+          QStringLiteral(" ) VALUES ( :CHAVE , :DADOS )"));
+    q.param(QStringLiteral("CHAVE"), chave);
+    q.param(QStringLiteral("DADOS"), TValor::deVariant(valor));
+    q.executa();
+}
+
+bool ContemNaoDigito(const QString &texto)
+{
+    for (const QChar c : texto)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return true;
+    return false;
+}

@@ -1,0 +1,217 @@
+#include "data/U_Global_Library.h"
+
+#include "data/Configuracao.h"
+#include "data/Consulta.h"
+#include "data/Erro.h"
+#include "data/Formato.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QStringEncoder>
+#include <atomic>
+
+TGlobal_Library *Global_Library = nullptr;
+
+namespace {
+TGlobal_Library *ultimaInstancia = nullptr;
+std::atomic<int> contadorConexoes{0};
+
+QString novoNomeConexao(const char *prefixo)
+{
+    return QStringLiteral("%1_%2").arg(QLatin1String(prefixo)).arg(++contadorConexoes);
+}
+
+void removeConexao(QString &nome)
+{
+    if (nome.isEmpty())
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(nome, false);
+        if (db.isValid())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(nome);
+    nome.clear();
+}
+
+// Opens a connection of the given parameters under a new name; on failure removes it again.
+QString abreConexao(const char *prefixo, const TParametrosConexao &p, std::unique_ptr<TDialeto> &dialeto)
+{
+    auto novo = CriaDialeto(p.Database);
+    if (!QSqlDatabase::isDriverAvailable(novo->driverQt()))
+        throw EErro(QStringLiteral("O driver %1 do banco de dados %2 não está instalado nesta estação.")
+                        .arg(novo->driverQt(), novo->nomeMotor()));
+    QString nome = novoNomeConexao(prefixo);
+    try {
+        QSqlDatabase db = QSqlDatabase::addDatabase(novo->driverQt(), nome);
+        novo->abre(db, p);
+    } catch (...) {
+        removeConexao(nome);
+        throw;
+    }
+    dialeto = std::move(novo);
+    return nome;
+}
+} // namespace
+
+TGlobal_Library::TGlobal_Library(QObject *owner) : QObject(owner)
+{
+    setObjectName(QStringLiteral("Global_Library"));
+    ultimaInstancia = this;
+    FormCreate();
+}
+
+TGlobal_Library::~TGlobal_Library()
+{
+    fechaConexaoThreads();
+    desconecta();
+    if (ultimaInstancia == this)
+        ultimaInstancia = nullptr;
+}
+
+TGlobal_Library *TGlobal_Library::instancia()
+{
+    if (!ultimaInstancia)
+        throw EErro(QStringLiteral("O módulo de dados não foi criado."));
+    return ultimaInstancia;
+}
+
+void TGlobal_Library::FormCreate()
+{
+    fechaConexaoThreads();
+}
+
+// ------------------------------------------------------------------------------------------------
+void TGlobal_Library::conecta()
+{
+    desconecta();
+    FNomeConexao = abreConexao("DBXConnection", FParametros, FDialeto);
+    try {
+        DBXConnectionAfterConnect();
+    } catch (...) {
+        desconecta();
+        throw;
+    }
+}
+
+void TGlobal_Library::desconecta()
+{
+    removeConexao(FNomeConexao);
+    FDialeto.reset();
+}
+
+bool TGlobal_Library::conectado() const
+{
+    return !FNomeConexao.isEmpty() && QSqlDatabase::database(FNomeConexao, false).isOpen();
+}
+
+QSqlDatabase TGlobal_Library::banco() const
+{
+    if (FNomeConexao.isEmpty())
+        throw EErro(QStringLiteral("Não há conexão com o banco de dados."));
+    return QSqlDatabase::database(FNomeConexao, false);
+}
+
+const TDialeto &TGlobal_Library::dialeto() const
+{
+    if (!FDialeto)
+        throw EErro(QStringLiteral("Não há conexão com o banco de dados."));
+    return *FDialeto;
+}
+
+double TGlobal_Library::empresaPadrao(const QString &texto)
+{
+    bool ok = false;
+    const double v = TextoParaNumero(texto, &ok);
+    return ok ? v : 0;
+}
+
+void TGlobal_Library::DBXConnectionAfterConnect()
+{
+    TConsulta q(*this);
+    for (const QString &comando : FDialeto->comandosPapel(Configuracao::senhaPapel())) {
+        q.sql(comando);
+        q.executa();
+    }
+    q.sql(FDialeto->bloco(QStringLiteral("ZELTA.SET_NLS_PARAMETERS")));
+    q.executa();
+    q.sql(FDialeto->bloco(QStringLiteral("ZELTA.PKG_ZELTA.SET_EMPRESA(:empresa)")));
+    q.param(QStringLiteral("empresa"), empresaPadrao(FParametros.Params.value(QStringLiteral("DEFAULT COMPANY"))));
+    q.executa();
+}
+
+void TGlobal_Library::SetEmpresa(double codigo_empresa)
+{
+    TConsulta q(*this);
+    q.sql(dialeto().bloco(QStringLiteral("ZELTA.PKG_ZELTA.SET_EMPRESA(:empresa)")));
+    q.param(QStringLiteral("empresa"), codigo_empresa);
+    q.executa();
+}
+
+// ------------------------------------------------------------------------------------------------
+QString TGlobal_Library::pastaLog()
+{
+    const QString base = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
+                                                      : Configuracao::pastaModulo();
+    return QDir(base).filePath(QStringLiteral("LogPDV")) + QDir::separator();
+}
+
+void TGlobal_Library::SaveLog(const QString &msg, const QString &Nome)
+{
+    SaveLog(msg, Nome, QDateTime::currentDateTime());
+}
+
+void TGlobal_Library::SaveLog(const QString &msg, const QString &Nome, const QDateTime &momento)
+{
+    const QString pasta = pastaLog();
+    if (!QDir().mkpath(pasta))
+        return;
+    const QString nomeArquivo = (Nome.isEmpty() ? QStringLiteral("Notificacoes_") : Nome) +
+                                momento.toString(QStringLiteral("yyMMdd")) + QStringLiteral(".txt");
+    QFile arquivo(QDir(pasta).filePath(nomeArquivo));
+    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Append))
+        throw EErro(QStringLiteral("Erro de entrada/saída ao abrir %1: %2")
+                        .arg(QDir::toNativeSeparators(arquivo.fileName()), arquivo.errorString()));
+
+    QString texto;
+    if (msg.contains(QLatin1String("INICIO")))
+        texto = msg + QStringLiteral("\r\n");
+    else if (msg.contains(QLatin1String("FIM")))
+        texto = msg + QStringLiteral("\r\n\r\n");
+    else
+        texto = momento.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + QStringLiteral(" - ") + msg +
+                QStringLiteral("\r\n");
+    // the ERP's log files are in the 8-bit code page of the workstation (Windows-1252)
+    QStringEncoder codificador("windows-1252");
+    QByteArray bytes = codificador.isValid() ? QByteArray(codificador(texto)) : texto.toLatin1();
+    if (arquivo.write(bytes) != bytes.size() || !arquivo.flush())
+        throw EErro(QStringLiteral("Erro de entrada/saída ao gravar %1: %2")
+                        .arg(QDir::toNativeSeparators(arquivo.fileName()), arquivo.errorString()));
+    arquivo.close();
+}
+
+// ------------------------------------------------------------------------------------------------
+void TGlobal_Library::SQLconectionThreadsBeforeConnect()
+{
+    FParametrosThreads = FParametros;
+    FParametrosThreads.Params.insert(QStringLiteral("EnableBCD"), QStringLiteral("False"));
+}
+
+bool TGlobal_Library::conexaoThreadsAberta() const
+{
+    return !FNomeConexaoThreads.isEmpty() && QSqlDatabase::database(FNomeConexaoThreads, false).isOpen();
+}
+
+void TGlobal_Library::abreConexaoThreads()
+{
+    fechaConexaoThreads();
+    SQLconectionThreadsBeforeConnect();
+    FNomeConexaoThreads = abreConexao("SQLconectionThreads", FParametrosThreads, FDialetoThreads);
+}
+
+void TGlobal_Library::fechaConexaoThreads()
+{
+    removeConexao(FNomeConexaoThreads);
+    FDialetoThreads.reset();
+}

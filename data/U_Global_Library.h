@@ -1,0 +1,63 @@
+#pragma once
+
+#include "data/Dialeto.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QSqlDatabase>
+#include <memory>
+
+// The module's data module: owns the one connection through which every statement runs, prepares
+// each new connection for the ERP and offers the daily notification log.
+class TGlobal_Library : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TGlobal_Library(QObject *owner = nullptr);
+    ~TGlobal_Library() override;
+
+    // The data module the module's routines use (the last one created and still alive).
+    static TGlobal_Library *instancia();
+
+    // ---- DBXConnection
+    TParametrosConexao &DBXConnection() { return FParametros; }
+    // Opens the main connection and runs its set-up; on failure nothing stays open.
+    void conecta();
+    void desconecta();
+    bool conectado() const;
+    QSqlDatabase banco() const;
+    // Backend of the open connection; throws when not connected.
+    const TDialeto &dialeto() const;
+
+    void SetEmpresa(double codigo_empresa);
+    void SaveLog(const QString &msg, const QString &Nome);
+    // The same, at a given local moment (the day decides the file).
+    void SaveLog(const QString &msg, const QString &Nome, const QDateTime &momento);
+    // Folder of the notification log: the host program's folder plus LogPDV.
+    static QString pastaLog();
+
+    // ---- SQLconectionThreads: a second connection that nothing in the module opens.
+    TParametrosConexao &SQLconectionThreads() { return FParametrosThreads; }
+    bool conexaoThreadsAberta() const;
+    void abreConexaoThreads();
+    void fechaConexaoThreads();
+
+    void FormCreate();
+    void SQLconectionThreadsBeforeConnect();
+
+    // The company of "DEFAULT COMPANY": the number it holds, 0 when empty or not a number.
+    static double empresaPadrao(const QString &texto);
+
+private:
+    void DBXConnectionAfterConnect();
+
+    TParametrosConexao FParametros;
+    TParametrosConexao FParametrosThreads;
+    QString FNomeConexao;
+    QString FNomeConexaoThreads;
+    std::unique_ptr<TDialeto> FDialeto;
+    std::unique_ptr<TDialeto> FDialetoThreads;
+};
+
+// The module-wide data module, created at load and freed by LibExit.
+extern TGlobal_Library *Global_Library;

@@ -1,0 +1,186 @@
+#include "data/Valor.h"
+
+#include "data/Erro.h"
+#include "data/Formato.h"
+
+#include <QDebug>
+#include <cmath>
+
+namespace {
+const QDateTime &origemDias()
+{
+    static const QDateTime origem(QDate(1899, 12, 30), QTime(0, 0));
+    return origem;
+}
+} // namespace
+
+TValor TValor::deVariant(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return Nulo();
+    switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return TValor(v.toDouble());
+    case QMetaType::Bool:
+        return TValor(v.toBool() ? 1 : 0);
+    case QMetaType::QDateTime:
+        return TValor(v.toDateTime());
+    case QMetaType::QDate:
+        return TValor(v.toDate());
+    case QMetaType::QTime:
+        return TValor(QDateTime(QDate(1899, 12, 30), v.toTime()));
+    case QMetaType::QByteArray:
+        return TValor(QString::fromUtf8(v.toByteArray()));
+    default:
+        return TValor(v.toString());
+    }
+}
+
+double TValor::paraDias(const QDateTime &dataHora)
+{
+    return double(origemDias().msecsTo(QDateTime(dataHora.date(), dataHora.time()))) / 86400000.0;
+}
+
+QDateTime TValor::deDias(double dias)
+{
+    return origemDias().addMSecs(qint64(std::llround(dias * 86400000.0)));
+}
+
+QString TValor::comoTexto() const
+{
+    switch (FTipo) {
+    case Tipo::Vazio:
+    case Tipo::Nulo:
+        return QString();
+    case Tipo::Numero:
+        return NumeroParaTexto(FNumero);
+    case Tipo::Texto:
+        return FTexto;
+    case Tipo::DataHora:
+        if (FDataHora.time() == QTime(0, 0))
+            return FDataHora.date().toString(FormatoModulo().ShortDateFormat);
+        return FDataHora.toString(FormatoModulo().ShortDateFormat + QStringLiteral(" HH:mm:ss"));
+    }
+    return QString();
+}
+
+double TValor::comoNumero() const
+{
+    switch (FTipo) {
+    case Tipo::Vazio:
+        return 0;
+    case Tipo::Nulo:
+        throw EErro(QStringLiteral("Valor nulo não pode ser convertido em número."));
+    case Tipo::Numero:
+        return FNumero;
+    case Tipo::Texto: {
+        bool ok = false;
+        const double v = TextoParaNumero(FTexto, &ok);
+        if (!ok)
+            throw EErro(QStringLiteral("'%1' não é um número válido.").arg(FTexto));
+        return v;
+    }
+    case Tipo::DataHora:
+        return paraDias(FDataHora);
+    }
+    return 0;
+}
+
+qint64 TValor::comoInteiro() const
+{
+    return qint64(std::nearbyint(comoNumero()));
+}
+
+QDateTime TValor::comoDataHora() const
+{
+    switch (FTipo) {
+    case Tipo::DataHora:
+        return FDataHora;
+    case Tipo::Numero:
+    case Tipo::Vazio:
+        return deDias(comoNumero());
+    case Tipo::Texto: {
+        const QString fmt = FormatoModulo().ShortDateFormat;
+        for (const QString &f : {fmt + QStringLiteral(" HH:mm:ss"), fmt, QStringLiteral("yyyy-MM-dd HH:mm:ss"),
+                                 QStringLiteral("yyyy-MM-ddTHH:mm:ss"), QStringLiteral("yyyy-MM-dd")}) {
+            const QDateTime d = QDateTime::fromString(FTexto.trimmed(), f);
+            if (d.isValid())
+                return d;
+        }
+        throw EErro(QStringLiteral("'%1' não é uma data válida.").arg(FTexto));
+    }
+    case Tipo::Nulo:
+        break;
+    }
+    throw EErro(QStringLiteral("Valor nulo não pode ser convertido em data."));
+}
+
+QVariant TValor::paraVariant() const
+{
+    switch (FTipo) {
+    case Tipo::Vazio:
+    case Tipo::Nulo:
+        return QVariant();
+    case Tipo::Numero:
+        return FNumero;
+    case Tipo::Texto:
+        return FTexto;
+    case Tipo::DataHora:
+        return FDataHora;
+    }
+    return QVariant();
+}
+
+int TValor::compara(const TValor &outro) const
+{
+    auto sinal = [](auto a, auto b) { return a < b ? -1 : (a > b ? 1 : 0); };
+    if (isNull() || outro.isNull())
+        return sinal(isNull() ? 0 : 1, outro.isNull() ? 0 : 1);
+    if (isVazio() && outro.isVazio())
+        return 0;
+    // the empty value takes the shape of the other side
+    const TValor a = isVazio() ? (outro.isTexto() ? TValor(QString()) : TValor(0.0)) : *this;
+    const TValor b = outro.isVazio() ? (isTexto() ? TValor(QString()) : TValor(0.0)) : outro;
+
+    const bool aNum = a.isNumero() || a.isDataHora();
+    const bool bNum = b.isNumero() || b.isDataHora();
+    if (aNum && bNum)
+        return sinal(a.comoNumero(), b.comoNumero());
+    if (aNum != bNum) {
+        // number against text: numerically when the text is a number, else as texts
+        const TValor &texto = aNum ? b : a;
+        bool ok = false;
+        const double n = TextoParaNumero(texto.FTexto, &ok);
+        if (ok)
+            return aNum ? sinal(a.comoNumero(), n) : sinal(n, b.comoNumero());
+    }
+    return sinal(QString::compare(a.comoTexto(), b.comoTexto(), Qt::CaseSensitive), 0);
+}
+
+QDebug operator<<(QDebug d, const TValor &v)
+{
+    QDebugStateSaver s(d);
+    switch (v.tipo()) {
+    case TValor::Tipo::Vazio:
+        d.nospace() << "TValor(vazio)";
+        break;
+    case TValor::Tipo::Nulo:
+        d.nospace() << "TValor(Null)";
+        break;
+    default:
+        d.nospace() << "TValor(" << v.comoTexto() << ")";
+    }
+    return d;
+}

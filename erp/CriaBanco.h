@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+namespace erp {
+
+// Splits a SQL script into statements at ";" outside quotes, dollar-quoted bodies and comments.
+QStringList SeparaComandos(const QString &script);
+
+enum class Motor { SQLite, PostgreSQL };
+
+// Translates one statement of the ERP's schema script (Oracle-flavoured DDL) into the backend's.
+// Returns several statements where the backend needs them.
+QStringList TraduzDDL(const QString &comando, Motor motor);
+
+struct TOpcoesCriacao
+{
+    bool demo = false;
+    QDate hoje = QDate::currentDate();
+    QString usuario;
+    QString senha;
+};
+
+// Creates an ERP database at "SERVER NAME" (sqlite:<folder> or postgresql:...). Fails with EErro
+// when it already exists or cannot be created; on failure nothing half-made is left behind.
+void CriaBancoERP(const QString &serverName, const TOpcoesCriacao &opcoes);
+
+} // namespace erp

@@ -1,0 +1,2 @@
+#include "erp/RotinasSQLite.h"
+namespace erp { void registraRotinasSQLite(sqlite3 *) {} }

@@ -1,0 +1,3 @@
+#pragma once
+struct sqlite3;
+namespace erp { void registraRotinasSQLite(sqlite3 *db); }

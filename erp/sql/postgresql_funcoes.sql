@@ -1,0 +1,34 @@
+-- Server functions the ERP's SQL uses on Oracle that PostgreSQL lacks, and the one-row DUAL.
+
+CREATE OR REPLACE VIEW public.dual AS SELECT CAST('X' AS varchar(1)) AS dummy;
+
+-- months between two dates: whole months when the days of month match or both are month ends,
+-- else the rest counts in 31-day months with the time of day
+CREATE OR REPLACE FUNCTION zelta.months_between(d1 timestamp, d2 timestamp) RETURNS numeric
+LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+    meses numeric;
+    fim1 boolean;
+    fim2 boolean;
+BEGIN
+    IF d1 IS NULL OR d2 IS NULL THEN
+        RETURN NULL;
+    END IF;
+    meses := (extract(year FROM d1) - extract(year FROM d2)) * 12 + (extract(month FROM d1) - extract(month FROM d2));
+    fim1 := extract(day FROM d1) = extract(day FROM (date_trunc('month', d1) + interval '1 month - 1 day'));
+    fim2 := extract(day FROM d2) = extract(day FROM (date_trunc('month', d2) + interval '1 month - 1 day'));
+    IF extract(day FROM d1) = extract(day FROM d2) OR (fim1 AND fim2) THEN
+        RETURN meses;
+    END IF;
+    RETURN meses + ((extract(day FROM d1) - extract(day FROM d2))
+                    + (extract(epoch FROM d1::time) - extract(epoch FROM d2::time)) / 86400.0) / 31.0;
+END;
+$$;
+
+-- number text with ',' as decimal separator and '.' between thousands
+CREATE OR REPLACE FUNCTION zelta.numero_br(x numeric, casas integer) RETURNS varchar
+LANGUAGE sql IMMUTABLE AS $$
+    SELECT CASE WHEN x IS NULL THEN NULL
+                WHEN casas > 0 THEN translate(to_char(x, 'FM999G999G999G999G990D' || repeat('0', casas)), ',.', '.,')
+                ELSE translate(to_char(x, 'FM999G999G999G999G990'), ',', '.') END
+$$;

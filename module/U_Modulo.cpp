@@ -1,0 +1,131 @@
+#include "module/U_Modulo.h"
+
+#include "checkpoint/U_PontoControleRastreabilidade1.h"
+#include "data/Formato.h"
+#include "data/U_FuncoesGerais.h"
+#include "data/U_Global_Library.h"
+#include "dialogs/C_PesquisaGlobal7.h"
+#include "dialogs/C_PesquisaGlobal7Report.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <memory>
+
+namespace Modulo {
+
+namespace {
+// the application object the module made itself, when its host had none
+QApplication *aplicacaoPropria = nullptr;
+
+void garanteAplicacao()
+{
+    if (QCoreApplication::instance())
+        return;
+    static int argc = 1;
+    static char nome[] = "pontocontrole1";
+    static char *argv[] = {nome, nullptr};
+    aplicacaoPropria = new QApplication(argc, argv);
+}
+} // namespace
+
+QStringList LinhasConexao(const QString &texto)
+{
+    static const QRegularExpression fimDeLinha(QStringLiteral("\r\n|\r|\n"));
+    QStringList linhas = texto.split(fimDeLinha);
+    if (!linhas.isEmpty() && linhas.last().isEmpty())
+        linhas.removeLast();
+    return linhas;
+}
+
+QString ValorConexao(const QStringList &linhas, const QString &nome)
+{
+    for (const QString &linha : linhas) {
+        const qsizetype eq = linha.indexOf(QLatin1Char('='));
+        if (eq >= 0 && linha.left(eq).compare(nome, Qt::CaseInsensitive) == 0)
+            return linha.mid(eq + 1);
+    }
+    return QString();
+}
+
+bool RelogioDivergente(const QDateTime &servidor, const QDateTime &local)
+{
+    constexpr qint64 limite = 3 * 60 * 60 * 1000; // 0.125 day
+    // both as wall-clock readings, whatever time zone each came with
+    const QDateTime s(servidor.date(), servidor.time());
+    const QDateTime l(local.date(), local.time());
+    const qint64 diferenca = s.msecsTo(l);
+    return diferenca < -limite || diferenca > limite;
+}
+
+void Carrega()
+{
+    garanteAplicacao();
+    if (!Global_Library)
+        Global_Library = new TGlobal_Library();
+    if (!F_PesquisaGlobal7)
+        F_PesquisaGlobal7 = new TF_PesquisaGlobal7();
+    if (!F_PesquisaGlobal7Report)
+        F_PesquisaGlobal7Report = new TF_PesquisaGlobal7Report();
+    CarregaFormatoEstacao();
+    FormatoModulo().ShortDateFormat = QStringLiteral("dd/MM/yyyy");
+}
+
+void DBSyncXE(const QString &textoConexao)
+{
+    garanteAplicacao();
+    if (!Global_Library)
+        Carrega();
+    const QStringList linhas = LinhasConexao(textoConexao);
+    TParametrosConexao &p = Global_Library->DBXConnection();
+    p.Database = ValorConexao(linhas, QStringLiteral("SERVER NAME"));
+    p.UserName = ValorConexao(linhas, QStringLiteral("USER NAME"));
+    p.Password = ValorConexao(linhas, QStringLiteral("PASSWORD"));
+    const QString empresa = ValorConexao(linhas, QStringLiteral("DEFAULT COMPANY"));
+    if (empresa.isEmpty())
+        p.Params.remove(QStringLiteral("DEFAULT COMPANY"));
+    else
+        p.Params.insert(QStringLiteral("DEFAULT COMPANY"), empresa);
+    Global_Library->conecta();
+}
+
+void SetEmpresa(double codigo)
+{
+    TGlobal_Library::instancia()->SetEmpresa(codigo);
+}
+
+void Ex_F_PontoControleRastreabilidade1(bool modal)
+{
+    F_PontoControleRastreabilidade1 = new TF_PontoControleRastreabilidade1();
+    if (!modal) {
+        F_PontoControleRastreabilidade1->show();
+        return;
+    }
+    std::unique_ptr<TF_PontoControleRastreabilidade1> form(F_PontoControleRastreabilidade1.data());
+    if (RelogioDivergente(DataHoraServidor(), QDateTime::currentDateTime())) {
+        QMessageBox::warning(nullptr, QStringLiteral("Atenção"), QString::fromUtf8(AvisoRelogio), QMessageBox::Ok);
+        return;
+    }
+    form->exec();
+}
+
+void LibExit()
+{
+    // a checkpoint left open without waiting goes with the module
+    delete F_PontoControleRastreabilidade1.data();
+    auto *pesquisa = F_PesquisaGlobal7;
+    F_PesquisaGlobal7 = nullptr;
+    delete pesquisa;
+    auto *relatorio = F_PesquisaGlobal7Report;
+    F_PesquisaGlobal7Report = nullptr;
+    delete relatorio;
+    auto *biblioteca = Global_Library;
+    Global_Library = nullptr;
+    delete biblioteca;
+    if (aplicacaoPropria) {
+        delete aplicacaoPropria;
+        aplicacaoPropria = nullptr;
+    }
+}
+
+} // namespace Modulo

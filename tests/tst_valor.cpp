@@ -1,0 +1,108 @@
+#include "data/Erro.h"
+#include "data/Formato.h"
+#include "data/Valor.h"
+
+#include <QTest>
+
+Q_DECLARE_METATYPE(TValor)
+
+class TstValor : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void comparacao_data()
+    {
+        QTest::addColumn<TValor>("a");
+        QTest::addColumn<TValor>("b");
+        QTest::addColumn<int>("esperado"); // -1 a<b, 0 equal, 1 a>b
+        const TValor nulo = TValor::Nulo();
+        QTest::newRow("null = null") << nulo << nulo << 0;
+        QTest::newRow("null < number") << nulo << TValor(-5.0) << -1;
+        QTest::newRow("null < empty text") << nulo << TValor(QString()) << -1;
+        QTest::newRow("text > null") << TValor("a") << nulo << 1;
+        QTest::newRow("null < never assigned") << nulo << TValor() << -1;
+        QTest::newRow("empty text is not null") << TValor(QString()) << nulo << 1;
+        QTest::newRow("1 = '1'") << TValor(1) << TValor("1") << 0;
+        QTest::newRow("'1' = 1") << TValor("1") << TValor(1.0) << 0;
+        QTest::newRow("2 > '10' is false: numeric") << TValor(2) << TValor("10") << -1;
+        QTest::newRow("number vs non-number text") << TValor(1) << TValor("SB") << -1;
+        QTest::newRow("texts case-sensitive") << TValor("a") << TValor("A") << 1;
+        QTest::newRow("never assigned = never assigned") << TValor() << TValor() << 0;
+        QTest::newRow("never assigned = 0") << TValor() << TValor(0) << 0;
+        QTest::newRow("never assigned = ''") << TValor() << TValor(QString()) << 0;
+        QTest::newRow("never assigned < 3") << TValor() << TValor(3) << -1;
+        QTest::newRow("numbers") << TValor(2.5) << TValor(2.25) << 1;
+        QTest::newRow("dates") << TValor(QDate(2026, 1, 2)) << TValor(QDate(2026, 1, 1)) << 1;
+    }
+    void comparacao()
+    {
+        QFETCH(TValor, a);
+        QFETCH(TValor, b);
+        QFETCH(int, esperado);
+        QCOMPARE(a == b, esperado == 0);
+        QCOMPARE(a < b, esperado < 0);
+        QCOMPARE(a > b, esperado > 0);
+        // symmetric
+        QCOMPARE(b == a, esperado == 0);
+        QCOMPARE(b < a, esperado > 0);
+    }
+
+    void leitura_data()
+    {
+        QTest::addColumn<TValor>("v");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<bool>("numeroOk");
+        QTest::addColumn<double>("numero");
+        QTest::newRow("never assigned") << TValor() << "" << true << 0.0;
+        QTest::newRow("null") << TValor::Nulo() << "" << false << 0.0;
+        QTest::newRow("integer") << TValor(12) << "12" << true << 12.0;
+        QTest::newRow("fraction") << TValor(1.5) << "1.5" << true << 1.5;
+        QTest::newRow("numeric text") << TValor(" 42 ") << " 42 " << true << 42.0;
+        QTest::newRow("non-numeric text") << TValor("abc") << "abc" << false << 0.0;
+        QTest::newRow("empty text") << TValor(QString()) << "" << false << 0.0;
+        QTest::newRow("big id") << TValor(qint64(1234567890123)) << "1234567890123" << true << 1234567890123.0;
+    }
+    void leitura()
+    {
+        QFETCH(TValor, v);
+        QFETCH(QString, texto);
+        QFETCH(bool, numeroOk);
+        QFETCH(double, numero);
+        QCOMPARE(v.comoTexto(), texto);
+        if (numeroOk)
+            QCOMPARE(v.comoNumero(), numero);
+        else
+            QVERIFY_THROWS_EXCEPTION(EErro, v.comoNumero());
+    }
+
+    void variantNuloViraNull()
+    {
+        QVERIFY(TValor::deVariant(QVariant()).isNull());
+        QVERIFY(TValor::deVariant(QVariant(QMetaType::fromType<QString>())).isNull());
+        QVERIFY(TValor::deVariant(QVariant(qlonglong(7))).isNumero());
+        QVERIFY(!TValor().paraVariant().isValid());
+    }
+
+    void dias()
+    {
+        // day counts as the ERP keeps them: 30/12/1899 is day 0
+        QCOMPARE(TValor::paraDias(QDateTime(QDate(1899, 12, 31), QTime(12, 0))), 1.5);
+        QCOMPARE(TValor::deDias(46006.25), QDateTime(QDate(2025, 12, 15), QTime(6, 0)));
+        QCOMPARE(TValor(QDate(2026, 12, 15)).comoTexto(), QStringLiteral("15/12/2026"));
+        QCOMPARE(TValor("15/12/2026").comoDataHora(), QDate(2026, 12, 15).startOfDay());
+        QVERIFY_THROWS_EXCEPTION(EErro, TValor("32/12/2026").comoDataHora());
+    }
+
+    void separadorDecimalDoModulo()
+    {
+        FormatoModulo().DecimalSeparator = QLatin1Char(',');
+        QCOMPARE(TValor(1.5).comoTexto(), QStringLiteral("1,5"));
+        QCOMPARE(TValor("2,25").comoNumero(), 2.25);
+        QVERIFY_THROWS_EXCEPTION(EErro, TValor("2.25").comoNumero());
+        QCOMPARE(TValor(1) == TValor("1,0"), true);
+        FormatoModulo().DecimalSeparator = QLatin1Char('.');
+    }
+};
+
+QTEST_GUILESS_MAIN(TstValor)
+#include "tst_valor.moc"

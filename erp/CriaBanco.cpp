@@ -324,11 +324,10 @@ QStringList TraduzDDL(const QString &comando, Motor motor)
                     .arg(m.captured(1).toUpper(), m.captured(2), m.captured(3), m.captured(5), m.captured(6))};
     }
     if (const auto m = visao.match(comando); m.hasMatch()) {
+        // each view reads its own schema's tables only, which a SQLite view in an attached file allows
         if (pg)
             return {QStringLiteral("CREATE OR REPLACE VIEW %1.%2 AS %3").arg(m.captured(2), m.captured(3), m.captured(4))};
-        // a SQLite view may only name its own database's tables; the ERP's views join schemas, so
-        // they are made per connection as temporary views
-        return {};
+        return {QStringLiteral("CREATE VIEW %1.%2 AS %3").arg(m.captured(2), m.captured(3), m.captured(4))};
     }
     if (!tabela.match(comando).hasMatch())
         return {comando};

@@ -107,9 +107,10 @@ private Q_SLOTS:
     {
         TBancoTeste::executa(*lib, QStringLiteral("DELETE FROM ZELTA.CONFIG_ZELTA"));
         QVERIFY(BuscaConfigZelta(QStringLiteral("TIPO_SEQUENCIA_ABATE")).isNull());
-        TBancoTeste::executa(*lib, QStringLiteral("INSERT INTO ZELTA.CONFIG_ZELTA (TIPO_SEQUENCIA_ABATE, "
-                                                  "codigo_pais_empresa) VALUES (2, 5860)"));
-        QCOMPARE(BuscaConfigZelta(QStringLiteral("TIPO_SEQUENCIA_ABATE")), TValor(2));
+        TBancoTeste::executa(*lib, QStringLiteral("INSERT INTO ZELTA.CONFIG_ZELTA (ID_CONFIG_ZELTA, TIPO_SEQUENCIA_ABATE, "
+                                                  "codigo_pais_empresa, BUSCAR_SEQ_RASTREABILIDADE) "
+                                                  "VALUES (1, 'E', 5860, NULL)"));
+        QCOMPARE(BuscaConfigZelta(QStringLiteral("TIPO_SEQUENCIA_ABATE")), TValor("E"));
         QCOMPARE(BuscaConfigZelta(QStringLiteral("codigo_pais_empresa")).comoNumero(), 5860.0);
         QVERIFY(BuscaConfigZelta(QStringLiteral("BUSCAR_SEQ_RASTREABILIDADE")).isNull());
         QVERIFY_THROWS_EXCEPTION(EErro, BuscaConfigZelta(QStringLiteral("COLUNA_QUE_NAO_EXISTE")));

@@ -37,30 +37,41 @@ void TConsulta::sql(const QString &texto)
 {
     FQuery.finish();
     FTexto = texto;
-    FPreparada = false;
+    FParametros.clear();
     FEof = true;
-}
-
-void TConsulta::prepara()
-{
-    if (FPreparada)
-        return;
-    if (!FQuery.prepare(FTexto))
-        throw EErro(mensagemErro(FQuery.lastError()));
-    FPreparada = true;
 }
 
 void TConsulta::param(const QString &nome, const TValor &valor)
 {
-    prepara();
-    FQuery.bindValue(QLatin1Char(':') + nome, dialeto().paraBanco(valor));
+    const QString marcador = QLatin1Char(':') + nome;
+    const QVariant v = dialeto().paraBanco(valor);
+    for (auto &p : FParametros)
+        if (p.first == marcador) {
+            p.second = v;
+            return;
+        }
+    FParametros.append({marcador, v});
+}
+
+void TConsulta::roda()
+{
+    bool ok;
+    if (FParametros.isEmpty()) {
+        ok = FQuery.exec(FTexto);
+    } else {
+        if (!FQuery.prepare(FTexto))
+            throw EErro(mensagemErro(FQuery.lastError()));
+        for (const auto &[marcador, valor] : std::as_const(FParametros))
+            FQuery.bindValue(marcador, valor);
+        ok = FQuery.exec();
+    }
+    if (!ok)
+        throw EErro(mensagemErro(FQuery.lastError()));
 }
 
 int TConsulta::executa()
 {
-    prepara();
-    if (!FQuery.exec())
-        throw EErro(mensagemErro(FQuery.lastError()));
+    roda();
     const int linhas = FQuery.numRowsAffected();
     FQuery.finish();
     FEof = true;
@@ -69,9 +80,7 @@ int TConsulta::executa()
 
 void TConsulta::abre()
 {
-    prepara();
-    if (!FQuery.exec())
-        throw EErro(mensagemErro(FQuery.lastError()));
+    roda();
     FEof = !FQuery.next();
     if (FEof && FQuery.lastError().isValid())
         throw EErro(mensagemErro(FQuery.lastError()));

@@ -43,11 +43,13 @@ public:
     TValor campo(int i) const;
 
 private:
-    void prepara();
+    // runs the statement: prepared when it has parameters, directly otherwise (some statements,
+    // such as SET ROLE, cannot be prepared on every server)
+    void roda();
 
     TGlobal_Library &FBiblioteca;
     QSqlQuery FQuery;
     QString FTexto;
-    bool FPreparada = false;
+    QList<QPair<QString, QVariant>> FParametros;
     bool FEof = true;
 };

@@ -104,12 +104,11 @@ private Q_SLOTS:
     void falhaNaPreparacaoFechaAConexao()
     {
         // an ERP database whose company procedure is gone: the set-up fails and nothing stays open
-        auto lib = banco->conecta();
         TBancoTeste outro;
         {
             auto l = outro.conecta();
             if (outro.postgres())
-                TBancoTeste::executa(*l, QStringLiteral("DROP FUNCTION zelta.set_nls_parameters()"));
+                TBancoTeste::executa(*l, QStringLiteral("RESET ROLE;DROP FUNCTION zelta.set_nls_parameters()"));
         }
         if (!outro.postgres())
             QSKIP("no SQLite as rotinas são registradas pela própria conexão");

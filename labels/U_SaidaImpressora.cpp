@@ -1,0 +1,270 @@
+#include "labels/U_SaidaImpressora.h"
+
+#include "data/Configuracao.h"
+#include "data/Erro.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+const QString PortaDocumento = QStringLiteral("TSPRN");
+
+TFabricaDocumentoImpressao &FabricaDocumento()
+{
+    static TFabricaDocumentoImpressao fabrica;
+    return fabrica;
+}
+
+QString MsgAbrirConexao(const QString &porta)
+{
+    return QStringLiteral("Problemas ao abrir conexão com a porta ") + porta + QStringLiteral(" da impressora !");
+}
+
+QString MsgAbrirPorta(const QString &porta)
+{
+    return QStringLiteral("Problemas ao abrir a porta ") + porta + QStringLiteral(" da impressora !");
+}
+
+QString MsgEnviarDados()
+{
+    return QStringLiteral("Problemas ao enviar dados para a impressora !");
+}
+
+QString MsgFecharConexao()
+{
+    return QStringLiteral("Problemas ao fechar a conexão com a impressora !");
+}
+
+bool EhBrancoOuControle(QChar c)
+{
+    return c.unicode() <= 0x20 || c.category() == QChar::Other_Control || c.isSpace();
+}
+
+// Where a Windows device name goes when the settings say nothing.
+QString DestinoPadrao(const QString &nome)
+{
+    if (nome == QLatin1String("PRN"))
+        return CaminhoPortaImpressora(QStringLiteral("LPT1"));
+    const int numero = nome.right(1).toInt();
+    if (nome.startsWith(QLatin1String("LPT")))
+        return QStringLiteral("/dev/usb/lp%1").arg(numero - 1);
+    return QStringLiteral("/dev/ttyS%1").arg(numero - 1);
+}
+
+bool EscreveTudo(int descritor, const QByteArray &bytes)
+{
+    const char *dados = bytes.constData();
+    qsizetype resta = bytes.size();
+    while (resta > 0) {
+        const ssize_t escritos = ::write(descritor, dados, static_cast<size_t>(resta));
+        if (escritos < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (escritos == 0)
+            return false;
+        dados += escritos;
+        resta -= escritos;
+    }
+    return true;
+}
+
+} // namespace
+
+QString NomeDispositivoWindows(const QString &porta)
+{
+    static const QRegularExpression reservado(QStringLiteral("^(PRN|LPT[1-4]|COM[1-4]):?$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch achado = reservado.match(porta);
+    return achado.hasMatch() ? achado.captured(1).toUpper() : QString();
+}
+
+QString CaminhoPortaImpressora(const QString &porta)
+{
+    const QString nome = NomeDispositivoWindows(porta);
+    if (nome.isEmpty())
+        return porta; // Linux paths keep their case
+    return Configuracao::valor(QStringLiteral("Portas/") + nome, DestinoPadrao(nome)).toString().trimmed();
+}
+
+void DefineFilaImpressaoPadrao(TFabricaDocumentoImpressao fabrica)
+{
+    FabricaDocumento() = std::move(fabrica);
+}
+
+QByteArray CodificaAnsi(const QString &texto)
+{
+    QStringEncoder codificador("windows-1252");
+    if (!codificador.isValid())
+        return texto.toLatin1();
+    return codificador(texto);
+}
+
+QString DecodificaAnsi(const QByteArray &bytes)
+{
+    QStringDecoder decodificador("windows-1252");
+    if (!decodificador.isValid())
+        return QString::fromLatin1(bytes);
+    return decodificador(bytes);
+}
+
+QString SemBrancosNasPontas(const QString &texto)
+{
+    qsizetype inicio = 0;
+    qsizetype fim = texto.size();
+    while (inicio < fim && EhBrancoOuControle(texto.at(inicio)))
+        ++inicio;
+    while (fim > inicio && EhBrancoOuControle(texto.at(fim - 1)))
+        --fim;
+    return texto.mid(inicio, fim - inicio);
+}
+
+TSaidaImpressora::TSaidaImpressora(const QString &porta, TCodificacaoTexto codificacao)
+    : FPorta(porta), FCodificacao(codificacao)
+{
+    if (porta == PortaDocumento) {
+        if (FabricaDocumento())
+            FDocumento = FabricaDocumento()();
+        if (!FDocumento)
+            throw EErro(MsgAbrirConexao(porta));
+        return;
+    }
+    FCaminho = CaminhoPortaImpressora(porta);
+    if (FCaminho.isEmpty())
+        throw EErro(MsgAbrirConexao(porta));
+}
+
+TSaidaImpressora::~TSaidaImpressora()
+{
+    if (FDescritor >= 0)
+        ::close(FDescritor);
+    if (FDocumentoAberto)
+        FDocumento->Termina();
+}
+
+void TSaidaImpressora::Abre()
+{
+    if (FDocumento) {
+        if (!FDocumento->Inicia())
+            throw EErro(MsgAbrirPorta(FPorta));
+        FDocumentoAberto = true;
+        return;
+    }
+    int modo = O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC;
+    // a device that is not there is not made into a file
+    if (!QDir::cleanPath(QFileInfo(FCaminho).absoluteFilePath()).startsWith(QLatin1String("/dev/")))
+        modo |= O_CREAT;
+    const QByteArray caminho = QFile::encodeName(FCaminho);
+    do {
+        FDescritor = ::open(caminho.constData(), modo, 0666);
+    } while (FDescritor < 0 && errno == EINTR);
+    if (FDescritor < 0)
+        throw EErro(MsgAbrirPorta(FPorta));
+}
+
+void TSaidaImpressora::Escreve(const QString &texto)
+{
+    if (FDocumento) {
+        if (!FDocumentoAberto)
+            throw EErro(MsgEnviarDados());
+        static const QRegularExpression quebra(QStringLiteral("\r\n|\r|\n"));
+        for (const QString &linha : texto.split(quebra)) {
+            if (!FDocumento->EscreveLinha(linha))
+                throw EErro(MsgEnviarDados());
+        }
+        return;
+    }
+    if (FDescritor < 0)
+        throw EErro(MsgEnviarDados());
+    QByteArray bytes = FCodificacao == TCodificacaoTexto::Utf8 ? texto.toUtf8() : CodificaAnsi(texto);
+    bytes += "\r\n";
+    if (!EscreveTudo(FDescritor, bytes))
+        throw EErro(MsgEnviarDados());
+}
+
+void TSaidaImpressora::Fecha()
+{
+    if (FDocumento) {
+        if (!FDocumentoAberto)
+            return;
+        FDocumentoAberto = false;
+        if (!FDocumento->Termina())
+            throw EErro(MsgFecharConexao());
+        return;
+    }
+    if (FDescritor < 0)
+        return;
+    const int descritor = FDescritor;
+    FDescritor = -1;
+    // Linux releases the descriptor even when close is interrupted
+    if (::close(descritor) != 0 && errno != EINTR)
+        throw EErro(MsgFecharConexao());
+}
+
+void EnviaImpressora(const QString &texto, const QString &porta)
+{
+    if (SemBrancosNasPontas(texto).isEmpty())
+        return;
+    TSaidaImpressora saida(porta);
+    saida.Abre();
+    std::optional<EErro> falhaEscrita;
+    try {
+        saida.Escreve(texto);
+    } catch (const EErro &erro) {
+        falhaEscrita = erro;
+    }
+    saida.Fecha();
+    if (falhaEscrita)
+        throw *falhaEscrita;
+}
+
+QString ArquivoPortaImpressao()
+{
+    return QDir::current().absoluteFilePath(QStringLiteral("PORT.INI"));
+}
+
+void GravaPortaImpressao(const QString &porta)
+{
+    const QString caminho = ArquivoPortaImpressao();
+    const QString falha = QStringLiteral("Não foi possível gravar o arquivo da porta de impressão %1.")
+                              .arg(QDir::toNativeSeparators(caminho));
+    if (QFileInfo::exists(caminho) && !QFile::remove(caminho))
+        throw EErro(falha);
+    QFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw EErro(falha);
+    const QByteArray bytes = CodificaAnsi(QStringLiteral("[PORTA] ") + porta);
+    const bool gravou = arquivo.write(bytes) == bytes.size() && arquivo.flush();
+    arquivo.close();
+    if (!gravou || arquivo.error() != QFileDevice::NoError)
+        throw EErro(falha);
+}
+
+std::optional<QString> LePortaImpressao()
+{
+    const QString caminho = ArquivoPortaImpressao();
+    if (!QFileInfo::exists(caminho))
+        return std::nullopt;
+    QFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::ReadOnly))
+        throw EErro(QStringLiteral("Não foi possível ler o arquivo da porta de impressão %1.")
+                        .arg(QDir::toNativeSeparators(caminho)));
+    QByteArray conteudo = arquivo.readAll();
+    const qsizetype fimLinha = conteudo.indexOf('\n') < 0 ? conteudo.indexOf('\r')
+                                                           : std::min(conteudo.indexOf('\n'),
+                                                                      conteudo.indexOf('\r') < 0
+                                                                          ? conteudo.size()
+                                                                          : conteudo.indexOf('\r'));
+    if (fimLinha >= 0)
+        conteudo.truncate(fimLinha);
+    return SemBrancosNasPontas(DecodificaAnsi(conteudo).mid(7));
+}

@@ -42,9 +42,12 @@ void executa(QSqlQuery &q, const QString &comando)
 
 QString comDatas(QString texto, const QDate &hoje)
 {
-    texto.replace(QStringLiteral("{HOJE}"), QLatin1Char('\'') + hoje.toString(Qt::ISODate) + QLatin1Char('\''));
-    texto.replace(QStringLiteral("{ONTEM}"),
-                  QLatin1Char('\'') + hoje.addDays(-1).toString(Qt::ISODate) + QLatin1Char('\''));
+    // dates are kept whole, with their time of day, so that they compare as equal texts on SQLite
+    const auto literal = [](const QDate &d) {
+        return QLatin1Char('\'') + d.toString(Qt::ISODate) + QStringLiteral(" 00:00:00'");
+    };
+    texto.replace(QStringLiteral("{HOJE}"), literal(hoje));
+    texto.replace(QStringLiteral("{ONTEM}"), literal(hoje.addDays(-1)));
     return texto;
 }
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <sqlite3.h>
 #include <stdexcept>
 #include <string>
-#include <sqlite3.h>
 
 namespace erp {
 namespace {
@@ -49,7 +49,10 @@ public:
     const std::string &erro() const { return FErro; }
 
     void liga(int i, sqlite3_value *v) { sqlite3_bind_value(FSt, i, v); }
-    void ligaTexto(int i, const std::string &t) { sqlite3_bind_text(FSt, i, t.c_str(), int(t.size()), SQLITE_TRANSIENT); }
+    void ligaTexto(int i, const std::string &t)
+    {
+        sqlite3_bind_text(FSt, i, t.c_str(), int(t.size()), SQLITE_TRANSIENT);
+    }
     void ligaNulo(int i) { sqlite3_bind_null(FSt, i); }
 
     // next row: true with a row, false at the end or on an error (see falhou())
@@ -74,6 +77,7 @@ public:
     }
     bool falhou() const { return FRc != SQLITE_OK && FRc != SQLITE_ROW && FRc != SQLITE_DONE; }
 
+    // the column as an unprotected value: only for sqlite3_result_value and sqlite3_bind_value
     sqlite3_value *coluna(int i) { return sqlite3_column_value(FSt, i); }
     sqlite3_stmt *comando() { return FSt; }
     bool colunaNula(int i) { return sqlite3_column_type(FSt, i) == SQLITE_NULL; }
@@ -248,17 +252,18 @@ void currais(sqlite3_context *ctx, int, sqlite3_value **argv)
 
 void nomePecuaristaLote(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
-    listaDeUmArgumento(ctx, argv, "ZELTA_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA_LOTE",
-                       "SELECT DISTINCT E.NOME"
-                       "  FROM ZELTA_PEC.LOTE_ABATE_CURRAL LC"
-                       "  JOIN ZELTA_PEC.RECEBIMENTO_GADO_ITEM RI"
-                       "    ON RI.ID_RECEBIMENTO_GADO_ITEM = LC.ID_RECEBIMENTO_GADO_ITEM"
-                       "  JOIN ZELTA_PEC.RECEBIMENTO_GADO RG ON RG.ID_RECEBIMENTO_GADO = RI.ID_RECEBIMENTO_GADO"
-                       "  JOIN ZELTA_VEN.ENTIDADE E ON E.ID_ENTIDADE = RG.ID_ENTIDADE_PROPRIETARIO"
-                       " WHERE LC.ID_LOTE_ABATE = ?1"
-                       "   AND E.NOME IS NOT NULL"
-                       " ORDER BY E.NOME",
-                       " / ");
+    listaDeUmArgumento(
+        ctx, argv, "ZELTA_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA_LOTE",
+        "SELECT DISTINCT E.NOME"
+        "  FROM ZELTA_PEC.LOTE_ABATE_CURRAL LC"
+        "  JOIN ZELTA_PEC.RECEBIMENTO_GADO_ITEM RI"
+        "    ON RI.ID_RECEBIMENTO_GADO_ITEM = LC.ID_RECEBIMENTO_GADO_ITEM"
+        "  JOIN ZELTA_PEC.RECEBIMENTO_GADO RG ON RG.ID_RECEBIMENTO_GADO = RI.ID_RECEBIMENTO_GADO"
+        "  JOIN ZELTA_VEN.ENTIDADE E ON E.ID_ENTIDADE = RG.ID_ENTIDADE_PROPRIETARIO"
+        " WHERE LC.ID_LOTE_ABATE = ?1"
+        "   AND E.NOME IS NOT NULL"
+        " ORDER BY E.NOME",
+        " / ");
 }
 
 void nomePecuarista(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -274,33 +279,35 @@ void nomePecuarista(sqlite3_context *ctx, int, sqlite3_value **argv)
 
 void propriedadeRuralLote(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
-    listaDeUmArgumento(ctx, argv, "ZELTA_PEC.PKG_LOTE_ABATE.PROPRIEDADE_RURAL_LOTE",
-                       "SELECT X.LOCAL FROM ("
-                       " SELECT DISTINCT CASE WHEN P.CIDADE IS NULL THEN P.DESCRICAO"
-                       "                      WHEN P.UF IS NULL THEN P.CIDADE"
-                       "                      ELSE P.CIDADE || '/' || P.UF END AS LOCAL"
-                       "   FROM ZELTA_PEC.LOTE_ABATE_CURRAL LC"
-                       "   JOIN ZELTA_PEC.RECEBIMENTO_GADO_ITEM RI"
-                       "     ON RI.ID_RECEBIMENTO_GADO_ITEM = LC.ID_RECEBIMENTO_GADO_ITEM"
-                       "   JOIN ZELTA_PEC.RECEBIMENTO_GADO RG ON RG.ID_RECEBIMENTO_GADO = RI.ID_RECEBIMENTO_GADO"
-                       "   JOIN ZELTA_PEC.PROPRIEDADE_RURAL P ON P.ID_PROPRIEDADE_RURAL = RG.ID_PROPRIEDADE_RURAL"
-                       "  WHERE LC.ID_LOTE_ABATE = ?1) X"
-                       " WHERE X.LOCAL IS NOT NULL"
-                       " ORDER BY X.LOCAL",
-                       " / ");
+    listaDeUmArgumento(
+        ctx, argv, "ZELTA_PEC.PKG_LOTE_ABATE.PROPRIEDADE_RURAL_LOTE",
+        "SELECT X.LOCAL FROM ("
+        " SELECT DISTINCT CASE WHEN P.CIDADE IS NULL THEN P.DESCRICAO"
+        "                      WHEN P.UF IS NULL THEN P.CIDADE"
+        "                      ELSE P.CIDADE || '/' || P.UF END AS LOCAL"
+        "   FROM ZELTA_PEC.LOTE_ABATE_CURRAL LC"
+        "   JOIN ZELTA_PEC.RECEBIMENTO_GADO_ITEM RI"
+        "     ON RI.ID_RECEBIMENTO_GADO_ITEM = LC.ID_RECEBIMENTO_GADO_ITEM"
+        "   JOIN ZELTA_PEC.RECEBIMENTO_GADO RG ON RG.ID_RECEBIMENTO_GADO = RI.ID_RECEBIMENTO_GADO"
+        "   JOIN ZELTA_PEC.PROPRIEDADE_RURAL P ON P.ID_PROPRIEDADE_RURAL = RG.ID_PROPRIEDADE_RURAL"
+        "  WHERE LC.ID_LOTE_ABATE = ?1) X"
+        " WHERE X.LOCAL IS NOT NULL"
+        " ORDER BY X.LOCAL",
+        " / ");
 }
 
 void propriedadeRural(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
-    listaDeUmArgumento(ctx, argv, "ZELTA_PEC.PKG_LOTE_ABATE.PROPRIEDADE_RURAL",
-                       "SELECT CASE WHEN P.CIDADE IS NULL THEN P.DESCRICAO"
-                       "            WHEN P.UF IS NULL THEN P.CIDADE"
-                       "            ELSE P.CIDADE || '/' || P.UF END"
-                       "  FROM ZELTA_PEC.ORDEM_COMPRA_GADO O"
-                       "  JOIN ZELTA_PEC.PROPRIEDADE_RURAL P ON P.ID_PROPRIEDADE_RURAL = O.ID_PROPRIEDADE_RURAL"
-                       " WHERE O.ID_ORDEM_COMPRA_GADO = ?1"
-                       " LIMIT 1",
-                       "");
+    listaDeUmArgumento(
+        ctx, argv, "ZELTA_PEC.PKG_LOTE_ABATE.PROPRIEDADE_RURAL",
+        "SELECT CASE WHEN P.CIDADE IS NULL THEN P.DESCRICAO"
+        "            WHEN P.UF IS NULL THEN P.CIDADE"
+        "            ELSE P.CIDADE || '/' || P.UF END"
+        "  FROM ZELTA_PEC.ORDEM_COMPRA_GADO O"
+        "  JOIN ZELTA_PEC.PROPRIEDADE_RURAL P ON P.ID_PROPRIEDADE_RURAL = O.ID_PROPRIEDADE_RURAL"
+        " WHERE O.ID_ORDEM_COMPRA_GADO = ?1"
+        " LIMIT 1",
+        "");
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -335,14 +342,15 @@ void especieGado(sqlite3_context *ctx, int, sqlite3_value **argv)
                          " ORDER BY EG.DESCRICAO",
                          recebimento, ", ", &algum, &texto);
     } else if (informado(ordem)) {
-        ok = juntaTextos(ctx, rotina,
-                         "SELECT DISTINCT EG.DESCRICAO"
-                         "  FROM ZELTA_PEC.RECEBIMENTO_GADO RG"
-                         "  JOIN ZELTA_PEC.RECEBIMENTO_GADO_ITEM RI ON RI.ID_RECEBIMENTO_GADO = RG.ID_RECEBIMENTO_GADO"
-                         "  JOIN ZELTA_PEC.ESPECIE_GADO EG ON EG.ID_ESPECIE_GADO = RI.ID_ESPECIE_GADO"
-                         " WHERE RG.ID_ORDEM_COMPRA_GADO = ?1"
-                         " ORDER BY EG.DESCRICAO",
-                         ordem, ", ", &algum, &texto);
+        ok = juntaTextos(
+            ctx, rotina,
+            "SELECT DISTINCT EG.DESCRICAO"
+            "  FROM ZELTA_PEC.RECEBIMENTO_GADO RG"
+            "  JOIN ZELTA_PEC.RECEBIMENTO_GADO_ITEM RI ON RI.ID_RECEBIMENTO_GADO = RG.ID_RECEBIMENTO_GADO"
+            "  JOIN ZELTA_PEC.ESPECIE_GADO EG ON EG.ID_ESPECIE_GADO = RI.ID_ESPECIE_GADO"
+            " WHERE RG.ID_ORDEM_COMPRA_GADO = ?1"
+            " ORDER BY EG.DESCRICAO",
+            ordem, ", ", &algum, &texto);
         // nothing received yet: the species negotiated in the order
         if (ok && !algum)
             ok = juntaTextos(ctx, rotina,
@@ -369,70 +377,71 @@ void retornaProximaProcedencia(sqlite3_context *ctx, int, sqlite3_value **argv)
         if (!argumentoNumerico(ctx, argv[i], rotina))
             return;
     // ?1 D.I.A., ?2 GTA, ?3 lot
-    TComando c(ctx,
-               "WITH RECURSIVE"
-               " INICIO (ID_DESTINO_ABATE) AS ("
-               "  SELECT COALESCE("
-               "   (SELECT L.ID_DESTINO_ABATE FROM ZELTA_PEC.LOTE_ABATE L WHERE L.ID_LOTE_ABATE = ?3),"
-               "   (SELECT COALESCE(LG.ID_DESTINO_ABATE, O.ID_DESTINO_ABATE)"
-               "      FROM ZELTA_PEC.GTA G"
-               "      LEFT JOIN ZELTA_PEC.LOTE_ABATE LG ON LG.ID_LOTE_ABATE = G.ID_LOTE_ABATE"
-               "      LEFT JOIN ZELTA_PEC.RECEBIMENTO_GADO RG ON RG.ID_RECEBIMENTO_GADO = G.ID_RECEBIMENTO_GADO"
-               "      LEFT JOIN ZELTA_PEC.ORDEM_COMPRA_GADO O"
-               "             ON O.ID_ORDEM_COMPRA_GADO = COALESCE(G.ID_ORDEM_COMPRA_GADO, RG.ID_ORDEM_COMPRA_GADO)"
-               "     WHERE G.ID_GTA = COALESCE(NULLIF(?2, 0),"
-               "                               (SELECT D.ID_GTA FROM ZELTA_PEC.DIA D WHERE D.ID_DIA = ?1))))"
-               " ),"
-               " GTAS (ID_GTA) AS ("
-               "  SELECT G.ID_GTA FROM ZELTA_PEC.GTA G WHERE G.ID_GTA = ?2"
-               "  UNION"
-               "  SELECT D.ID_GTA FROM ZELTA_PEC.DIA D WHERE D.ID_DIA = ?1"
-               "  UNION"
-               "  SELECT G.ID_GTA FROM ZELTA_PEC.GTA G WHERE G.ID_LOTE_ABATE = ?3"
-               "  UNION"
-               "  SELECT G.ID_GTA"
-               "    FROM ZELTA_PEC.GTA G"
-               "   WHERE G.ID_RECEBIMENTO_GADO IN (SELECT RI.ID_RECEBIMENTO_GADO"
-               "                                     FROM ZELTA_PEC.LOTE_ABATE_CURRAL LC"
-               "                                     JOIN ZELTA_PEC.RECEBIMENTO_GADO_ITEM RI"
-               "                                       ON RI.ID_RECEBIMENTO_GADO_ITEM = LC.ID_RECEBIMENTO_GADO_ITEM"
-               "                                    WHERE LC.ID_LOTE_ABATE = ?3)"
-               " ),"
-               " MOTIVOS (SIGLA) AS ("
-               "  SELECT H.MOTIVO_DESCLASSIFICACAO"
-               "    FROM ZELTA_PEC.HISTORICO_ANOMALIA_GTA H"
-               "    JOIN ZELTA_PEC.GTA G ON G.ID_GTA = H.ID_GTA"
-               "   WHERE G.DESCLASSIFICADO = 1"
-               "     AND G.ID_GTA IN (SELECT ID_GTA FROM GTAS)"
-               "  UNION"
-               "  SELECT H.MOTIVO_DESCLASSIFICACAO"
-               "    FROM ZELTA_PEC.HISTORICO_ANOMALIA_DIA H"
-               "    JOIN ZELTA_PEC.DIA D ON D.ID_DIA = H.ID_DIA"
-               "   WHERE D.DESCLASSIFICADO = 1"
-               "     AND D.ID_DIA = ?1"
-               " ),"
-               " CADEIA (ID_DESTINO_ABATE, NIVEL) AS ("
-               "  SELECT I.ID_DESTINO_ABATE, 0 FROM INICIO I WHERE I.ID_DESTINO_ABATE IS NOT NULL"
-               "  UNION ALL"
-               "  SELECT DA.ID_DESTINO_REBAIXAMENTO, C.NIVEL + 1"
-               "    FROM CADEIA C"
-               "    JOIN ZELTA_PEC.DESTINO_ABATE DA ON DA.ID_DESTINO_ABATE = C.ID_DESTINO_ABATE"
-               "   WHERE C.NIVEL < 10"
-               "     AND DA.ID_DESTINO_REBAIXAMENTO IS NOT NULL"
-               "     AND DA.ID_DESTINO_REBAIXAMENTO <> C.ID_DESTINO_ABATE"
-               "     AND EXISTS (SELECT 1"
-               "                   FROM MOTIVOS M"
-               "                   JOIN ZELTA_PEC.MOTIVO_DESCLASSIFICACAO MD ON MD.SIGLA = M.SIGLA"
-               "                   JOIN ZELTA_PEC.DESTINO_ABATE_MOTIVO DAM"
-               "                     ON DAM.ID_MOTIVO_DESCLASSIFICACAO = MD.ID_MOTIVO_DESCLASSIFICACAO"
-               "                  WHERE DAM.ID_DESTINO_ABATE = C.ID_DESTINO_ABATE"
-               "                    AND DAM.DESCLASSIFICA = 1"
-               "                    AND COALESCE(MD.ATIVO, 1) = 1)"
-               " )"
-               " SELECT CASE WHEN C.NIVEL = 0 THEN NULL ELSE C.ID_DESTINO_ABATE END"
-               "   FROM CADEIA C"
-               "  ORDER BY C.NIVEL DESC"
-               "  LIMIT 1");
+    TComando c(
+        ctx,
+        "WITH RECURSIVE"
+        " INICIO (ID_DESTINO_ABATE) AS ("
+        "  SELECT COALESCE("
+        "   (SELECT L.ID_DESTINO_ABATE FROM ZELTA_PEC.LOTE_ABATE L WHERE L.ID_LOTE_ABATE = ?3),"
+        "   (SELECT COALESCE(LG.ID_DESTINO_ABATE, O.ID_DESTINO_ABATE)"
+        "      FROM ZELTA_PEC.GTA G"
+        "      LEFT JOIN ZELTA_PEC.LOTE_ABATE LG ON LG.ID_LOTE_ABATE = G.ID_LOTE_ABATE"
+        "      LEFT JOIN ZELTA_PEC.RECEBIMENTO_GADO RG ON RG.ID_RECEBIMENTO_GADO = G.ID_RECEBIMENTO_GADO"
+        "      LEFT JOIN ZELTA_PEC.ORDEM_COMPRA_GADO O"
+        "             ON O.ID_ORDEM_COMPRA_GADO = COALESCE(G.ID_ORDEM_COMPRA_GADO, RG.ID_ORDEM_COMPRA_GADO)"
+        "     WHERE G.ID_GTA = COALESCE(NULLIF(?2, 0),"
+        "                               (SELECT D.ID_GTA FROM ZELTA_PEC.DIA D WHERE D.ID_DIA = ?1))))"
+        " ),"
+        " GTAS (ID_GTA) AS ("
+        "  SELECT G.ID_GTA FROM ZELTA_PEC.GTA G WHERE G.ID_GTA = ?2"
+        "  UNION"
+        "  SELECT D.ID_GTA FROM ZELTA_PEC.DIA D WHERE D.ID_DIA = ?1"
+        "  UNION"
+        "  SELECT G.ID_GTA FROM ZELTA_PEC.GTA G WHERE G.ID_LOTE_ABATE = ?3"
+        "  UNION"
+        "  SELECT G.ID_GTA"
+        "    FROM ZELTA_PEC.GTA G"
+        "   WHERE G.ID_RECEBIMENTO_GADO IN (SELECT RI.ID_RECEBIMENTO_GADO"
+        "                                     FROM ZELTA_PEC.LOTE_ABATE_CURRAL LC"
+        "                                     JOIN ZELTA_PEC.RECEBIMENTO_GADO_ITEM RI"
+        "                                       ON RI.ID_RECEBIMENTO_GADO_ITEM = LC.ID_RECEBIMENTO_GADO_ITEM"
+        "                                    WHERE LC.ID_LOTE_ABATE = ?3)"
+        " ),"
+        " MOTIVOS (SIGLA) AS ("
+        "  SELECT H.MOTIVO_DESCLASSIFICACAO"
+        "    FROM ZELTA_PEC.HISTORICO_ANOMALIA_GTA H"
+        "    JOIN ZELTA_PEC.GTA G ON G.ID_GTA = H.ID_GTA"
+        "   WHERE G.DESCLASSIFICADO = 1"
+        "     AND G.ID_GTA IN (SELECT ID_GTA FROM GTAS)"
+        "  UNION"
+        "  SELECT H.MOTIVO_DESCLASSIFICACAO"
+        "    FROM ZELTA_PEC.HISTORICO_ANOMALIA_DIA H"
+        "    JOIN ZELTA_PEC.DIA D ON D.ID_DIA = H.ID_DIA"
+        "   WHERE D.DESCLASSIFICADO = 1"
+        "     AND D.ID_DIA = ?1"
+        " ),"
+        " CADEIA (ID_DESTINO_ABATE, NIVEL) AS ("
+        "  SELECT I.ID_DESTINO_ABATE, 0 FROM INICIO I WHERE I.ID_DESTINO_ABATE IS NOT NULL"
+        "  UNION ALL"
+        "  SELECT DA.ID_DESTINO_REBAIXAMENTO, C.NIVEL + 1"
+        "    FROM CADEIA C"
+        "    JOIN ZELTA_PEC.DESTINO_ABATE DA ON DA.ID_DESTINO_ABATE = C.ID_DESTINO_ABATE"
+        "   WHERE C.NIVEL < 10"
+        "     AND DA.ID_DESTINO_REBAIXAMENTO IS NOT NULL"
+        "     AND DA.ID_DESTINO_REBAIXAMENTO <> C.ID_DESTINO_ABATE"
+        "     AND EXISTS (SELECT 1"
+        "                   FROM MOTIVOS M"
+        "                   JOIN ZELTA_PEC.MOTIVO_DESCLASSIFICACAO MD ON MD.SIGLA = M.SIGLA"
+        "                   JOIN ZELTA_PEC.DESTINO_ABATE_MOTIVO DAM"
+        "                     ON DAM.ID_MOTIVO_DESCLASSIFICACAO = MD.ID_MOTIVO_DESCLASSIFICACAO"
+        "                  WHERE DAM.ID_DESTINO_ABATE = C.ID_DESTINO_ABATE"
+        "                    AND DAM.DESCLASSIFICA = 1"
+        "                    AND COALESCE(MD.ATIVO, 1) = 1)"
+        " )"
+        " SELECT CASE WHEN C.NIVEL = 0 THEN NULL ELSE C.ID_DESTINO_ABATE END"
+        "   FROM CADEIA C"
+        "  ORDER BY C.NIVEL DESC"
+        "  LIMIT 1");
     if (!c.preparado()) {
         c.reporta(ctx, rotina);
         return;
@@ -593,7 +602,7 @@ void inserirLogEcotrace(sqlite3_context *ctx, int, sqlite3_value **argv)
         }
         c.liga(1, argv[0]);
         if (c.proxima() && !c.colunaNula(0)) {
-            idApi = sqlite3_value_int64(c.coluna(0));
+            idApi = sqlite3_column_int64(c.comando(), 0);
             temApi = true;
         }
         if (c.falhou()) {
@@ -603,18 +612,21 @@ void inserirLogEcotrace(sqlite3_context *ctx, int, sqlite3_value **argv)
     }
 
     std::string dataHora;
-    const bool temDataHora = sqlite3_value_type(argv[1]) != SQLITE_NULL && leDataHora(textoDe(argv[1]), &dataHora);
+    const bool temDataHora =
+        sqlite3_value_type(argv[1]) != SQLITE_NULL && leDataHora(textoDe(argv[1]), &dataHora);
 
     // the key comes from the sequence; a connection without the sequence function takes the
     // next number of the table itself
     static const char *const comSequencia =
         "INSERT INTO ZELTA_MAT.INTEGRACAO_LOG (ID_INTEGRACAO_LOG, ID_INTEGRACAO_API, ID_INTEGRACAO_RECURSO,"
-        " DATA_HORA, IDENTIFICADOR, CHAVE, SITUACAO, JSON_ENVIO, JSON_RETORNO, MENSAGEM_RETORNO, DATA_REGISTRO)"
+        " DATA_HORA, IDENTIFICADOR, CHAVE, SITUACAO, JSON_ENVIO, JSON_RETORNO, MENSAGEM_RETORNO, "
+        "DATA_REGISTRO)"
         " VALUES (nextval('ZELTA_MAT.SQ_INTEGRACAO_LOG'), ?1, ?2, COALESCE(?3, datetime('now', 'localtime')),"
         " substr(?4, 1, 500), ?5, substr(?6, 1, 30), ?7, ?8, ?9, datetime('now', 'localtime'))";
     static const char *const semSequencia =
         "INSERT INTO ZELTA_MAT.INTEGRACAO_LOG (ID_INTEGRACAO_LOG, ID_INTEGRACAO_API, ID_INTEGRACAO_RECURSO,"
-        " DATA_HORA, IDENTIFICADOR, CHAVE, SITUACAO, JSON_ENVIO, JSON_RETORNO, MENSAGEM_RETORNO, DATA_REGISTRO)"
+        " DATA_HORA, IDENTIFICADOR, CHAVE, SITUACAO, JSON_ENVIO, JSON_RETORNO, MENSAGEM_RETORNO, "
+        "DATA_REGISTRO)"
         " VALUES ((SELECT COALESCE(MAX(ID_INTEGRACAO_LOG), 0) + 1 FROM ZELTA_MAT.INTEGRACAO_LOG), ?1, ?2,"
         " COALESCE(?3, datetime('now', 'localtime')), substr(?4, 1, 500), ?5, substr(?6, 1, 30), ?7, ?8, ?9,"
         " datetime('now', 'localtime'))";
@@ -660,8 +672,8 @@ void registra(sqlite3 *db, const char *nome, int argumentos, int opcoes, TFuncao
     if (estado)
         estado->referencias.fetch_add(1);
     // on failure SQLite itself calls the destructor, which releases the reference just taken
-    const int rc = sqlite3_create_function_v2(db, nome, argumentos, SQLITE_UTF8 | opcoes, estado, funcao, nullptr,
-                                              nullptr, estado ? liberaEstado : nullptr);
+    const int rc = sqlite3_create_function_v2(db, nome, argumentos, SQLITE_UTF8 | opcoes, estado, funcao,
+                                              nullptr, nullptr, estado ? liberaEstado : nullptr);
     if (rc != SQLITE_OK)
         throw std::runtime_error(std::string("Não foi possível registrar a rotina ") + nome +
                                  " no banco SQLite: " + sqlite3_errstr(rc));
@@ -702,7 +714,8 @@ void registraRotinasSQLite(sqlite3 *db)
 
     registra(db, "zelta_mat_pkg_integracao_log_le_data_hora", 1, SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
              leDataHoraFuncao);
-    registra(db, "zelta_mat_pkg_integracao_log_inserir_log_ecotrace", 8, SQLITE_DIRECTONLY, inserirLogEcotrace);
+    registra(db, "zelta_mat_pkg_integracao_log_inserir_log_ecotrace", 8, SQLITE_DIRECTONLY,
+             inserirLogEcotrace);
 }
 
 } // namespace erp

@@ -1,18 +1,770 @@
 #include "checkpoint/U_PontoControleRastreabilidade1.h"
 
+#include "checkpoint/U_PontoControleLogica.h"
+#include "checkpoint/U_PontoControlePesquisaLote.h"
+#include "devices/U_LampadaLeitor.h"
+#include "dialogs/U_Aviso.h"
+#include "forms/NumEdit.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 QPointer<TF_PontoControleRastreabilidade1> F_PontoControleRastreabilidade1;
 
-TF_PontoControleRastreabilidade1::TF_PontoControleRastreabilidade1(QWidget *parent) : QDialog(parent)
+namespace {
+constexpr int AlturaLinha = 70;
+constexpr int LarguraAtalho = 52;
+constexpr int LarguraPrincipal = 894;
+constexpr int LarguraSequencias = 300;
+
+QColor cor(quint32 rgb)
+{
+    return QColor::fromRgb(QRgb(rgb));
+}
+
+// the palette roles that carry the background and the text of a widget
+bool ehCampo(const QWidget *w)
+{
+    return qobject_cast<const QLineEdit *>(w) || qobject_cast<const QComboBox *>(w) ||
+           qobject_cast<const QAbstractItemView *>(w) || qobject_cast<const QPlainTextEdit *>(w);
+}
+} // namespace
+
+template <typename T> T *TF_PontoControleRastreabilidade1::cria(const QString &nome, QWidget *pai)
+{
+    auto *w = new T(pai);
+    w->setObjectName(nome);
+    FComponentes.insert(nome, w);
+    return w;
+}
+
+QLabel *TF_PontoControleRastreabilidade1::criaPainelAtalho(const QString &nome, const QString &tecla,
+                                                           const QString &dica, QWidget *pai)
+{
+    auto *p = cria<QLabel>(nome, pai);
+    p->setText(tecla);
+    p->setToolTip(dica);
+    p->setAlignment(Qt::AlignCenter);
+    p->setFrameShape(QFrame::Panel);
+    p->setFrameShadow(QFrame::Raised);
+    p->setAutoFillBackground(true);
+    QFont f = p->font();
+    f.setBold(true);
+    f.setPointSize(14);
+    p->setFont(f);
+    p->setGeometry(4, 4, LarguraAtalho, AlturaLinha - 8);
+    return p;
+}
+
+QLabel *TF_PontoControleRastreabilidade1::criaRotulo(const QString &texto, QWidget *pai, int x, int y,
+                                                     int largura)
+{
+    auto *l = new QLabel(texto, pai);
+    l->setGeometry(x, y, largura, 16);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
+
+QWidget *TF_PontoControleRastreabilidade1::criaLinha(QWidget *pai)
+{
+    auto *linha = new QWidget(pai);
+    linha->setFixedHeight(AlturaLinha);
+    pai->layout()->addWidget(linha);
+    return linha;
+}
+
+TF_PontoControleRastreabilidade1::TF_PontoControleRastreabilidade1(QWidget *parent)
+    : TCF_Single_Form7(parent), FLogica(std::make_unique<TPontoControleLogica>(*this))
 {
     setObjectName(QStringLiteral("F_PontoControleRastreabilidade1"));
     setWindowTitle(QStringLiteral("Ponto de Controle da Rastreabilidade #1"));
-    resize(1194, 713);
-    auto *layout = new QVBoxLayout(this);
-    auto *aviso = new QLabel(QStringLiteral("Ponto de Controle da Rastreabilidade #1"), this);
-    aviso->setObjectName(QStringLiteral("lblMensagem"));
-    aviso->setAlignment(Qt::AlignCenter);
-    layout->addWidget(aviso);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowMaximizeButtonHint | Qt::CustomizeWindowHint);
+    // F9 and F10 serve the genre and stamp fields here
+    LimpaAtalhosMenu();
+    montaTela();
+    FComponentes.insert(QStringLiteral("Form"), this);
+    resize(LarguraPrincipal + LarguraSequencias, 713);
+    FLogica->FormCreate();
+
+    connect(&FLogica->leitores(), &TLeitoresCodigo::leitura, this, [](const QString &) {
+        // codes from the barcode reader are taken by the entry flow of the identification steps
+    });
+}
+
+TF_PontoControleRastreabilidade1::~TF_PontoControleRastreabilidade1() = default;
+
+void TF_PontoControleRastreabilidade1::montaTela()
+{
+    // ---- toolbar: Sair (Tag 0) comes from the base form
+    DefineTag(B_Sair, 0);
+    auto *rfid = NovoBotaoBarra(QStringLiteral("btnLeitorRFID"), QStringLiteral("Leitor RFID"),
+                                QStringLiteral("Configurar o leitor RFID"));
+    DefineTag(rfid, 1);
+    FComponentes.insert(QStringLiteral("btnLeitorRFID"), rfid);
+    auto *codBar = NovoBotaoBarra(QStringLiteral("btnLeitorCodBar"), QStringLiteral("Leitor CodBar"),
+                                  QStringLiteral("Configurar o leitor de código de barras"));
+    DefineTag(codBar, 2);
+    FComponentes.insert(QStringLiteral("btnLeitorCodBar"), codBar);
+    auto *segunda = NovoBotaoBarra(QStringLiteral("B_SegundaVia"), QStringLiteral("Segunda Via"),
+                                   QStringLiteral("Reimprimir a etiqueta de uma sequência"));
+    DefineTag(segunda, 3);
+    FComponentes.insert(QStringLiteral("B_SegundaVia"), segunda);
+    auto *ultima = NovoBotaoBarra(QStringLiteral("B_UltimaEtiqueta"), QStringLiteral("Ultima Etiqueta"),
+                                  QStringLiteral("Reimprimir a última etiqueta"));
+    DefineTag(ultima, 4);
+    FComponentes.insert(QStringLiteral("B_UltimaEtiqueta"), ultima);
+    auto *impressora = NovoBotaoBarra(QStringLiteral("B_Impressora"), QStringLiteral("Impressora"),
+                                      QStringLiteral("Escolher a impressora"));
+    DefineTag(impressora, 5);
+    FComponentes.insert(QStringLiteral("B_Impressora"), impressora);
+    auto *grf = NovoBotaoBarra(QStringLiteral("B_CarregarGRF"), QStringLiteral("Carregar GRF"),
+                               QStringLiteral("Enviar as imagens da etiqueta para a impressora"));
+    DefineTag(grf, 6);
+    FComponentes.insert(QStringLiteral("B_CarregarGRF"), grf);
+    DefineTag(Template_Separator1, 1);
+    DefineTag(Panel_Separator_1, 1);
+    auto *led1 = new TLampadaLeitor(ToolBar1);
+    led1->setObjectName(QStringLiteral("ComLed1"));
+    led1->setToolTip(QStringLiteral("Leitor Ativado"));
+    led1->acompanha(&FLogica->leitores().ComPort);
+    DefineTag(led1, 9);
+    AdicionaNaBarra(led1);
+    FComponentes.insert(QStringLiteral("ComLed1"), led1);
+    auto *led2 = new TLampadaLeitor(ToolBar1);
+    led2->setObjectName(QStringLiteral("ComLedRFID"));
+    led2->setToolTip(QStringLiteral("Leitor Ativado"));
+    led2->acompanha(&FLogica->leitores().ComPortRFID);
+    DefineTag(led2, 10);
+    AdicionaNaBarra(led2);
+    FComponentes.insert(QStringLiteral("ComLedRFID"), led2);
+
+    // ---- body: the main panel on the left, the generated sequences on the right
+    auto *corpo = new QHBoxLayout(Corpo);
+    corpo->setContentsMargins(0, 0, 0, 0);
+    corpo->setSpacing(0);
+    auto *principal = cria<QWidget>(QStringLiteral("pnlPrincipal"), Corpo);
+    principal->setFixedWidth(LarguraPrincipal);
+    auto *linhas = new QVBoxLayout(principal);
+    linhas->setContentsMargins(4, 4, 4, 4);
+    linhas->setSpacing(2);
+    corpo->addWidget(principal);
+    auto *sequencias = cria<QWidget>(QStringLiteral("pnlSequenciaGerada"), Corpo);
+    sequencias->setFixedWidth(LarguraSequencias);
+    corpo->addWidget(sequencias);
+    corpo->addStretch();
+    {
+        auto *l = new QVBoxLayout(sequencias);
+        l->setContentsMargins(4, 4, 4, 4);
+        auto *titulo = new QLabel(QStringLiteral("Sequências Geradas"), sequencias);
+        titulo->setAlignment(Qt::AlignCenter);
+        QFont f = titulo->font();
+        f.setBold(true);
+        titulo->setFont(f);
+        l->addWidget(titulo);
+        auto *grade = cria<QTableWidget>(QStringLiteral("gridSequenciaGerada"), sequencias);
+        grade->setColumnCount(6);
+        grade->setHorizontalHeaderLabels({QStringLiteral("Seq."), QStringLiteral("Lote"),
+                                          QStringLiteral("Brinco"), QStringLiteral("Habilitação"),
+                                          QStringLiteral("Idade"), QStringLiteral("Sexo")});
+        grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        grade->setSelectionBehavior(QAbstractItemView::SelectRows);
+        grade->verticalHeader()->hide();
+        grade->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        grade->setFocusPolicy(Qt::NoFocus);
+        l->addWidget(grade);
+    }
+
+    auto painelEdicao = [this](const QString &nome, QWidget *pai, int x, int largura) {
+        auto *p = cria<QFrame>(nome, pai);
+        p->setFrameShape(QFrame::StyledPanel);
+        p->setAutoFillBackground(true);
+        p->setGeometry(x, 4, largura, AlturaLinha - 8);
+        return p;
+    };
+    auto campoTexto = [this](const QString &nome, QWidget *pai, int largura) {
+        auto *e = cria<QLineEdit>(nome, pai);
+        e->setGeometry(6, 22, largura, 34);
+        QFont f = e->font();
+        f.setPointSize(16);
+        f.setBold(true);
+        e->setFont(f);
+        e->setPlaceholderText(QStringLiteral("?"));
+        return e;
+    };
+    auto lista = [this](const QString &nome, QWidget *pai, int largura) {
+        auto *c = cria<QComboBox>(nome, pai);
+        c->setGeometry(6, 22, largura, 34);
+        QFont f = c->font();
+        f.setPointSize(13);
+        c->setFont(f);
+        return c;
+    };
+
+    // F3 lot, slaughter date and sequence
+    {
+        QWidget *linha = criaLinha(principal);
+        criaPainelAtalho(QStringLiteral("pnlAtalhoLote"), QStringLiteral("F3"),
+                         QStringLiteral("Escolha o Lote"), linha);
+        auto *lote = painelEdicao(QStringLiteral("pnlLote"), linha, 60, 430);
+        criaRotulo(QStringLiteral("Lote"), lote, 6, 2, 100);
+        criaRotulo(QStringLiteral("Seq. Lote"), lote, 6, 20, 90);
+        criaRotulo(QStringLiteral("Quantidade"), lote, 130, 20, 120);
+        criaRotulo(QStringLiteral("Habilitação"), lote, 300, 20, 120);
+        auto valor = [this, lote](const char *nome, int x, int largura) {
+            auto *l = cria<QLabel>(QString::fromLatin1(nome), lote);
+            l->setGeometry(x, 36, largura, 24);
+            QFont f = l->font();
+            f.setPointSize(14);
+            f.setBold(true);
+            l->setFont(f);
+            l->setText(QStringLiteral("?"));
+        };
+        valor("lblDescricaoLote", 6, 110);
+        valor("lblDescricaoQtd", 130, 160);
+        valor("lblDescricaoDestino", 300, 120);
+        auto *data = painelEdicao(QStringLiteral("pnlDataAbate"), linha, 496, 180);
+        criaRotulo(QStringLiteral("Data Abate"), data, 6, 2, 160);
+        auto *edtData = cria<QLineEdit>(QStringLiteral("edtDataAbate"), data);
+        edtData->setGeometry(6, 22, 160, 34);
+        edtData->setReadOnly(true);
+        edtData->setFocusPolicy(Qt::NoFocus);
+        QFont f = edtData->font();
+        f.setPointSize(14);
+        edtData->setFont(f);
+        auto *seq = painelEdicao(QStringLiteral("pnlSeqAbate"), linha, 682, 200);
+        criaRotulo(QStringLiteral("Seq. Abate"), seq, 6, 2, 160);
+        auto *lbl = cria<QLabel>(QStringLiteral("lblDescricaoSeqAbate"), seq);
+        lbl->setGeometry(6, 22, 186, 34);
+        QFont fs = lbl->font();
+        fs.setPointSize(18);
+        fs.setBold(true);
+        lbl->setFont(fs);
+        auto *painelSeq = cria<QFrame>(QStringLiteral("PanelSequenciaAbate"), seq);
+        painelSeq->setGeometry(4, 20, 192, 38);
+        painelSeq->setAutoFillBackground(true);
+        auto *numero = cria<TNumEdit>(QStringLiteral("edtSequenciaAbate"), painelSeq);
+        numero->setDecimals(0);
+        numero->setGeometry(2, 2, 188, 34);
+        painelSeq->hide();
+    }
+    // F2 ear tag and the RFID identifier
+    {
+        QWidget *linha = criaLinha(principal);
+        criaPainelAtalho(QStringLiteral("pnlAtalhoBrinco"), QStringLiteral("F2"),
+                         QStringLiteral("Informa o Brinco"), linha);
+        auto *brinco = painelEdicao(QStringLiteral("pnlBrinco"), linha, 60, 430);
+        criaRotulo(QStringLiteral("Brinco"), brinco, 6, 2, 100);
+        campoTexto(QStringLiteral("edtBrinco"), brinco, 416);
+        auto *aguardando = cria<QLabel>(QStringLiteral("pnlAguardandoBrinco"), linha);
+        aguardando->setText(QStringLiteral("Aguardando Leitura de Brinco ..."));
+        aguardando->setAlignment(Qt::AlignCenter);
+        aguardando->setAutoFillBackground(true);
+        aguardando->setGeometry(66, 26, 418, 34);
+        auto *container = cria<QWidget>(QStringLiteral("pnlIdentificadorRFIDContainer"), linha);
+        container->setGeometry(496, 0, 386, AlturaLinha);
+        auto *painelRfid = painelEdicao(QStringLiteral("pnlEdtIdentificadorRFID"), container, 0, 386);
+        criaRotulo(QStringLiteral("Identificador RFID"), painelRfid, 6, 2, 200);
+        auto *rfidEdit = campoTexto(QStringLiteral("edtIdentificadorRFID"), painelRfid, 372);
+        rfidEdit->setReadOnly(true);
+        rfidEdit->setMaxLength(15);
+    }
+    // F4 badge, F5 sex
+    {
+        QWidget *linha = criaLinha(principal);
+        criaPainelAtalho(QStringLiteral("pnlAtalhoCracha"), QStringLiteral("F4"),
+                         QStringLiteral("Ler Crachá"), linha);
+        auto *cracha = painelEdicao(QStringLiteral("pnlCracha"), linha, 60, 300);
+        auto *rotulo = criaRotulo(QStringLiteral("Crachá\\Etiqueta"), cracha, 6, 2, 200);
+        rotulo->setObjectName(QStringLiteral("lblCracha"));
+        FComponentes.insert(QStringLiteral("lblCracha"), rotulo);
+        campoTexto(QStringLiteral("edtCracha"), cracha, 286);
+        auto *aviso = cria<QLabel>(QStringLiteral("pnlAvisoPontoCracha"), linha);
+        aviso->setText(QStringLiteral("Exec no Ponto de Ctrl #2"));
+        aviso->setAlignment(Qt::AlignCenter);
+        aviso->setAutoFillBackground(true);
+        aviso->setGeometry(66, 26, 288, 34);
+        aviso->hide();
+        criaPainelAtalho(QStringLiteral("pnlAtalhoSexo"), QStringLiteral("F5"),
+                         QStringLiteral("Informar Sexo"), linha)
+            ->move(496, 4);
+        auto *sexo = painelEdicao(QStringLiteral("pnlSexo"), linha, 552, 330);
+        criaRotulo(QStringLiteral("Sexo"), sexo, 6, 2, 100);
+        auto *edtSexo = campoTexto(QStringLiteral("edtSexo"), sexo, 60);
+        edtSexo->setMaxLength(1);
+        auto *legenda = new QLabel(QStringLiteral("M - Macho\nF - Fêmea"), sexo);
+        legenda->setGeometry(80, 20, 200, 40);
+    }
+    // F6 age band, F7 breed
+    {
+        QWidget *linha = criaLinha(principal);
+        criaPainelAtalho(QStringLiteral("pnlAtalhoIdade"), QStringLiteral("F6"),
+                         QStringLiteral("Informar a Idade"), linha);
+        auto *idade = painelEdicao(QStringLiteral("pnlIdade"), linha, 60, 430);
+        criaRotulo(QStringLiteral("Idade Faixa"), idade, 6, 2, 100);
+        campoTexto(QStringLiteral("edtIdade"), idade, 70);
+        criaRotulo(QStringLiteral("Idade Meses"), idade, 90, 2, 100);
+        auto *meses = cria<QLabel>(QStringLiteral("lblDescricaoIdadeMeses"), idade);
+        meses->setGeometry(90, 22, 80, 34);
+        auto *legenda = cria<QPlainTextEdit>(QStringLiteral("mmLegendaIdade"), idade);
+        legenda->setGeometry(180, 2, 244, 58);
+        legenda->setReadOnly(true);
+        legenda->setFocusPolicy(Qt::NoFocus);
+        criaPainelAtalho(QStringLiteral("pnlAtalhoRaca"), QStringLiteral("F7"),
+                         QStringLiteral("Informar a Raça"), linha)
+            ->move(496, 4);
+        auto *raca = painelEdicao(QStringLiteral("pnlRaca"), linha, 552, 330);
+        criaRotulo(QStringLiteral("Raça"), raca, 6, 2, 100);
+        lista(QStringLiteral("dblkRaca"), raca, 316);
+    }
+    // F9 genre and F10 stamp
+    {
+        auto *linha = cria<QWidget>(QStringLiteral("pnlGeneroCarimbo"), principal);
+        linha->setFixedHeight(AlturaLinha);
+        principal->layout()->addWidget(linha);
+        auto *genero = cria<QWidget>(QStringLiteral("pnlGeneroContainer"), linha);
+        genero->setGeometry(0, 0, 490, AlturaLinha);
+        criaPainelAtalho(QStringLiteral("pnlAtalhoGenero"), QStringLiteral("F9"),
+                         QStringLiteral("Informar o Gênero"), genero);
+        auto *pGenero = painelEdicao(QStringLiteral("pnlGenero"), genero, 60, 430);
+        criaRotulo(QStringLiteral("Gênero"), pGenero, 6, 2, 100);
+        lista(QStringLiteral("DBLkGenero"), pGenero, 416);
+        auto *carimbo = cria<QWidget>(QStringLiteral("pnlCarimboContainer"), linha);
+        carimbo->setGeometry(492, 0, 392, AlturaLinha);
+        criaPainelAtalho(QStringLiteral("pnlAtalhoCarimbo"), QStringLiteral("F10"),
+                         QStringLiteral("Informar o Carimbo"), carimbo);
+        auto *pCarimbo = painelEdicao(QStringLiteral("pnlCarimbo"), carimbo, 60, 330);
+        criaRotulo(QStringLiteral("Carimbo"), pCarimbo, 6, 2, 100);
+        lista(QStringLiteral("dblkCarimbo"), pCarimbo, 316);
+    }
+    // F8 manual disqualification and F12 confirm
+    {
+        QWidget *linha = criaLinha(principal);
+        criaPainelAtalho(QStringLiteral("pnlAtalhoDesclassificacao"), QStringLiteral("F8"),
+                         QStringLiteral("Desclassificação Manual"), linha);
+        auto *desc = painelEdicao(QStringLiteral("pnlDesclassificacao"), linha, 60, 430);
+        criaRotulo(QStringLiteral("Desclassificação Manual"), desc, 6, 2, 300);
+        auto *check = cria<QListWidget>(QStringLiteral("dblkDesclassificacao"), desc);
+        check->setGeometry(6, 20, 416, 38);
+        check->setFlow(QListView::LeftToRight);
+        check->setWrapping(true);
+        auto *confirma = cria<QWidget>(QStringLiteral("pnlAtalhoConfirma"), linha);
+        confirma->setGeometry(496, 4, 386, AlturaLinha - 8);
+        confirma->setAutoFillBackground(true);
+        auto *botao = cria<QPushButton>(QStringLiteral("btnConfirma"), confirma);
+        botao->setText(QStringLiteral("Confirma"));
+        botao->setGeometry(6, 6, 374, AlturaLinha - 20);
+        QFont f = botao->font();
+        f.setPointSize(16);
+        f.setBold(true);
+        botao->setFont(f);
+    }
+    // F1 typification and F11 quality
+    {
+        auto *linha = cria<QWidget>(QStringLiteral("pnlTipificacaoQualidade"), principal);
+        linha->setFixedHeight(AlturaLinha);
+        principal->layout()->addWidget(linha);
+        criaPainelAtalho(QStringLiteral("pnlAtalhoTipificacao"), QStringLiteral("F1"),
+                         QStringLiteral("Informar o Tipificação"), linha);
+        auto *tip = painelEdicao(QStringLiteral("pnlTipificacao"), linha, 60, 430);
+        criaRotulo(QStringLiteral("Tipificação"), tip, 6, 2, 100);
+        lista(QStringLiteral("DBLkTipificacao"), tip, 416);
+        criaPainelAtalho(QStringLiteral("pnlAtalhoQualidade"), QStringLiteral("F11"),
+                         QStringLiteral("Informar a Qualidade"), linha)
+            ->move(496, 4);
+        auto *qual = painelEdicao(QStringLiteral("pnlQualidade"), linha, 552, 330);
+        criaRotulo(QStringLiteral("Qualidade"), qual, 6, 2, 100);
+        lista(QStringLiteral("DBLkQualidade"), qual, 316);
+    }
+    // message line
+    {
+        auto *painel = cria<QFrame>(QStringLiteral("pnlMensagem"), principal);
+        painel->setAutoFillBackground(true);
+        QPalette p = painel->palette();
+        p.setColor(QPalette::Window, QColor(128, 128, 128));
+        painel->setPalette(p);
+        auto *l = new QVBoxLayout(painel);
+        auto *msg = cria<QLabel>(QStringLiteral("lblMensagem"), painel);
+        msg->setAlignment(Qt::AlignCenter);
+        msg->setWordWrap(true);
+        QFont f = msg->font();
+        f.setPointSize(18);
+        f.setBold(true);
+        msg->setFont(f);
+        msg->setText(QStringLiteral("--"));
+        auto *tecnica = cria<QLabel>(QStringLiteral("lblMensagemTecnica"), painel);
+        tecnica->setAlignment(Qt::AlignCenter);
+        tecnica->setWordWrap(true);
+        l->addWidget(msg);
+        l->addWidget(tecnica);
+        principal->layout()->addWidget(painel);
+    }
+    static_cast<QVBoxLayout *>(principal->layout())->addStretch();
+
+    TimerLimpaMensagem = new QTimer(this);
+    TimerLimpaMensagem->setObjectName(QStringLiteral("TimerLimpaMensagem"));
+    TimerLimpaMensagem->setInterval(2000);
+}
+
+void TF_PontoControleRastreabilidade1::FormShow()
+{
+    FLogica->FormShow();
+}
+
+void TF_PontoControleRastreabilidade1::closeEvent(QCloseEvent *evento)
+{
+    if (!FFechando) {
+        FFechando = true;
+        FLogica->FormClose();
+    }
+    TCF_Single_Form7::closeEvent(evento);
+}
+
+bool TF_PontoControleRastreabilidade1::FormKeyDown(QKeyEvent *evento)
+{
+    const int k = evento->key();
+    const bool shift = evento->modifiers() & Qt::ShiftModifier;
+    const bool ctrl = evento->modifiers() & Qt::ControlModifier;
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F12) {
+        FLogica->FormKeyDown(Atalho::F1 + (k - Qt::Key_F1), shift, ctrl);
+        return true;
+    }
+    if (shift && ctrl && k == Qt::Key_D) {
+        FLogica->FormKeyDown('D', shift, ctrl);
+        return true;
+    }
+    return TCF_Single_Form7::FormKeyDown(evento);
+}
+
+// ---------------------------------------------------------------------------------------------
+// What the logic asks of the screen
+
+void TF_PontoControleRastreabilidade1::defineTexto(const QString &componente, const QString &texto)
+{
+    QWidget *w = componente == QLatin1String("Form") ? this : FComponentes.value(componente);
+    if (auto *l = qobject_cast<QLabel *>(w))
+        l->setText(texto);
+    else if (auto *e = qobject_cast<QLineEdit *>(w))
+        e->setText(texto);
+    else if (auto *b = qobject_cast<QAbstractButton *>(w))
+        b->setText(texto);
+    else if (auto *c = qobject_cast<QComboBox *>(w))
+        c->setEditText(texto);
+    else if (w == this)
+        setWindowTitle(texto);
+}
+
+QString TF_PontoControleRastreabilidade1::texto(const QString &componente) const
+{
+    QWidget *w = FComponentes.value(componente);
+    if (auto *l = qobject_cast<QLabel *>(w))
+        return l->text();
+    if (auto *e = qobject_cast<QLineEdit *>(w))
+        return e->text();
+    if (auto *b = qobject_cast<QAbstractButton *>(w))
+        return b->text();
+    if (auto *c = qobject_cast<QComboBox *>(w))
+        return c->currentText();
+    return QString();
+}
+
+void TF_PontoControleRastreabilidade1::defineCor(const QString &componente, quint32 fundo)
+{
+    QWidget *w = FComponentes.value(componente);
+    if (!w)
+        return;
+    QPalette p = w->palette();
+    p.setColor(ehCampo(w) ? QPalette::Base : QPalette::Window, cor(fundo));
+    if (!ehCampo(w))
+        w->setAutoFillBackground(true);
+    w->setPalette(p);
+}
+
+void TF_PontoControleRastreabilidade1::defineCorFonte(const QString &componente, quint32 c)
+{
+    QWidget *w = FComponentes.value(componente);
+    if (!w)
+        return;
+    QPalette p = w->palette();
+    p.setColor(ehCampo(w) ? QPalette::Text : QPalette::WindowText, cor(c));
+    w->setPalette(p);
+}
+
+void TF_PontoControleRastreabilidade1::defineTamanhoFonte(const QString &componente, int pontos)
+{
+    if (QWidget *w = FComponentes.value(componente)) {
+        QFont f = w->font();
+        f.setPointSize(pontos);
+        w->setFont(f);
+    }
+}
+
+void TF_PontoControleRastreabilidade1::mostra(const QString &componente, bool v)
+{
+    if (QWidget *w = FComponentes.value(componente))
+        w->setVisible(v);
+}
+
+bool TF_PontoControleRastreabilidade1::visivel(const QString &componente) const
+{
+    const QWidget *w = FComponentes.value(componente);
+    return w && !w->isHidden();
+}
+
+void TF_PontoControleRastreabilidade1::habilita(const QString &componente, bool h)
+{
+    if (QWidget *w = FComponentes.value(componente))
+        w->setEnabled(h);
+}
+
+bool TF_PontoControleRastreabilidade1::habilitado(const QString &componente) const
+{
+    const QWidget *w = FComponentes.value(componente);
+    return w && w->isEnabled();
+}
+
+void TF_PontoControleRastreabilidade1::foca(const QString &componente, bool selecionaTexto)
+{
+    QWidget *w = FComponentes.value(componente);
+    if (!w)
+        return;
+    w->setFocus(Qt::OtherFocusReason);
+    if (auto *e = qobject_cast<QLineEdit *>(w); e && selecionaTexto)
+        e->selectAll();
+}
+
+int TF_PontoControleRastreabilidade1::medida(const QString &componente, TMedida m) const
+{
+    const QWidget *w = componente == QLatin1String("Form") ? this : FComponentes.value(componente);
+    if (!w)
+        return 0;
+    switch (m) {
+    case TMedida::Esquerda:
+        return w->x();
+    case TMedida::Largura:
+        return w->width();
+    case TMedida::Altura:
+        return w->height();
+    }
+    return 0;
+}
+
+void TF_PontoControleRastreabilidade1::defineMedida(const QString &componente, TMedida m, int valor)
+{
+    QWidget *w = componente == QLatin1String("Form") ? this : FComponentes.value(componente);
+    if (!w)
+        return;
+    switch (m) {
+    case TMedida::Esquerda:
+        w->move(valor, w->y());
+        break;
+    case TMedida::Largura:
+        if (w->minimumWidth() == w->maximumWidth() && w != this)
+            w->setFixedWidth(valor);
+        else
+            w->resize(valor, w->height());
+        break;
+    case TMedida::Altura:
+        if (w == this)
+            setFixedHeight(valor);
+        else
+            w->resize(w->width(), valor);
+        break;
+    }
+    if (w == this && m == TMedida::Largura)
+        setFixedWidth(valor);
+}
+
+void TF_PontoControleRastreabilidade1::limpaLinhas(const QString &componente)
+{
+    QWidget *w = FComponentes.value(componente);
+    if (auto *t = qobject_cast<QPlainTextEdit *>(w))
+        t->clear();
+    else if (auto *l = qobject_cast<QListWidget *>(w))
+        l->clear();
+}
+
+void TF_PontoControleRastreabilidade1::adicionaLinha(const QString &componente, const QString &linha)
+{
+    QWidget *w = FComponentes.value(componente);
+    if (auto *t = qobject_cast<QPlainTextEdit *>(w)) {
+        t->appendPlainText(linha);
+    } else if (auto *l = qobject_cast<QListWidget *>(w)) {
+        auto *item = new QListWidgetItem(linha, l);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+}
+
+QStringList TF_PontoControleRastreabilidade1::linhas(const QString &componente) const
+{
+    QWidget *w = FComponentes.value(componente);
+    QStringList r;
+    if (auto *t = qobject_cast<QPlainTextEdit *>(w)) {
+        const QString texto = t->toPlainText();
+        if (!texto.isEmpty())
+            r = texto.split(QLatin1Char('\n'));
+    } else if (auto *l = qobject_cast<QListWidget *>(w)) {
+        for (int i = 0; i < l->count(); ++i)
+            r << l->item(i)->text();
+    }
+    return r;
+}
+
+void TF_PontoControleRastreabilidade1::marcaItem(const QString &componente, int indice, bool marcado)
+{
+    if (auto *l = qobject_cast<QListWidget *>(FComponentes.value(componente)); l && l->item(indice))
+        l->item(indice)->setCheckState(marcado ? Qt::Checked : Qt::Unchecked);
+}
+
+bool TF_PontoControleRastreabilidade1::itemMarcado(const QString &componente, int indice) const
+{
+    auto *l = qobject_cast<QListWidget *>(FComponentes.value(componente));
+    return l && l->item(indice) && l->item(indice)->checkState() == Qt::Checked;
+}
+
+void TF_PontoControleRastreabilidade1::defineLista(const QString &componente, const QList<TLinha> &linhas,
+                                                   const QString &colunaChave, const QString &colunaTexto)
+{
+    auto *c = qobject_cast<QComboBox *>(FComponentes.value(componente));
+    if (!c)
+        return;
+    const TValor anterior = chave(componente);
+    const QSignalBlocker bloqueio(c);
+    c->clear();
+    FListas[componente] = {linhas, colunaChave};
+    int indice = -1;
+    for (int i = 0; i < linhas.size(); ++i) {
+        c->addItem(linhas.at(i).value(colunaTexto).comoTexto());
+        if (!anterior.isNull() && linhas.at(i).value(colunaChave) == anterior)
+            indice = i;
+    }
+    c->setCurrentIndex(indice);
+}
+
+QList<TLinha> TF_PontoControleRastreabilidade1::lista(const QString &componente) const
+{
+    return FListas.value(componente).linhas;
+}
+
+TValor TF_PontoControleRastreabilidade1::chave(const QString &componente) const
+{
+    auto *c = qobject_cast<QComboBox *>(FComponentes.value(componente));
+    const TListaTela l = FListas.value(componente);
+    if (!c || c->currentIndex() < 0 || c->currentIndex() >= l.linhas.size())
+        return TValor::Nulo();
+    return l.linhas.at(c->currentIndex()).value(l.colunaChave);
+}
+
+void TF_PontoControleRastreabilidade1::defineChave(const QString &componente, const TValor &valor)
+{
+    auto *c = qobject_cast<QComboBox *>(FComponentes.value(componente));
+    if (!c)
+        return;
+    const TListaTela l = FListas.value(componente);
+    int indice = -1;
+    if (!valor.isNull())
+        for (int i = 0; i < l.linhas.size(); ++i)
+            if (l.linhas.at(i).value(l.colunaChave) == valor) {
+                indice = i;
+                break;
+            }
+    c->setCurrentIndex(indice);
+}
+
+void TF_PontoControleRastreabilidade1::abreLista(const QString &componente, bool aberta)
+{
+    if (auto *c = qobject_cast<QComboBox *>(FComponentes.value(componente))) {
+        if (aberta)
+            c->showPopup();
+        else
+            c->hidePopup();
+    }
+}
+
+bool TF_PontoControleRastreabilidade1::listaAberta(const QString &componente) const
+{
+    auto *c = qobject_cast<QComboBox *>(FComponentes.value(componente));
+    return c && c->view() && c->view()->isVisible();
+}
+
+void TF_PontoControleRastreabilidade1::defineGrade(const QString &componente, const QList<TLinha> &linhas)
+{
+    auto *g = qobject_cast<QTableWidget *>(FComponentes.value(componente));
+    if (!g)
+        return;
+    static const char *colunas[] = {"SEQUENCIA_ABATE", "NUMERO_LOTE",     "NUMERO_BRINCO",
+                                    "SIGLA",           "IDADE_DESCRICAO", "SEXO"};
+    g->setRowCount(int(linhas.size()));
+    for (int r = 0; r < linhas.size(); ++r)
+        for (int c = 0; c < 6; ++c)
+            g->setItem(r, c,
+                       new QTableWidgetItem(linhas.at(r).value(QString::fromLatin1(colunas[c])).comoTexto()));
+}
+
+std::optional<QString> TF_PontoControleRastreabilidade1::caixaEntrada(const QString &titulo,
+                                                                      const QString &prompt,
+                                                                      const QString &padrao)
+{
+    bool ok = false;
+    const QString r = QInputDialog::getText(this, titulo, prompt, QLineEdit::Normal, padrao, &ok);
+    if (!ok)
+        return std::nullopt;
+    return r;
+}
+
+int TF_PontoControleRastreabilidade1::escolheLote(const QList<TLinha> &lotes)
+{
+    TF_PontoControlePesquisaLote dialogo(lotes, this);
+    if (dialogo.exec() != QDialog::Accepted)
+        return -1;
+    return dialogo.indiceEscolhido();
+}
+
+void TF_PontoControleRastreabilidade1::aviso(const QString &texto, int tamanhoFonte, bool somErro)
+{
+    MostraAviso(texto, tamanhoFonte, somErro);
+}
+
+void TF_PontoControleRastreabilidade1::advertencia(const QString &titulo, const QString &texto)
+{
+    QMessageBox::warning(this, titulo, texto, QMessageBox::Ok);
+}
+
+void TF_PontoControleRastreabilidade1::ativaTimer(const QString &componente, bool ativo)
+{
+    if (componente == QLatin1String("TimerLimpaMensagem")) {
+        if (ativo)
+            TimerLimpaMensagem->start();
+        else
+            TimerLimpaMensagem->stop();
+    }
+}
+
+void TF_PontoControleRastreabilidade1::ajustaBarraFerramentas()
+{
+    AjustaBarraFerramentas(ToolBar1);
+}
+
+void TF_PontoControleRastreabilidade1::processaEventos()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

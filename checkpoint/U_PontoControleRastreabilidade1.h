@@ -1,14 +1,92 @@
 #pragma once
 
-#include <QDialog>
-#include <QPointer>
+#include "checkpoint/ITelaPontoControle.h"
+#include "forms/C_Single_Form.h"
 
-// The first traceability checkpoint of the slaughter line.
-class TF_PontoControleRastreabilidade1 : public QDialog
+#include <QHash>
+#include <QPointer>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QTimer;
+class TPontoControleLogica;
+
+// The first traceability checkpoint of the slaughter line: the Qt screen of the checkpoint logic.
+// It lays out the elements, implements what the logic asks of its screen and forwards keys, reader
+// packets and timers to the logic.
+class TF_PontoControleRastreabilidade1 : public TCF_Single_Form7, public ITelaPontoControle
 {
     Q_OBJECT
 public:
     explicit TF_PontoControleRastreabilidade1(QWidget *parent = nullptr);
+    ~TF_PontoControleRastreabilidade1() override;
+
+    TPontoControleLogica &logica() { return *FLogica; }
+    // A screen element by its component name (nullptr when there is none).
+    QWidget *componente(const QString &nome) const { return FComponentes.value(nome); }
+
+    // The start-up sequence; run before the form is shown. Errors reach the caller.
+    void FormShow();
+
+    // ITelaPontoControle
+    void defineTexto(const QString &componente, const QString &texto) override;
+    QString texto(const QString &componente) const override;
+    void defineCor(const QString &componente, quint32 fundo) override;
+    void defineCorFonte(const QString &componente, quint32 cor) override;
+    void defineTamanhoFonte(const QString &componente, int pontos) override;
+    void mostra(const QString &componente, bool visivel) override;
+    bool visivel(const QString &componente) const override;
+    void habilita(const QString &componente, bool habilitado) override;
+    bool habilitado(const QString &componente) const override;
+    void foca(const QString &componente, bool selecionaTexto) override;
+    int medida(const QString &componente, TMedida medida) const override;
+    void defineMedida(const QString &componente, TMedida medida, int valor) override;
+    void limpaLinhas(const QString &componente) override;
+    void adicionaLinha(const QString &componente, const QString &linha) override;
+    QStringList linhas(const QString &componente) const override;
+    void marcaItem(const QString &componente, int indice, bool marcado) override;
+    bool itemMarcado(const QString &componente, int indice) const override;
+    void defineLista(const QString &componente, const QList<TLinha> &linhas, const QString &colunaChave,
+                     const QString &colunaTexto) override;
+    QList<TLinha> lista(const QString &componente) const override;
+    TValor chave(const QString &componente) const override;
+    void defineChave(const QString &componente, const TValor &chave) override;
+    void abreLista(const QString &componente, bool aberta) override;
+    bool listaAberta(const QString &componente) const override;
+    void defineGrade(const QString &componente, const QList<TLinha> &linhas) override;
+    std::optional<QString> caixaEntrada(const QString &titulo, const QString &prompt,
+                                        const QString &padrao) override;
+    int escolheLote(const QList<TLinha> &lotes) override;
+    void aviso(const QString &texto, int tamanhoFonte, bool somErro) override;
+    void advertencia(const QString &titulo, const QString &texto) override;
+    void ativaTimer(const QString &componente, bool ativo) override;
+    void ajustaBarraFerramentas() override;
+    void processaEventos() override;
+
+protected:
+    bool FormKeyDown(QKeyEvent *evento) override;
+    void closeEvent(QCloseEvent *evento) override;
+
+private:
+    struct TListaTela
+    {
+        QList<TLinha> linhas;
+        QString colunaChave;
+    };
+
+    template <typename T> T *cria(const QString &nome, QWidget *pai);
+    QLabel *criaPainelAtalho(const QString &nome, const QString &tecla, const QString &dica, QWidget *pai);
+    QLabel *criaRotulo(const QString &texto, QWidget *pai, int x, int y, int largura);
+    void montaTela();
+    QWidget *criaLinha(QWidget *pai);
+
+    std::unique_ptr<TPontoControleLogica> FLogica;
+    QHash<QString, QWidget *> FComponentes;
+    QHash<QString, TListaTela> FListas;
+    QTimer *TimerLimpaMensagem = nullptr;
+    bool FFechando = false;
 };
 
 // The checkpoint form of the last opening.

@@ -101,6 +101,22 @@ void TConsulta::fecha()
     FEof = true;
 }
 
+QList<QMap<QString, TValor>> TConsulta::todasAsLinhas()
+{
+    QList<QMap<QString, TValor>> linhas;
+    QStringList nomes;
+    for (int i = 0; i < numCampos(); ++i)
+        nomes << nomeCampo(i).toUpper();
+    while (!eof()) {
+        QMap<QString, TValor> linha;
+        for (int i = 0; i < nomes.size(); ++i)
+            linha.insert(nomes.at(i), campo(i));
+        linhas << linha;
+        proximo();
+    }
+    return linhas;
+}
+
 int TConsulta::numCampos() const
 {
     return FQuery.record().count();

@@ -2,6 +2,8 @@
 
 #include "data/Valor.h"
 
+#include <QList>
+#include <QMap>
 #include <QSqlQuery>
 #include <QString>
 
@@ -36,6 +38,9 @@ public:
     bool eof() const { return FEof; }
     void proximo();
     void fecha();
+
+    // Every row from the current one to the end, each as column name (upper case) -> value.
+    QList<QMap<QString, TValor>> todasAsLinhas();
 
     int numCampos() const;
     QString nomeCampo(int i) const;

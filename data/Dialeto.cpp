@@ -127,6 +127,10 @@ public:
 
     QStringList comandosPapel(const QString &) const override { return {}; }
     QString agora() const override { return QStringLiteral("datetime('now','localtime')"); }
+    QString truncaData(const QString &expressao) const override
+    {
+        return QStringLiteral("datetime(date(%1))").arg(expressao);
+    }
     QString proximoValor(const QString &sequencia) const override
     {
         return QStringLiteral("SELECT nextval('%1') SEQUENCIAL FROM DUAL").arg(sequencia);
@@ -159,9 +163,9 @@ public:
                 QStringLiteral("^\\d{4}-\\d{2}-\\d{2}( \\d{2}:\\d{2}:\\d{2}(\\.\\d+)?)?$"));
             const QString t = v.toString();
             if (t.size() >= 10 && iso.match(t).hasMatch()) {
-                const QDateTime d = t.size() == 10
-                                        ? QDate::fromString(t, QStringLiteral("yyyy-MM-dd")).startOfDay()
-                                        : QDateTime::fromString(t.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                const QDateTime d =
+                    t.size() == 10 ? QDate::fromString(t, QStringLiteral("yyyy-MM-dd")).startOfDay()
+                                   : QDateTime::fromString(t.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
                 if (d.isValid())
                     return TValor(d);
             }
@@ -228,7 +232,8 @@ public:
             for (const QString &par : resto.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
                 const qsizetype eq = par.indexOf(QLatin1Char('='));
                 if (eq <= 0)
-                    throw EErro(QStringLiteral("SERVER NAME PostgreSQL com opção inválida: \"%1\".").arg(par));
+                    throw EErro(
+                        QStringLiteral("SERVER NAME PostgreSQL com opção inválida: \"%1\".").arg(par));
                 const QString chave = par.left(eq), valor = par.mid(eq + 1);
                 if (chave == QLatin1String("host"))
                     host = valor;
@@ -268,6 +273,10 @@ public:
         return {QStringLiteral("SET ROLE ZELTA_USER")};
     }
     QString agora() const override { return QStringLiteral("LOCALTIMESTAMP(0)"); }
+    QString truncaData(const QString &expressao) const override
+    {
+        return QStringLiteral("date_trunc('day', %1)").arg(expressao);
+    }
     QString proximoValor(const QString &sequencia) const override
     {
         return QStringLiteral("SELECT nextval('%1') SEQUENCIAL FROM DUAL").arg(sequencia);
@@ -340,6 +349,10 @@ public:
         return argumentos.isEmpty() ? nome : nome + QLatin1Char('(') + argumentos + QLatin1Char(')');
     }
     QString agora() const override { return QStringLiteral("SYSDATE"); }
+    QString truncaData(const QString &expressao) const override
+    {
+        return QStringLiteral("TRUNC(%1)").arg(expressao);
+    }
     QString proximoValor(const QString &sequencia) const override
     {
         return QStringLiteral("SELECT ") + sequencia + QStringLiteral(".NEXTVAL SEQUENCIAL FROM DUAL");

@@ -24,7 +24,12 @@ const QStringList &EsquemasERP();
 class TDialeto
 {
 public:
-    enum class Motor { SQLite, PostgreSQL, Oracle };
+    enum class Motor
+    {
+        SQLite,
+        PostgreSQL,
+        Oracle
+    };
 
     virtual ~TDialeto() = default;
     virtual Motor motor() const = 0;
@@ -50,6 +55,8 @@ public:
     virtual QString agora() const = 0;
     // Statement that reads the next value of a sequence under the column SEQUENCIAL.
     virtual QString proximoValor(const QString &sequencia) const = 0;
+    // The date part of a date-time, as a date-time at midnight (TRUNC).
+    virtual QString truncaData(const QString &expressao) const = 0;
     // Whole months between two dates (months_between).
     virtual QString mesesEntre(const QString &fim, const QString &inicio) const = 0;
     // Comma-separated aggregate of texts (WM_CONCAT).

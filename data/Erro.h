@@ -9,7 +9,9 @@
 class EErro : public std::runtime_error
 {
 public:
-    explicit EErro(const QString &mensagem) : std::runtime_error(mensagem.toStdString()), FMensagem(mensagem) {}
+    explicit EErro(const QString &mensagem) : std::runtime_error(mensagem.toStdString()), FMensagem(mensagem)
+    {
+    }
     const QString &mensagem() const { return FMensagem; }
 
 private:

@@ -13,7 +13,8 @@ constexpr int TamanhoNomeEstacao = 15;
 bool clienteUsavel(const QString &nome)
 {
     const QString t = nome.trimmed();
-    return !(t.isEmpty() || t == QLatin1String("Console") || t == QLatin1String("MS Sans Serif") || t.size() < 4);
+    return !(t.isEmpty() || t == QLatin1String("Console") || t == QLatin1String("MS Sans Serif") ||
+             t.size() < 4);
 }
 } // namespace
 
@@ -33,8 +34,8 @@ QString NomeEstacao(const std::optional<QString> &clientName, const QString &com
 QString NomeEstacaoLimpo(const std::optional<QString> &clientName, const QString &computador)
 {
     const QString cliente = clientName.value_or(QString());
-    const bool usavel = clienteUsavel(cliente) && !cliente.contains(QLatin1Char('?')) &&
-                        !cliente.contains(QChar(0x00FF));
+    const bool usavel =
+        clienteUsavel(cliente) && !cliente.contains(QLatin1Char('?')) && !cliente.contains(QChar(0x00FF));
     return (usavel ? cliente : computador).toUpper();
 }
 

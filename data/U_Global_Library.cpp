@@ -14,7 +14,12 @@
 TGlobal_Library *Global_Library = nullptr;
 
 namespace {
-TGlobal_Library *ultimaInstancia = nullptr;
+// data modules alive, in creation order: the routines use the newest
+QList<TGlobal_Library *> &instancias()
+{
+    static QList<TGlobal_Library *> lista;
+    return lista;
+}
 std::atomic<int> contadorConexoes{0};
 
 QString novoNomeConexao(const char *prefixo)
@@ -58,7 +63,7 @@ QString abreConexao(const char *prefixo, const TParametrosConexao &p, std::uniqu
 TGlobal_Library::TGlobal_Library(QObject *owner) : QObject(owner)
 {
     setObjectName(QStringLiteral("Global_Library"));
-    ultimaInstancia = this;
+    instancias().append(this);
     FormCreate();
 }
 
@@ -66,15 +71,14 @@ TGlobal_Library::~TGlobal_Library()
 {
     fechaConexaoThreads();
     desconecta();
-    if (ultimaInstancia == this)
-        ultimaInstancia = nullptr;
+    instancias().removeOne(this);
 }
 
 TGlobal_Library *TGlobal_Library::instancia()
 {
-    if (!ultimaInstancia)
+    if (instancias().isEmpty())
         throw EErro(QStringLiteral("O módulo de dados não foi criado."));
-    return ultimaInstancia;
+    return instancias().last();
 }
 
 void TGlobal_Library::FormCreate()
@@ -137,7 +141,8 @@ void TGlobal_Library::DBXConnectionAfterConnect()
     q.sql(FDialeto->bloco(QStringLiteral("ZELTA.SET_NLS_PARAMETERS")));
     q.executa();
     q.sql(FDialeto->bloco(QStringLiteral("ZELTA.PKG_ZELTA.SET_EMPRESA(:empresa)")));
-    q.param(QStringLiteral("empresa"), empresaPadrao(FParametros.Params.value(QStringLiteral("DEFAULT COMPANY"))));
+    q.param(QStringLiteral("empresa"),
+            empresaPadrao(FParametros.Params.value(QStringLiteral("DEFAULT COMPANY"))));
     q.executa();
 }
 
@@ -152,8 +157,8 @@ void TGlobal_Library::SetEmpresa(double codigo_empresa)
 // ------------------------------------------------------------------------------------------------
 QString TGlobal_Library::pastaLog()
 {
-    const QString base = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
-                                                      : Configuracao::pastaModulo();
+    const QString base =
+        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : Configuracao::pastaModulo();
     return QDir(base).filePath(QStringLiteral("LogPDV")) + QDir::separator();
 }
 

@@ -16,7 +16,7 @@ public:
     explicit TGlobal_Library(QObject *owner = nullptr);
     ~TGlobal_Library() override;
 
-    // The data module the module's routines use (the last one created and still alive).
+    // The data module the module's routines use (the newest one still alive).
     static TGlobal_Library *instancia();
 
     // ---- DBXConnection

@@ -113,8 +113,9 @@ QDateTime TValor::comoDataHora() const
         return deDias(comoNumero());
     case Tipo::Texto: {
         const QString fmt = FormatoModulo().ShortDateFormat;
-        for (const QString &f : {fmt + QStringLiteral(" HH:mm:ss"), fmt, QStringLiteral("yyyy-MM-dd HH:mm:ss"),
-                                 QStringLiteral("yyyy-MM-ddTHH:mm:ss"), QStringLiteral("yyyy-MM-dd")}) {
+        for (const QString &f :
+             {fmt + QStringLiteral(" HH:mm:ss"), fmt, QStringLiteral("yyyy-MM-dd HH:mm:ss"),
+              QStringLiteral("yyyy-MM-ddTHH:mm:ss"), QStringLiteral("yyyy-MM-dd")}) {
             const QDateTime d = QDateTime::fromString(FTexto.trimmed(), f);
             if (d.isValid())
                 return d;

@@ -15,7 +15,14 @@
 class TValor
 {
 public:
-    enum class Tipo { Vazio, Nulo, Numero, Texto, DataHora };
+    enum class Tipo
+    {
+        Vazio,
+        Nulo,
+        Numero,
+        Texto,
+        DataHora
+    };
 
     TValor() = default;
     TValor(double numero) : FTipo(Tipo::Numero), FNumero(numero) {}

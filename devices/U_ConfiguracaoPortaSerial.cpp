@@ -46,8 +46,8 @@ TF_ConfiguracaoPortaSerial::TF_ConfiguracaoPortaSerial(const TConfiguracaoPorta 
     cbBaudRate = new QComboBox(this);
     cbBaudRate->setObjectName(QStringLiteral("cbBaudRate"));
     cbBaudRate->setEditable(true);
-    for (const int v : {110, 300, 600, 1200, 2400, 4800, 9600, 14400, 19200, 38400, 56000, 57600, 115200, 128000,
-                        256000})
+    for (const int v :
+         {110, 300, 600, 1200, 2400, 4800, 9600, 14400, 19200, 38400, 56000, 57600, 115200, 128000, 256000})
         cbBaudRate->addItem(QString::number(v));
     cbBaudRate->setValidator(new QIntValidator(1, 99999999, cbBaudRate));
 
@@ -156,7 +156,8 @@ std::optional<TConfiguracaoPorta> PerguntaConfiguracaoPorta(const TConfiguracaoP
 
 void ConfiguraLeitor(TLeitorSerial &porta, QWidget *pai)
 {
-    ConfiguraLeitor(porta, [pai](const TConfiguracaoPorta &atual) { return PerguntaConfiguracaoPorta(atual, pai); });
+    ConfiguraLeitor(porta,
+                    [pai](const TConfiguracaoPorta &atual) { return PerguntaConfiguracaoPorta(atual, pai); });
 }
 
 void MostraAdvertenciasLeitores(TLeitoresCodigo &leitores, QWidget *pai)

@@ -6,9 +6,19 @@
 
 QString PastaConfiguracaoPortas()
 {
-    const QString temporaria = QDir::tempPath();
-    const QString pasta = temporaria.isEmpty() ? QDir::rootPath() + QStringLiteral("TEMP/ZELTA")
-                                               : QDir(temporaria).filePath(QStringLiteral("KORVANTA"));
+    // an empty answer means the system has no usable temporary folder (TMPDIR naming a missing one)
+    return PastaConfiguracaoPortas(QDir::tempPath());
+}
+
+QString PastaConfiguracaoPortas(const QString &pastaTemporaria)
+{
+#ifdef Q_OS_WIN
+    const QString reserva = QStringLiteral("C:/TEMP/ZELTA");
+#else
+    const QString reserva = QStringLiteral("/tmp/ZELTA");
+#endif
+    const QString pasta =
+        pastaTemporaria.isEmpty() ? reserva : QDir(pastaTemporaria).filePath(QStringLiteral("KORVANTA"));
     QDir().mkpath(pasta);
     return QDir::toNativeSeparators(pasta + QLatin1Char('/'));
 }
@@ -123,7 +133,8 @@ bool mesmoNome(const QByteArray &a, const QString &b)
 
 } // namespace
 
-bool GravaSecaoIni(const QString &caminho, const QString &secao, const QList<std::pair<QString, QString>> &valores)
+bool GravaSecaoIni(const QString &caminho, const QString &secao,
+                   const QList<std::pair<QString, QString>> &valores)
 {
     QByteArray conteudo;
     {
@@ -194,8 +205,8 @@ bool GravaSecaoIni(const QString &caminho, const QString &secao, const QList<std
     return arquivo.commit();
 }
 
-bool GravaConfiguracaoPorta(const QString &secao, const TConfiguracaoPorta &configuracao, const QString &pasta,
-                            const QString &arquivo)
+bool GravaConfiguracaoPorta(const QString &secao, const TConfiguracaoPorta &configuracao,
+                            const QString &pasta, const QString &arquivo)
 {
     try {
         const QString base = pasta.trimmed().isEmpty() ? PastaConfiguracaoPortas() : pasta;

@@ -14,16 +14,18 @@
 inline const QString ArquivoConfiguracaoPortas = QStringLiteral("PORT.INI");
 
 // Folder of the reader-settings file, with a trailing separator: the user's temporary folder plus
-// KORVANTA (TEMP/ZELTA under the root when the system reports no temporary folder). Created, with any
-// missing parents, on every call.
+// KORVANTA, or /tmp/ZELTA (C:\TEMP\ZELTA on Windows) when the system reports no temporary folder.
+// Created, with any missing parents, on every call.
 QString PastaConfiguracaoPortas();
+// The same for the temporary folder the system reports (empty: none).
+QString PastaConfiguracaoPortas(const QString &pastaTemporaria);
 
 // Writes the six basic settings of the port into its own section of the file arquivo in the folder
 // pasta (PastaConfiguracaoPortas() when pasta is blank). Other sections and other keys are left as
 // they are. Never throws: returns false when the file could not be written.
 bool GravaConfiguracaoPorta(const TLeitorSerial &porta, const QString &pasta, const QString &arquivo);
-bool GravaConfiguracaoPorta(const QString &secao, const TConfiguracaoPorta &configuracao, const QString &pasta,
-                            const QString &arquivo);
+bool GravaConfiguracaoPorta(const QString &secao, const TConfiguracaoPorta &configuracao,
+                            const QString &pasta, const QString &arquivo);
 
 // The key=value pairs a section gets, in writing order: Port, BaudRate, CustomBaudRate (only with
 // BaudRate=Custom), StopBits, DataBits, Parity, FlowControl.
@@ -39,4 +41,5 @@ QString TextoFlowControl(QSerialPort::FlowControl fluxo);
 // Replaces the values of the given keys in one section of an INI file (section and key names compare
 // without regard to case), adding the section or keys that are missing; every other line of the file
 // is kept. The file is replaced atomically. Returns false on any failure.
-bool GravaSecaoIni(const QString &caminho, const QString &secao, const QList<std::pair<QString, QString>> &valores);
+bool GravaSecaoIni(const QString &caminho, const QString &secao,
+                   const QList<std::pair<QString, QString>> &valores);

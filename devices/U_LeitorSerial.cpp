@@ -130,7 +130,8 @@ void TLeitorSerial::erroPorta(QSerialPort::SerialPortError erro)
     // outside the serial library's own notification
     if (!FPorta.isOpen() || FFalhaPendente)
         return;
-    if (erro == QSerialPort::ReadError || erro == QSerialPort::ResourceError || erro == QSerialPort::WriteError) {
+    if (erro == QSerialPort::ReadError || erro == QSerialPort::ResourceError ||
+        erro == QSerialPort::WriteError) {
         FFalhaPendente = true;
         QMetaObject::invokeMethod(this, &TLeitorSerial::fechaPorFalha, Qt::QueuedConnection);
     }

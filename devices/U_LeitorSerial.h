@@ -20,6 +20,7 @@ struct TConfiguracaoPorta
 
     bool operator==(const TConfiguracaoPorta &) const = default;
 };
+Q_DECLARE_METATYPE(TConfiguracaoPorta)
 
 // The device a port name reaches. A path is used as it is; "COM1".."COMn" (in any case, also written
 // \\.\COM3) map through the module setting "Portas/COMn", by default /dev/ttyS0 for COM1, /dev/ttyS1
@@ -52,7 +53,7 @@ public:
     const TDelimitadorPacotes &pacote() const { return FPacote; }
 
     bool aberta() const { return FPorta.isOpen(); }
-    // the port as the serial library holds it (device, applied settings); for inspection only
+    // the port as the serial library holds it (device, applied settings), read-only
     const QSerialPort &porta() const { return FPorta; }
 
     // Opens the port with the current settings (DTR and RTS off) and discards whatever is pending in

@@ -4,7 +4,8 @@
 
 QString MensagemPortaIndisponivel(const QString &porta)
 {
-    return QStringLiteral("Porta de Comunicação parametrizada \"%1\" não existe ou está indisponível.").arg(porta);
+    return QStringLiteral("Porta de Comunicação parametrizada \"%1\" não existe ou está indisponível.")
+        .arg(porta);
 }
 
 void AplicaConfiguracaoLeitor(TLeitorSerial &porta, const QString &nomePorta, int bitsSegundos, int bitsDados,
@@ -87,8 +88,9 @@ bool AbreLeitor2(TLeitorSerial &ComPortRFID, const TParametrizacaoPeriferico &p)
 {
     if (ComPortRFID.aberta())
         FechaPortaLeitor(ComPortRFID);
-    AplicaConfiguracaoLeitor(ComPortRFID, p.PortaComunicacaoLeitor2, p.BitsSegundosLeitor2, p.BitsDadosLeitor2,
-                             p.BitsParadaLeitor2, p.ParidadeLeitor2, p.ControleFluxoLeitor2);
+    AplicaConfiguracaoLeitor(ComPortRFID, p.PortaComunicacaoLeitor2, p.BitsSegundosLeitor2,
+                             p.BitsDadosLeitor2, p.BitsParadaLeitor2, p.ParidadeLeitor2,
+                             p.ControleFluxoLeitor2);
     if (!p.StringInicioLeitor2.isEmpty())
         ComPortRFID.pacote().setStartString(p.StringInicioLeitor2);
     if (!p.StringFimLeitor2.isEmpty())

@@ -3,10 +3,22 @@
 #include <QString>
 
 // Parity of a device's serial line, in the order the station settings list it.
-enum TParidadePeriferico { ppNenhum, ppPar, ppImpar, ppMarca, ppEspaco };
+enum TParidadePeriferico
+{
+    ppNenhum,
+    ppPar,
+    ppImpar,
+    ppMarca,
+    ppEspaco
+};
 
 // Flow control of a device's serial line: none, RTS/CTS hardware handshake, XON/XOFF.
-enum TControleFluxo { cfNenhum, cfHardware, cfSoftware };
+enum TControleFluxo
+{
+    cfNenhum,
+    cfHardware,
+    cfSoftware
+};
 
 // The workstation's device parameters (scale, barcode reader, second reader, pH meter, label spool),
 // one row of ZELTA_PCP.PARAMETRO_BALANCA per workstation and company. The defaults are the values of
@@ -80,6 +92,8 @@ struct TParametrizacaoPeriferico
     bool UsaSpoolImpressaoEtiqueta = false;
     int TerminalSemPortaSerial = 0; // non-zero: the workstation has no serial ports
     int terminalDIF = 0;
+
+    bool operator==(const TParametrizacaoPeriferico &) const = default;
 };
 
 // Loads the row of the workstation nomeEstacao and the company codigoEmpresa, or the defaults when

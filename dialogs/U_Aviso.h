@@ -19,7 +19,12 @@ class TF_Aviso : public QDialog
 public:
     explicit TF_Aviso(QWidget *parent = nullptr);
 
-    enum TSomAviso { SemSom, SomArquivo, SomBipe };
+    enum TSomAviso
+    {
+        SemSom,
+        SomArquivo,
+        SomBipe
+    };
 
     QFrame *pnlAviso = nullptr;
     QLabel *lblAviso = nullptr;

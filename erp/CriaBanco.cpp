@@ -98,13 +98,14 @@ void criaSQLite(const QString &pastaTexto, const TOpcoesCriacao &opcoes)
         TConexaoTemporaria c(QStringLiteral("QSQLITE"));
         c.db().setDatabaseName(pasta.filePath(QStringLiteral("erp.db")));
         if (!c.db().open())
-            throw EErro(QStringLiteral("Não foi possível criar o banco SQLite: ") + erroSql(c.db().lastError()));
+            throw EErro(QStringLiteral("Não foi possível criar o banco SQLite: ") +
+                        erroSql(c.db().lastError()));
         QSqlQuery q(c.db());
         executa(q, QStringLiteral("PRAGMA journal_mode=DELETE"));
         for (const QString &e : EsquemasERP())
             executa(q, QStringLiteral("ATTACH DATABASE '%1' AS %2")
-                           .arg(pasta.filePath(e + QStringLiteral(".db")).replace(QLatin1Char('\''),
-                                                                                  QStringLiteral("''")),
+                           .arg(pasta.filePath(e + QStringLiteral(".db"))
+                                    .replace(QLatin1Char('\''), QStringLiteral("''")),
                                 e));
         // nothing to lose while the database is being made: no syncing
         for (const QString &e : QStringList{QStringLiteral("main")} + EsquemasERP())
@@ -117,8 +118,9 @@ void criaSQLite(const QString &pastaTexto, const TOpcoesCriacao &opcoes)
         executa(q, QStringLiteral("BEGIN"));
         executa(q, QStringLiteral("CREATE TABLE main.DUAL (DUMMY TEXT)"));
         executa(q, QStringLiteral("INSERT INTO main.DUAL (DUMMY) VALUES ('X')"));
-        executa(q, QStringLiteral("CREATE TABLE main.SEQUENCIAS (NOME TEXT PRIMARY KEY, VALOR INTEGER NOT NULL, "
-                                  "INCREMENTO INTEGER NOT NULL)"));
+        executa(q,
+                QStringLiteral("CREATE TABLE main.SEQUENCIAS (NOME TEXT PRIMARY KEY, VALOR INTEGER NOT NULL, "
+                               "INCREMENTO INTEGER NOT NULL)"));
         for (const QString &cmd : SeparaComandos(leRecurso(QStringLiteral("schema.sql"))))
             for (const QString &t : TraduzDDL(cmd, Motor::SQLite))
                 executa(q, t);
@@ -126,7 +128,8 @@ void criaSQLite(const QString &pastaTexto, const TOpcoesCriacao &opcoes)
             for (const QString &t : TraduzDDL(cmd, Motor::SQLite))
                 executa(q, t);
         if (opcoes.demo)
-            for (const QString &cmd : SeparaComandos(comDatas(leRecurso(QStringLiteral("demo.sql")), opcoes.hoje)))
+            for (const QString &cmd :
+                 SeparaComandos(comDatas(leRecurso(QStringLiteral("demo.sql")), opcoes.hoje)))
                 executa(q, cmd);
         executa(q, QStringLiteral("COMMIT"));
         q.finish();
@@ -215,8 +218,9 @@ void criaPostgreSQL(const QString &serverName, const TOpcoesCriacao &opcoes)
                                   "EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END $$"));
         for (const QString &e : EsquemasERP())
             executa(q, QStringLiteral("CREATE SCHEMA ") + e);
-        for (const QString &arquivo : {QStringLiteral("schema.sql"), QStringLiteral("postgresql_funcoes.sql"),
-                                       QStringLiteral("postgresql_routines.sql"), QStringLiteral("views.sql")})
+        for (const QString &arquivo :
+             {QStringLiteral("schema.sql"), QStringLiteral("postgresql_funcoes.sql"),
+              QStringLiteral("postgresql_routines.sql"), QStringLiteral("views.sql")})
             for (const QString &cmd : SeparaComandos(leRecurso(arquivo)))
                 for (const QString &t : TraduzDDL(cmd, Motor::PostgreSQL))
                     executa(q, t);
@@ -225,13 +229,15 @@ void criaPostgreSQL(const QString &serverName, const TOpcoesCriacao &opcoes)
             executa(q, QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %1 "
                                       "TO zelta_user")
                            .arg(e));
-            executa(q, QStringLiteral("GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA %1 TO zelta_user")
-                           .arg(e));
+            executa(q,
+                    QStringLiteral("GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA %1 TO zelta_user")
+                        .arg(e));
             executa(q, QStringLiteral("GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA %1 TO zelta_user").arg(e));
         }
         executa(q, QStringLiteral("GRANT zelta_user TO CURRENT_USER"));
         if (opcoes.demo)
-            for (const QString &cmd : SeparaComandos(comDatas(leRecurso(QStringLiteral("demo.sql")), opcoes.hoje)))
+            for (const QString &cmd :
+                 SeparaComandos(comDatas(leRecurso(QStringLiteral("demo.sql")), opcoes.hoje)))
                 executa(q, cmd);
         executa(q, QStringLiteral("COMMIT"));
     } catch (...) {
@@ -300,7 +306,8 @@ QStringList TraduzDDL(const QString &comando, Motor motor)
 {
     const bool pg = motor == Motor::PostgreSQL;
     static const QRegularExpression sequencia(
-        QStringLiteral("^CREATE\\s+SEQUENCE\\s+([A-Za-z0-9_]+)\\.([A-Za-z0-9_$#]+)(?:\\s+START\\s+WITH\\s+(\\d+))?"),
+        QStringLiteral(
+            "^CREATE\\s+SEQUENCE\\s+([A-Za-z0-9_]+)\\.([A-Za-z0-9_$#]+)(?:\\s+START\\s+WITH\\s+(\\d+))?"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression indice(
         QStringLiteral("^CREATE\\s+(UNIQUE\\s+)?INDEX\\s+([A-Za-z0-9_]+)\\.([A-Za-z0-9_$#]+)\\s+ON\\s+"
@@ -309,43 +316,54 @@ QStringList TraduzDDL(const QString &comando, Motor motor)
     static const QRegularExpression tabela(QStringLiteral("^CREATE\\s+TABLE\\s"),
                                            QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression visao(
-        QStringLiteral("^CREATE\\s+(OR\\s+REPLACE\\s+)?VIEW\\s+([A-Za-z0-9_]+)\\.([A-Za-z0-9_$#]+)\\s+AS\\s+(.*)$"),
+        QStringLiteral(
+            "^CREATE\\s+(OR\\s+REPLACE\\s+)?VIEW\\s+([A-Za-z0-9_]+)\\.([A-Za-z0-9_$#]+)\\s+AS\\s+(.*)$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
 
     if (const auto m = sequencia.match(comando); m.hasMatch()) {
         const QString inicio = m.captured(3).isEmpty() ? QStringLiteral("1") : m.captured(3);
         if (pg)
-            return {QStringLiteral("CREATE SEQUENCE %1.%2 START WITH %3").arg(m.captured(1), m.captured(2), inicio)};
-        return {QStringLiteral("INSERT INTO main.SEQUENCIAS (NOME, VALOR, INCREMENTO) VALUES ('%1.%2', %3 - 1, 1)")
+            return {QStringLiteral("CREATE SEQUENCE %1.%2 START WITH %3")
+                        .arg(m.captured(1), m.captured(2), inicio)};
+        return {QStringLiteral(
+                    "INSERT INTO main.SEQUENCIAS (NOME, VALOR, INCREMENTO) VALUES ('%1.%2', %3 - 1, 1)")
                     .arg(m.captured(1).toUpper(), m.captured(2).toUpper(), inicio)};
     }
     if (const auto m = indice.match(comando); m.hasMatch()) {
         if (pg)
             return {QStringLiteral("CREATE %1INDEX %2 ON %3.%4 %5")
-                        .arg(m.captured(1).toUpper(), m.captured(3), m.captured(4), m.captured(5), m.captured(6))};
-        return {QStringLiteral("CREATE %1INDEX %2.%3 ON %4 %5")
-                    .arg(m.captured(1).toUpper(), m.captured(2), m.captured(3), m.captured(5), m.captured(6))};
+                        .arg(m.captured(1).toUpper(), m.captured(3), m.captured(4), m.captured(5),
+                             m.captured(6))};
+        return {
+            QStringLiteral("CREATE %1INDEX %2.%3 ON %4 %5")
+                .arg(m.captured(1).toUpper(), m.captured(2), m.captured(3), m.captured(5), m.captured(6))};
     }
     if (const auto m = visao.match(comando); m.hasMatch()) {
         // each view reads its own schema's tables only, which a SQLite view in an attached file allows
         if (pg)
-            return {QStringLiteral("CREATE OR REPLACE VIEW %1.%2 AS %3").arg(m.captured(2), m.captured(3), m.captured(4))};
+            return {QStringLiteral("CREATE OR REPLACE VIEW %1.%2 AS %3")
+                        .arg(m.captured(2), m.captured(3), m.captured(4))};
         return {QStringLiteral("CREATE VIEW %1.%2 AS %3").arg(m.captured(2), m.captured(3), m.captured(4))};
     }
     if (!tabela.match(comando).hasMatch())
         return {comando};
 
     QString t = comando;
-    static const QRegularExpression numeroPS(QStringLiteral("\\bNUMBER\\s*\\(\\s*(\\d+)\\s*,\\s*(\\d+)\\s*\\)"),
-                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression numeroPS(
+        QStringLiteral("\\bNUMBER\\s*\\(\\s*(\\d+)\\s*,\\s*(\\d+)\\s*\\)"),
+        QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression numeroP(QStringLiteral("\\bNUMBER\\s*\\(\\s*(\\d+)\\s*\\)"),
                                             QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression numero(QStringLiteral("\\bNUMBER\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression numero(QStringLiteral("\\bNUMBER\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression varchar(QStringLiteral("\\bVARCHAR2\\s*\\(\\s*(\\d+)\\s*\\)"),
                                             QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression data(QStringLiteral("\\bDATE\\b"), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression clob(QStringLiteral("\\bCLOB\\b"), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression blob(QStringLiteral("\\bBLOB\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression data(QStringLiteral("\\bDATE\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression clob(QStringLiteral("\\bCLOB\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression blob(QStringLiteral("\\bBLOB\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
 
     // numbers with a scale first, then with a precision only
     QString saida;
@@ -384,9 +402,10 @@ void CriaBancoERP(const QString &serverName, const TOpcoesCriacao &opcoes)
     case TDialeto::Motor::Oracle:
         break;
     }
-    throw EErro(QStringLiteral("zelta-erp cria bancos SQLite (sqlite:<pasta>) ou PostgreSQL (postgresql:...); "
-                               "\"%1\" não é nenhum deles.")
-                    .arg(s));
+    throw EErro(
+        QStringLiteral("zelta-erp cria bancos SQLite (sqlite:<pasta>) ou PostgreSQL (postgresql:...); "
+                       "\"%1\" não é nenhum deles.")
+            .arg(s));
 }
 
 } // namespace erp

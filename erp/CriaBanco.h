@@ -9,7 +9,11 @@ namespace erp {
 // Splits a SQL script into statements at ";" outside quotes, dollar-quoted bodies and comments.
 QStringList SeparaComandos(const QString &script);
 
-enum class Motor { SQLite, PostgreSQL };
+enum class Motor
+{
+    SQLite,
+    PostgreSQL
+};
 
 // Translates one statement of the ERP's schema script (Oracle-flavoured DDL) into the backend's.
 // Returns several statements where the backend needs them.

@@ -36,8 +36,8 @@ void nextval(sqlite3_context *ctx, int, sqlite3_value **argv)
             }
         } else if (rc == SQLITE_DONE) {
             sqlite3_finalize(st);
-            const std::string msg = std::string("sequence ") + reinterpret_cast<const char *>(nome) +
-                                    " does not exist";
+            const std::string msg =
+                std::string("sequence ") + reinterpret_cast<const char *>(nome) + " does not exist";
             sqlite3_result_error(ctx, msg.c_str(), -1);
             return;
         }
@@ -54,7 +54,8 @@ bool lerData(sqlite3_value *v, int &a, int &m, int &d, double &segundos)
     if (!t)
         return false;
     int hh = 0, mi = 0, ss = 0;
-    const int n = std::sscanf(reinterpret_cast<const char *>(t), "%d-%d-%d %d:%d:%d", &a, &m, &d, &hh, &mi, &ss);
+    const int n =
+        std::sscanf(reinterpret_cast<const char *>(t), "%d-%d-%d %d:%d:%d", &a, &m, &d, &hh, &mi, &ss);
     if (n < 3 || m < 1 || m > 12 || d < 1 || d > 31)
         return false;
     segundos = hh * 3600.0 + mi * 60.0 + ss;

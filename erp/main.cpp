@@ -13,7 +13,8 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments().mid(1);
     auto uso = [&] {
         err << "uso: zelta-erp create <SERVER NAME> [--demo] [--user USUARIO] [--password SENHA]\n"
-               "  SERVER NAME: sqlite:<pasta> | postgresql://usuario@host:porta/banco | postgresql:<opções libpq>\n";
+               "  SERVER NAME: sqlite:<pasta> | postgresql://usuario@host:porta/banco | postgresql:<opções "
+               "libpq>\n";
         return 2;
     };
     if (args.size() < 2 || args.at(0) != QLatin1String("create"))

@@ -8,6 +8,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -173,8 +174,8 @@ void TCF_Global_Form7::AdicionaNaBarra(QWidget *controle)
     controle->show();
 }
 
-QToolButton *TCF_Global_Form7::NovoBotaoBarra(const QString &nome, const QString &legenda, const QString &dica,
-                                              const QIcon &icone)
+QToolButton *TCF_Global_Form7::NovoBotaoBarra(const QString &nome, const QString &legenda,
+                                              const QString &dica, const QIcon &icone)
 {
     auto *botao = new QToolButton(ToolBar1);
     botao->setObjectName(nome);
@@ -203,7 +204,7 @@ bool TCF_Global_Form7::FormKeyPress(QKeyEvent *evento)
 {
     if (!EhTeclaEnter(evento))
         return false;
-    QWidget *foco = QApplication::focusWidget();
+    QWidget *foco = focusWidget();
     if (auto *grade = qobject_cast<QTableView *>(foco)) {
         SelecionaProximaColuna(grade);
         return false; // the grid still gets its Enter
@@ -226,7 +227,7 @@ bool TCF_Global_Form7::eventFilter(QObject *objeto, QEvent *evento)
         auto *controle = static_cast<QWidget *>(objeto);
         // a key the focused control ignores travels up to its parents: look at it once, at the first
         // receiver
-        QWidget *foco = QApplication::focusWidget();
+        QWidget *foco = focusWidget();
         const bool primeiroDestino = foco ? controle == foco : controle == this;
         if (primeiroDestino && controle->window() == this) {
             auto *tecla = static_cast<QKeyEvent *>(evento);

@@ -4,7 +4,6 @@
 #include <QFrame>
 #include <QIcon>
 
-
 class QKeyEvent;
 class QToolButton;
 

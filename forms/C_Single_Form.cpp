@@ -7,8 +7,9 @@
 
 TCF_Single_Form7::TCF_Single_Form7(QWidget *parent) : TCF_Global_Form7(parent)
 {
-    B_Sair = NovoBotaoBarra(QStringLiteral("B_Sair"), QStringLiteral("&Sair"), QStringLiteral("Fechar a janela"),
-                            style()->standardIcon(QStyle::SP_DialogCloseButton));
+    B_Sair =
+        NovoBotaoBarra(QStringLiteral("B_Sair"), QStringLiteral("&Sair"), QStringLiteral("Fechar a janela"),
+                       style()->standardIcon(QStyle::SP_DialogCloseButton));
     QFont fonte = B_Sair->font();
     fonte.setBold(true);
     B_Sair->setFont(fonte);

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -49,6 +50,8 @@ QString NumeroFixo(double valor, int decimais)
 TNumEdit::TNumEdit(QWidget *parent) : QLineEdit(parent)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // every character arrives as a key, through the typing rules
+    setAttribute(Qt::WA_InputMethodEnabled, false);
     setText(TextoDoValor(0));
 }
 
@@ -97,7 +100,8 @@ QString TNumEdit::TextoExibido() const
     const QString fixo = NumeroFixo(Value(), FDecimals);
     const bool negativo = fixo.startsWith(QLatin1Char('-'));
     const qsizetype ponto = fixo.indexOf(QLatin1Char('.'));
-    const QString inteiro = fixo.mid(negativo ? 1 : 0, (ponto < 0 ? fixo.size() : ponto) - (negativo ? 1 : 0));
+    const QString inteiro =
+        fixo.mid(negativo ? 1 : 0, (ponto < 0 ? fixo.size() : ponto) - (negativo ? 1 : 0));
     QString agrupado;
     for (qsizetype i = 0; i < inteiro.size(); ++i) {
         if (i > 0 && (inteiro.size() - i) % 3 == 0)
@@ -114,7 +118,6 @@ double TNumEdit::Value() const
 {
     return ValorDoTexto(text());
 }
-
 
 void TNumEdit::setValue(double valor)
 {
@@ -170,7 +173,8 @@ void TNumEdit::keyPressEvent(QKeyEvent *evento)
     QChar tecla;
     if (evento->key() == Qt::Key_Backspace && !modificadores) {
         tecla = Retrocesso;
-    } else if (modificadores == Qt::ControlModifier && evento->key() >= Qt::Key_A && evento->key() <= Qt::Key_Z) {
+    } else if (modificadores == Qt::ControlModifier && evento->key() >= Qt::Key_A &&
+               evento->key() <= Qt::Key_Z) {
         tecla = QChar(evento->key() - Qt::Key_A + 1);
     } else if (!modificadores && !evento->text().isEmpty() && evento->text().at(0).isPrint()) {
         tecla = evento->text().at(0);

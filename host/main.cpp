@@ -42,8 +42,10 @@ int main(int argc, char **argv)
 
     const QString modo = args.value(abrir);
     if (!args.isSet(modulo) || !args.isSet(conexao) ||
-        !QStringList{QStringLiteral("modal"), QStringLiteral("nonmodal"), QStringLiteral("none")}.contains(modo)) {
-        erro() << "uso: zelta-host --module PATH --connection FILE [--empresa N] [--open modal|nonmodal|none]\n";
+        !QStringList{QStringLiteral("modal"), QStringLiteral("nonmodal"), QStringLiteral("none")}.contains(
+            modo)) {
+        erro()
+            << "uso: zelta-host --module PATH --connection FILE [--empresa N] [--open modal|nonmodal|none]\n";
         return 2;
     }
     bool empresaOk = true;

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -25,7 +26,8 @@ TFabricaDocumentoImpressao &FabricaDocumento()
 
 QString MsgAbrirConexao(const QString &porta)
 {
-    return QStringLiteral("Problemas ao abrir conexão com a porta ") + porta + QStringLiteral(" da impressora !");
+    return QStringLiteral("Problemas ao abrir conexão com a porta ") + porta +
+           QStringLiteral(" da impressora !");
 }
 
 QString MsgAbrirPorta(const QString &porta)
@@ -259,12 +261,12 @@ std::optional<QString> LePortaImpressao()
         throw EErro(QStringLiteral("Não foi possível ler o arquivo da porta de impressão %1.")
                         .arg(QDir::toNativeSeparators(caminho)));
     QByteArray conteudo = arquivo.readAll();
-    const qsizetype fimLinha = conteudo.indexOf('\n') < 0 ? conteudo.indexOf('\r')
-                                                           : std::min(conteudo.indexOf('\n'),
-                                                                      conteudo.indexOf('\r') < 0
-                                                                          ? conteudo.size()
-                                                                          : conteudo.indexOf('\r'));
-    if (fimLinha >= 0)
-        conteudo.truncate(fimLinha);
+    qsizetype fimLinha = conteudo.size();
+    for (const char quebra : {'\r', '\n'}) {
+        const qsizetype posicao = conteudo.indexOf(quebra);
+        if (posicao >= 0)
+            fimLinha = std::min(fimLinha, posicao);
+    }
+    conteudo.truncate(fimLinha);
     return SemBrancosNasPontas(DecodificaAnsi(conteudo).mid(7));
 }

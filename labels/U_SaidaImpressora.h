@@ -39,7 +39,11 @@ using TFabricaDocumentoImpressao = std::function<std::unique_ptr<TDocumentoImpre
 // Sets how "TSPRN" documents are made. Without a factory "TSPRN" cannot be prepared.
 void DefineFilaImpressaoPadrao(TFabricaDocumentoImpressao fabrica);
 
-enum class TCodificacaoTexto { Utf8, Ansi };
+enum class TCodificacaoTexto
+{
+    Utf8,
+    Ansi
+};
 
 // The workstation's 8-bit code page (Windows-1252); characters outside it become "?".
 QByteArray CodificaAnsi(const QString &texto);

@@ -6,6 +6,7 @@
 #include "data/U_Global_Library.h"
 #include "dialogs/C_PesquisaGlobal7.h"
 #include "dialogs/C_PesquisaGlobal7Report.h"
+#include "labels/U_FilaImpressaoPadrao.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -61,6 +62,7 @@ bool RelogioDivergente(const QDateTime &servidor, const QDateTime &local)
 void Carrega()
 {
     garanteAplicacao();
+    InstalaFilaImpressaoPadrao();
     if (!Global_Library)
         Global_Library = new TGlobal_Library();
     if (!F_PesquisaGlobal7)
@@ -98,14 +100,22 @@ void Ex_F_PontoControleRastreabilidade1(bool modal)
 {
     F_PontoControleRastreabilidade1 = new TF_PontoControleRastreabilidade1();
     if (!modal) {
+        try {
+            F_PontoControleRastreabilidade1->FormShow();
+        } catch (...) {
+            delete F_PontoControleRastreabilidade1.data();
+            throw;
+        }
         F_PontoControleRastreabilidade1->show();
         return;
     }
     std::unique_ptr<TF_PontoControleRastreabilidade1> form(F_PontoControleRastreabilidade1.data());
     if (RelogioDivergente(DataHoraServidor(), QDateTime::currentDateTime())) {
-        QMessageBox::warning(nullptr, QStringLiteral("Atenção"), QString::fromUtf8(AvisoRelogio), QMessageBox::Ok);
+        QMessageBox::warning(nullptr, QStringLiteral("Atenção"), QString::fromUtf8(AvisoRelogio),
+                             QMessageBox::Ok);
         return;
     }
+    form->FormShow();
     form->exec();
 }
 

@@ -64,11 +64,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("serverName");
         QTest::addColumn<QString>("usuario");
         QTest::addColumn<QString>("trecho");
-        QTest::newRow("empty server name") << "" << "" << "vazio";
-        QTest::newRow("sqlite without folder") << "sqlite:" << "" << "pasta";
-        QTest::newRow("sqlite folder without database") << "sqlite:/nonexistent/erp" << "" << "não encontrado";
-        QTest::newRow("oracle driver missing") << "ORCL_PRODUCAO" << "zelta" << "QOCI";
-        QTest::newRow("postgres unreachable") << "postgresql://127.0.0.1:9/erp" << "zelta" << "PostgreSQL";
+        QTest::newRow("empty server name") << ""
+                                           << ""
+                                           << "vazio";
+        QTest::newRow("sqlite without folder") << "sqlite:"
+                                               << ""
+                                               << "pasta";
+        QTest::newRow("sqlite folder without database") << "sqlite:/nonexistent/erp"
+                                                        << ""
+                                                        << "não encontrado";
+        QTest::newRow("oracle driver missing") << "ORCL_PRODUCAO"
+                                               << "zelta"
+                                               << "QOCI";
+        QTest::newRow("postgres unreachable") << "postgresql://127.0.0.1:9/erp"
+                                              << "zelta"
+                                              << "PostgreSQL";
     }
     void falhasDeConexao()
     {
@@ -108,7 +118,8 @@ private Q_SLOTS:
         {
             auto l = outro.conecta();
             if (outro.postgres())
-                TBancoTeste::executa(*l, QStringLiteral("RESET ROLE;DROP FUNCTION zelta.set_nls_parameters()"));
+                TBancoTeste::executa(*l,
+                                     QStringLiteral("RESET ROLE;DROP FUNCTION zelta.set_nls_parameters()"));
         }
         if (!outro.postgres())
             QSKIP("no SQLite as rotinas são registradas pela própria conexão");
@@ -125,8 +136,10 @@ private Q_SLOTS:
         lib->abreConexaoThreads();
         QVERIFY(lib->conexaoThreadsAberta());
         QCOMPARE(lib->SQLconectionThreads().Database, banco->serverName());
-        QCOMPARE(lib->SQLconectionThreads().Params.value(QStringLiteral("DEFAULT COMPANY")), QStringLiteral("5"));
-        QCOMPARE(lib->SQLconectionThreads().Params.value(QStringLiteral("EnableBCD")), QStringLiteral("False"));
+        QCOMPARE(lib->SQLconectionThreads().Params.value(QStringLiteral("DEFAULT COMPANY")),
+                 QStringLiteral("5"));
+        QCOMPARE(lib->SQLconectionThreads().Params.value(QStringLiteral("EnableBCD")),
+                 QStringLiteral("False"));
         QVERIFY(!lib->DBXConnection().Params.contains(QStringLiteral("EnableBCD")));
         lib->FormCreate();
         QVERIFY(!lib->conexaoThreadsAberta());
@@ -135,7 +148,8 @@ private Q_SLOTS:
     void dialetoOracleTextos()
     {
         auto d = CriaDialeto(QStringLiteral("ORCL"));
-        QCOMPARE(d->bloco(QStringLiteral("ZELTA.SET_NLS_PARAMETERS")), QStringLiteral("BEGIN ZELTA.SET_NLS_PARAMETERS; END;"));
+        QCOMPARE(d->bloco(QStringLiteral("ZELTA.SET_NLS_PARAMETERS")),
+                 QStringLiteral("BEGIN ZELTA.SET_NLS_PARAMETERS; END;"));
         QCOMPARE(d->bloco(QStringLiteral("ZELTA.PKG_ZELTA.SET_EMPRESA(:empresa)")),
                  QStringLiteral("BEGIN ZELTA.PKG_ZELTA.SET_EMPRESA(:empresa); END;"));
         QCOMPARE(d->proximoValor(QStringLiteral("ZELTA_PEC.SQ_REGISTRO_ABATE")),
@@ -150,9 +164,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("senha");
         QTest::addColumn<QString>("trecho");
-        QTest::newRow("missing") << "" << "não está configurada";
-        QTest::newRow("quote would break out") << "x\" IDENTIFIED BY y" << "não permitidos";
-        QTest::newRow("control character") << "ab\ncd" << "não permitidos";
+        QTest::newRow("missing") << ""
+                                 << "não está configurada";
+        QTest::newRow("quote would break out") << "x\" IDENTIFIED BY y"
+                                               << "não permitidos";
+        QTest::newRow("control character") << "ab\ncd"
+                                           << "não permitidos";
     }
     void senhaDoPapelOracle()
     {

@@ -16,7 +16,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("script");
         QTest::addColumn<QStringList>("esperado");
         QTest::newRow("two") << "A;\nB;" << QStringList{"A", "B"};
-        QTest::newRow("quoted ;") << "INSERT INTO T VALUES ('a;b');" << QStringList{"INSERT INTO T VALUES ('a;b')"};
+        QTest::newRow("quoted ;") << "INSERT INTO T VALUES ('a;b');"
+                                  << QStringList{"INSERT INTO T VALUES ('a;b')"};
         QTest::newRow("doubled quote") << "SELECT 'it''s;';X" << QStringList{"SELECT 'it''s;'", "X"};
         QTest::newRow("comment ;") << "-- a; b\nC;" << QStringList{"C"};
         QTest::newRow("dollar body") << "CREATE F AS $$ BEGIN x; y; END $$;Z"
@@ -35,20 +36,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("ddl");
         QTest::addColumn<QString>("sqlite");
         QTest::addColumn<QString>("postgres");
-        QTest::newRow("types") << "CREATE TABLE ZELTA.T (A NUMBER(10), B NUMBER(12,3), C NUMBER, D VARCHAR2(20), E DATE)"
-                               << "CREATE TABLE ZELTA.T (A INTEGER, B REAL, C NUMERIC, D TEXT, E DATETIME)"
-                               << "CREATE TABLE ZELTA.T (A numeric(10), B numeric(12,3), C numeric, D varchar(20), "
-                                  "E timestamp(0))";
+        QTest::newRow("types")
+            << "CREATE TABLE ZELTA.T (A NUMBER(10), B NUMBER(12,3), C NUMBER, D VARCHAR2(20), E DATE)"
+            << "CREATE TABLE ZELTA.T (A INTEGER, B REAL, C NUMERIC, D TEXT, E DATETIME)"
+            << "CREATE TABLE ZELTA.T (A numeric(10), B numeric(12,3), C numeric, D varchar(20), "
+               "E timestamp(0))";
         QTest::newRow("scale 0 is a whole number") << "CREATE TABLE ZELTA.T (A NUMBER(4,0))"
                                                    << "CREATE TABLE ZELTA.T (A INTEGER)"
                                                    << "CREATE TABLE ZELTA.T (A numeric(4,0))";
         QTest::newRow("index") << "CREATE INDEX ZELTA_PEC.IX_A ON ZELTA_PEC.DIA (SUBSTR(NUMERO_DIA, 8, 6))"
                                << "CREATE INDEX ZELTA_PEC.IX_A ON DIA (SUBSTR(NUMERO_DIA, 8, 6))"
                                << "CREATE INDEX IX_A ON ZELTA_PEC.DIA (SUBSTR(NUMERO_DIA, 8, 6))";
-        QTest::newRow("sequence") << "CREATE SEQUENCE ZELTA_PEC.SQ_X"
-                                  << "INSERT INTO main.SEQUENCIAS (NOME, VALOR, INCREMENTO) VALUES ('ZELTA_PEC.SQ_X', "
-                                     "1 - 1, 1)"
-                                  << "CREATE SEQUENCE ZELTA_PEC.SQ_X START WITH 1";
+        QTest::newRow("sequence")
+            << "CREATE SEQUENCE ZELTA_PEC.SQ_X"
+            << "INSERT INTO main.SEQUENCIAS (NOME, VALOR, INCREMENTO) VALUES ('ZELTA_PEC.SQ_X', "
+               "1 - 1, 1)"
+            << "CREATE SEQUENCE ZELTA_PEC.SQ_X START WITH 1";
     }
     void traduzDDL()
     {
@@ -66,9 +69,10 @@ private Q_SLOTS:
         TBancoTeste banco(true);
         auto lib = banco.conecta();
         TConsulta q(*lib);
-        for (const QString &tabela : {QStringLiteral("ZELTA_PEC.LOTE_ABATE"), QStringLiteral("ZELTA_PEC.DIA"),
-                                      QStringLiteral("ZELTA_PEC.PARAMETROS"), QStringLiteral("ZELTA.CONFIG_ZELTA"),
-                                      QStringLiteral("ZELTA_PCP.PARAMETRO_BALANCA")}) {
+        for (const QString &tabela :
+             {QStringLiteral("ZELTA_PEC.LOTE_ABATE"), QStringLiteral("ZELTA_PEC.DIA"),
+              QStringLiteral("ZELTA_PEC.PARAMETROS"), QStringLiteral("ZELTA.CONFIG_ZELTA"),
+              QStringLiteral("ZELTA_PCP.PARAMETRO_BALANCA")}) {
             q.sql(QStringLiteral("SELECT COUNT(*) N FROM ") + tabela);
             q.abre();
             QVERIFY2(q.campo(QStringLiteral("N")).comoNumero() > 0, qPrintable(tabela));
@@ -98,19 +102,22 @@ private Q_SLOTS:
         TBancoTeste banco(false);
         {
             auto lib = banco.conecta();
-            TBancoTeste::executa(*lib, QStringLiteral("INSERT INTO ZELTA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (5, 1)"));
+            TBancoTeste::executa(
+                *lib, QStringLiteral("INSERT INTO ZELTA_PEC.RACA (ID_RACA, CODIGO_RACA, DESCRICAO) "
+                                     "VALUES (5, 5, 'NELORE')"));
         }
         try {
             erp::CriaBancoERP(banco.serverName(), {});
             QFAIL("criou por cima de um banco existente");
         } catch (const EErro &e) {
-            QVERIFY2(e.mensagem().contains(QStringLiteral("Já existe")) || e.mensagem().contains(QStringLiteral("já contém")),
+            QVERIFY2(e.mensagem().contains(QStringLiteral("Já existe")) ||
+                         e.mensagem().contains(QStringLiteral("já contém")),
                      qPrintable(e.mensagem()));
         }
         // the existing data are untouched
         auto lib = banco.conecta();
         TConsulta q(*lib);
-        q.sql(QStringLiteral("SELECT COUNT(*) N FROM ZELTA.CLAUSULA_IN WHERE CHAVE = 5"));
+        q.sql(QStringLiteral("SELECT COUNT(*) N FROM ZELTA_PEC.RACA WHERE ID_RACA = 5"));
         q.abre();
         QCOMPARE(q.campo(QStringLiteral("N")).comoNumero(), 1.0);
     }

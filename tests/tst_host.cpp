@@ -52,7 +52,8 @@ private Q_SLOTS:
                                            "\r\nUSER NAME=\r\nPASSWORD=\r\nDEFAULT COMPANY=1\r\n");
         QString saida;
         QCOMPARE(roda({QStringLiteral("--module"), modulo(), QStringLiteral("--connection"), con,
-                       QStringLiteral("--empresa"), QStringLiteral("2"), QStringLiteral("--open"), QStringLiteral("none")},
+                       QStringLiteral("--empresa"), QStringLiteral("2"), QStringLiteral("--open"),
+                       QStringLiteral("none")},
                       &saida),
                  0);
         QVERIFY2(!saida.contains(QStringLiteral("zelta-host:")), qPrintable(saida));
@@ -62,7 +63,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("conexao");
         QTest::addColumn<QString>("trecho");
-        QTest::newRow("no database at the folder") << QByteArray("SERVER NAME=sqlite:/nao/existe\r\n") << "não encontrado";
+        QTest::newRow("no database at the folder")
+            << QByteArray("SERVER NAME=sqlite:/nao/existe\r\n") << "não encontrado";
         QTest::newRow("no server name") << QByteArray("USER NAME=x\r\n") << "vazio";
         QTest::newRow("oracle without driver") << QByteArray("SERVER NAME=ORCL\r\nUSER NAME=z\r\n") << "QOCI";
     }
@@ -71,8 +73,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, conexao);
         QFETCH(QString, trecho);
         QString saida;
-        QCOMPARE(roda({QStringLiteral("--module"), modulo(), QStringLiteral("--connection"), arquivoConexao(conexao),
-                       QStringLiteral("--open"), QStringLiteral("none")},
+        QCOMPARE(roda({QStringLiteral("--module"), modulo(), QStringLiteral("--connection"),
+                       arquivoConexao(conexao), QStringLiteral("--open"), QStringLiteral("none")},
                       &saida),
                  1);
         QVERIFY2(saida.contains(trecho), qPrintable(saida));
@@ -82,7 +84,8 @@ private Q_SLOTS:
     {
         QString saida;
         QCOMPARE(roda({QStringLiteral("--module"), modulo(), QStringLiteral("--connection"),
-                       pasta.filePath(QStringLiteral("nao-existe.txt")), QStringLiteral("--open"), QStringLiteral("none")},
+                       pasta.filePath(QStringLiteral("nao-existe.txt")), QStringLiteral("--open"),
+                       QStringLiteral("none")},
                       &saida),
                  1);
         QVERIFY2(saida.contains(QStringLiteral("arquivo de conexão")), qPrintable(saida));
@@ -91,8 +94,9 @@ private Q_SLOTS:
     void moduloAusente()
     {
         QString saida;
-        QCOMPARE(roda({QStringLiteral("--module"), pasta.filePath(QStringLiteral("nada.so")), QStringLiteral("--connection"),
-                       arquivoConexao("SERVER NAME=x"), QStringLiteral("--open"), QStringLiteral("none")},
+        QCOMPARE(roda({QStringLiteral("--module"), pasta.filePath(QStringLiteral("nada.so")),
+                       QStringLiteral("--connection"), arquivoConexao("SERVER NAME=x"),
+                       QStringLiteral("--open"), QStringLiteral("none")},
                       &saida),
                  1);
         QVERIFY2(saida.contains(QStringLiteral("carregar o módulo")), qPrintable(saida));

@@ -38,12 +38,14 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("esperado");
         QTest::newRow("plain line gets the date")
             << "Leitor aberto" << QByteArray("15/12/2026 07:08:09 - Leitor aberto\r\n");
-        QTest::newRow("INICIO unchanged") << "== INICIO do turno ==" << QByteArray("== INICIO do turno ==\r\n");
+        QTest::newRow("INICIO unchanged")
+            << "== INICIO do turno ==" << QByteArray("== INICIO do turno ==\r\n");
         QTest::newRow("FIM with an empty line") << "FIM do turno" << QByteArray("FIM do turno\r\n\r\n");
         QTest::newRow("INICIO wins over FIM") << "INICIO e FIM" << QByteArray("INICIO e FIM\r\n");
         QTest::newRow("inicio in lower case is dated")
             << "inicio" << QByteArray("15/12/2026 07:08:09 - inicio\r\n");
-        QTest::newRow("accents in the 8-bit code page") << "FIM: ação" << QByteArray("FIM: a\xe7\xe3o\r\n\r\n");
+        QTest::newRow("accents in the 8-bit code page")
+            << "FIM: ação" << QByteArray("FIM: a\xe7\xe3o\r\n\r\n");
     }
     void linhas()
     {

@@ -22,7 +22,8 @@ class TstModulo : public QObject
     QString texto(const QString &empresa) const
     {
         return QStringLiteral("SERVER NAME=%1\r\nUSER NAME=\r\nPASSWORD=\r\n%2")
-            .arg(banco->serverName(), empresa.isNull() ? QString() : QStringLiteral("DEFAULT COMPANY=") + empresa);
+            .arg(banco->serverName(),
+                 empresa.isNull() ? QString() : QStringLiteral("DEFAULT COMPANY=") + empresa);
     }
 
     // closes the next modal window from the event loop; returns what it found
@@ -57,14 +58,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("texto");
         QTest::addColumn<QString>("server");
         QTest::addColumn<QString>("empresa");
-        QTest::newRow("CR LF") << "SERVER NAME=a\r\nDEFAULT COMPANY=2\r\n" << "a" << "2";
-        QTest::newRow("lower-case names") << "server name=a\r\ndefault company=2" << "a" << "2";
-        QTest::newRow("lone LF and CR") << "SERVER NAME=a\nX=1\rDEFAULT COMPANY=9" << "a" << "9";
-        QTest::newRow("first wins") << "SERVER NAME=a\r\nServer Name=b" << "a" << "";
-        QTest::newRow("value with equals") << "SERVER NAME=postgresql:host=/tmp port=1" << "postgresql:host=/tmp port=1"
+        QTest::newRow("CR LF") << "SERVER NAME=a\r\nDEFAULT COMPANY=2\r\n"
+                               << "a"
+                               << "2";
+        QTest::newRow("lower-case names") << "server name=a\r\ndefault company=2"
+                                          << "a"
+                                          << "2";
+        QTest::newRow("lone LF and CR") << "SERVER NAME=a\nX=1\rDEFAULT COMPANY=9"
+                                        << "a"
+                                        << "9";
+        QTest::newRow("first wins") << "SERVER NAME=a\r\nServer Name=b"
+                                    << "a"
+                                    << "";
+        QTest::newRow("value with equals") << "SERVER NAME=postgresql:host=/tmp port=1"
+                                           << "postgresql:host=/tmp port=1"
                                            << "";
-        QTest::newRow("blank around the name is part of it") << " SERVER NAME=a" << "" << "";
-        QTest::newRow("empty") << "" << "" << "";
+        QTest::newRow("blank around the name is part of it") << " SERVER NAME=a"
+                                                             << ""
+                                                             << "";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "";
     }
     void linhas()
     {
@@ -124,7 +138,8 @@ private Q_SLOTS:
         QFETCH(int, esperada);
         QFETCH(bool, parametro);
         Modulo::DBSyncXE(texto(empresa));
-        QCOMPARE(Global_Library->DBXConnection().Params.contains(QStringLiteral("DEFAULT COMPANY")), parametro);
+        QCOMPARE(Global_Library->DBXConnection().Params.contains(QStringLiteral("DEFAULT COMPANY")),
+                 parametro);
         QCOMPARE(RetornaEmpresa(), esperada);
         Modulo::SetEmpresa(44);
         QCOMPARE(RetornaEmpresa(), 44);
@@ -153,7 +168,8 @@ private Q_SLOTS:
             QSKIP("o relógio do servidor SQLite é o da própria estação");
         Modulo::DBSyncXE(texto(QStringLiteral("1")));
         // the server's clock moves 9 hours ahead of this station
-        TBancoTeste::executa(*Global_Library, QStringLiteral("SET TIME ZONE INTERVAL '+09:00' HOUR TO MINUTE"));
+        TBancoTeste::executa(*Global_Library,
+                             QStringLiteral("SET TIME ZONE INTERVAL '+09:00' HOUR TO MINUTE"));
         QString encontrada, msg;
         fechaProximaModal(&encontrada, &msg);
         Modulo::Ex_F_PontoControleRastreabilidade1(true);

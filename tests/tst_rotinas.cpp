@@ -40,19 +40,41 @@ private Q_SLOTS:
         QTest::addColumn<QString>("cliente");
         QTest::addColumn<QString>("nome");
         QTest::addColumn<QString>("limpo");
-        QTest::newRow("missing") << false << "" << "PC-BALANCA" << "PC-BALANCA";
-        QTest::newRow("empty") << true << "" << "PC-BALANCA" << "PC-BALANCA";
-        QTest::newRow("Console") << true << "Console" << "PC-BALANCA" << "PC-BALANCA";
-        QTest::newRow("console in lower case is a name") << true << "console" << "CONSOLE" << "CONSOLE";
-        QTest::newRow("MS Sans Serif") << true << "MS Sans Serif" << "PC-BALANCA" << "PC-BALANCA";
-        QTest::newRow("two letters padded") << true << "  ab  " << "PC-BALANCA" << "PC-BALANCA";
-        QTest::newRow("seven letters lower case") << true << "abatedr" << "ABATEDR" << "ABATEDR";
-        QTest::newRow("usable name kept untrimmed") << true << " tc01 " << " TC01 " << " TC01 ";
-        QTest::newRow("15 characters") << true << "abcdefghijklmno" << "ABCDEFGHIJKLMNO" << "ABCDEFGHIJKLMNO";
-        QTest::newRow("16 characters") << true << "abcdefghijklmnop" << "PC-BALANCA" << "ABCDEFGHIJKLMNOP";
-        QTest::newRow("garbled ?") << true << "TC?01" << "TC?01" << "PC-BALANCA";
-        QTest::newRow("garbled y diaeresis") << true << QStringLiteral("TC\u00ff01") << QStringLiteral("TC\u017801")
-                                             << "PC-BALANCA";
+        QTest::newRow("missing") << false << ""
+                                 << "PC-BALANCA"
+                                 << "PC-BALANCA";
+        QTest::newRow("empty") << true << ""
+                               << "PC-BALANCA"
+                               << "PC-BALANCA";
+        QTest::newRow("Console") << true << "Console"
+                                 << "PC-BALANCA"
+                                 << "PC-BALANCA";
+        QTest::newRow("console in lower case is a name") << true << "console"
+                                                         << "CONSOLE"
+                                                         << "CONSOLE";
+        QTest::newRow("MS Sans Serif") << true << "MS Sans Serif"
+                                       << "PC-BALANCA"
+                                       << "PC-BALANCA";
+        QTest::newRow("two letters padded") << true << "  ab  "
+                                            << "PC-BALANCA"
+                                            << "PC-BALANCA";
+        QTest::newRow("seven letters lower case") << true << "abatedr"
+                                                  << "ABATEDR"
+                                                  << "ABATEDR";
+        QTest::newRow("usable name kept untrimmed") << true << " tc01 "
+                                                    << " TC01 "
+                                                    << " TC01 ";
+        QTest::newRow("15 characters") << true << "abcdefghijklmno"
+                                       << "ABCDEFGHIJKLMNO"
+                                       << "ABCDEFGHIJKLMNO";
+        QTest::newRow("16 characters") << true << "abcdefghijklmnop"
+                                       << "PC-BALANCA"
+                                       << "ABCDEFGHIJKLMNOP";
+        QTest::newRow("garbled ?") << true << "TC?01"
+                                   << "TC?01"
+                                   << "PC-BALANCA";
+        QTest::newRow("garbled y diaeresis")
+            << true << QStringLiteral("TC\u00ff01") << QStringLiteral("TC\u017801") << "PC-BALANCA";
     }
     void nomeEstacao()
     {
@@ -107,9 +129,10 @@ private Q_SLOTS:
     {
         TBancoTeste::executa(*lib, QStringLiteral("DELETE FROM ZELTA.CONFIG_ZELTA"));
         QVERIFY(BuscaConfigZelta(QStringLiteral("TIPO_SEQUENCIA_ABATE")).isNull());
-        TBancoTeste::executa(*lib, QStringLiteral("INSERT INTO ZELTA.CONFIG_ZELTA (ID_CONFIG_ZELTA, TIPO_SEQUENCIA_ABATE, "
-                                                  "codigo_pais_empresa, BUSCAR_SEQ_RASTREABILIDADE) "
-                                                  "VALUES (1, 'E', 5860, NULL)"));
+        TBancoTeste::executa(
+            *lib, QStringLiteral("INSERT INTO ZELTA.CONFIG_ZELTA (ID_CONFIG_ZELTA, TIPO_SEQUENCIA_ABATE, "
+                                 "codigo_pais_empresa, BUSCAR_SEQ_RASTREABILIDADE) "
+                                 "VALUES (1, 'E', 5860, NULL)"));
         QCOMPARE(BuscaConfigZelta(QStringLiteral("TIPO_SEQUENCIA_ABATE")), TValor("E"));
         QCOMPARE(BuscaConfigZelta(QStringLiteral("codigo_pais_empresa")).comoNumero(), 5860.0);
         QVERIFY(BuscaConfigZelta(QStringLiteral("BUSCAR_SEQ_RASTREABILIDADE")).isNull());
@@ -127,9 +150,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("nome");
         QTest::addColumn<QString>("mensagem");
-        QTest::newRow("missing") << " ZELTA_PEC.SQ_NAO_EXISTE " << "Sequence ZELTA_PEC.SQ_NAO_EXISTE não existe!";
-        QTest::newRow("not a name") << "X FROM DUAL; DROP TABLE Y" << "Sequence X FROM DUAL; DROP TABLE Y não existe!";
-        QTest::newRow("empty") << "  " << "Sequence  não existe!";
+        QTest::newRow("missing") << " ZELTA_PEC.SQ_NAO_EXISTE "
+                                 << "Sequence ZELTA_PEC.SQ_NAO_EXISTE não existe!";
+        QTest::newRow("not a name") << "X FROM DUAL; DROP TABLE Y"
+                                    << "Sequence X FROM DUAL; DROP TABLE Y não existe!";
+        QTest::newRow("empty") << "  "
+                               << "Sequence  não existe!";
     }
     void sequenciaFalha()
     {
@@ -198,22 +224,37 @@ private Q_SLOTS:
         QCOMPARE(contaClausula(11, QStringLiteral("*")), 1.0);
     }
 
+    void listasSaoDaConexao()
+    {
+        // two stations on one database fill the same key at once: each sees only its own list
+        LimpaClausulaIn(10);
+        InsereClausulaIn(10, 1);
+        auto outra = banco->conecta(QStringLiteral("3"));
+        if (!banco->postgres())
+            QSKIP("um banco SQLite serve uma estação só");
+        LimpaClausulaIn(10);
+        InsereClausulaIn(10, 2);
+        InsereClausulaIn(10, 3);
+        QCOMPARE(contaClausula(10, QStringLiteral("*")), 0.0 + 1.0); // counted on the first station
+    }
+
     void buscaValor()
     {
         LimpaClausulaIn(20);
         InsereClausulaIn(20, QStringLiteral("ativo"));
-        TBancoTeste::executa(*lib, QStringLiteral("UPDATE ZELTA.CLAUSULA_IN SET NUMERO = 1 WHERE CHAVE = 20"));
-        QCOMPARE(BuscaValor(QStringLiteral("ZELTA.CLAUSULA_IN"), QStringLiteral("CARACTER"), QStringLiteral("CHAVE"),
-                            TValor(20), QString()),
+        TBancoTeste::executa(*lib,
+                             QStringLiteral("UPDATE ZELTA.CLAUSULA_IN SET NUMERO = 1 WHERE CHAVE = 20"));
+        QCOMPARE(BuscaValor(QStringLiteral("ZELTA.CLAUSULA_IN"), QStringLiteral("CARACTER"),
+                            QStringLiteral("CHAVE"), TValor(20), QString()),
                  TValor("ativo"));
-        QCOMPARE(BuscaValor(QStringLiteral("ZELTA.CLAUSULA_IN"), QStringLiteral("NUMERO"), QStringLiteral("CHAVE"),
-                            TValor(20), QStringLiteral("CARACTER = 'ativo'")),
+        QCOMPARE(BuscaValor(QStringLiteral("ZELTA.CLAUSULA_IN"), QStringLiteral("NUMERO"),
+                            QStringLiteral("CHAVE"), TValor(20), QStringLiteral("CARACTER = 'ativo'")),
                  TValor("1"));
-        QVERIFY(BuscaValor(QStringLiteral("ZELTA.CLAUSULA_IN"), QStringLiteral("CARACTER"), QStringLiteral("CHAVE"),
-                           TValor(20), QStringLiteral("NUMERO = 2"))
+        QVERIFY(BuscaValor(QStringLiteral("ZELTA.CLAUSULA_IN"), QStringLiteral("CARACTER"),
+                           QStringLiteral("CHAVE"), TValor(20), QStringLiteral("NUMERO = 2"))
                     .isNull());
-        QVERIFY(BuscaValor(QStringLiteral("ZELTA.CLAUSULA_IN"), QStringLiteral("DATA"), QStringLiteral("CHAVE"),
-                           TValor(20), QString())
+        QVERIFY(BuscaValor(QStringLiteral("ZELTA.CLAUSULA_IN"), QStringLiteral("DATA"),
+                           QStringLiteral("CHAVE"), TValor(20), QString())
                     .isNull());
     }
 };

@@ -44,7 +44,7 @@ private Q_SLOTS:
         QCOMPARE(a > b, esperado > 0);
         // symmetric
         QCOMPARE(b == a, esperado == 0);
-        QCOMPARE(b < a, esperado > 0);
+        QCOMPARE(b<a, esperado> 0);
     }
 
     void leitura_data()
@@ -60,7 +60,8 @@ private Q_SLOTS:
         QTest::newRow("numeric text") << TValor(" 42 ") << " 42 " << true << 42.0;
         QTest::newRow("non-numeric text") << TValor("abc") << "abc" << false << 0.0;
         QTest::newRow("empty text") << TValor(QString()) << "" << false << 0.0;
-        QTest::newRow("big id") << TValor(qint64(1234567890123)) << "1234567890123" << true << 1234567890123.0;
+        QTest::newRow("big id") << TValor(qint64(1234567890123)) << "1234567890123" << true
+                                << 1234567890123.0;
     }
     void leitura()
     {

@@ -32,3 +32,12 @@ LANGUAGE sql IMMUTABLE AS $$
                 WHEN casas > 0 THEN translate(to_char(x, 'FM999G999G999G999G990D' || repeat('0', casas)), ',.', '.,')
                 ELSE translate(to_char(x, 'FM999G999G999G999G990'), ',', '.') END
 $$;
+
+-- Key lists belong to the session that fills them: in the ERP they are a temporary table, private
+-- to each connection. Here the rows carry their session and the view shows each session its own,
+-- so stations sharing the database never mix their lists.
+ALTER TABLE zelta.clausula_in RENAME TO clausula_in_sessao;
+ALTER TABLE zelta.clausula_in_sessao ADD COLUMN sessao integer NOT NULL DEFAULT pg_backend_pid();
+CREATE INDEX ix_clausula_in_sessao ON zelta.clausula_in_sessao (sessao, chave);
+CREATE VIEW zelta.clausula_in AS
+    SELECT chave, numero, caracter, data FROM zelta.clausula_in_sessao WHERE sessao = pg_backend_pid();

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "data/Valor.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// A row of a list, a grid or a query handed to the screen: column name (upper case) -> value.
+using TLinha = QMap<QString, TValor>;
+
+// Colours of the checkpoint, as 0xRRGGBB.
+namespace Cor {
+constexpr quint32 FaceBotao = 0xF0F0F0; // button face
+constexpr quint32 Prata = 0xC0C0C0;     // shortcut panels
+constexpr quint32 Destaque = 0xF7EAA4;  // highlighted shortcut panel, RGB (247, 234, 164)
+constexpr quint32 Branco = 0xFFFFFF;
+constexpr quint32 Vermelho = 0xFF0000;
+constexpr quint32 Azul = 0x0000FF;
+} // namespace Cor
+
+enum class TMedida
+{
+    Esquerda,
+    Largura,
+    Altura
+};
+
+// What the checkpoint logic needs of its screen. Elements are named by their component names
+// (lblMensagem, pnlAtalhoBrinco, edtBrinco, ...); the form itself is "Form".
+class ITelaPontoControle
+{
+public:
+    virtual ~ITelaPontoControle() = default;
+
+    // captions and texts
+    virtual void defineTexto(const QString &componente, const QString &texto) = 0;
+    virtual QString texto(const QString &componente) const = 0;
+    virtual void defineCor(const QString &componente, quint32 fundo) = 0;
+    virtual void defineCorFonte(const QString &componente, quint32 cor) = 0;
+    virtual void defineTamanhoFonte(const QString &componente, int pontos) = 0;
+
+    // visibility, state, focus
+    virtual void mostra(const QString &componente, bool visivel) = 0;
+    virtual bool visivel(const QString &componente) const = 0;
+    virtual void habilita(const QString &componente, bool habilitado) = 0;
+    virtual bool habilitado(const QString &componente) const = 0;
+    virtual void foca(const QString &componente, bool selecionaTexto) = 0;
+
+    // sizes and positions
+    virtual int medida(const QString &componente, TMedida medida) const = 0;
+    virtual void defineMedida(const QString &componente, TMedida medida, int valor) = 0;
+
+    // lines of a legend and items of the check list
+    virtual void limpaLinhas(const QString &componente) = 0;
+    virtual void adicionaLinha(const QString &componente, const QString &linha) = 0;
+    virtual QStringList linhas(const QString &componente) const = 0;
+    virtual void marcaItem(const QString &componente, int indice, bool marcado) = 0;
+    virtual bool itemMarcado(const QString &componente, int indice) const = 0;
+
+    // lookup lists: rows with their key column and the column shown
+    virtual void defineLista(const QString &componente, const QList<TLinha> &linhas,
+                             const QString &colunaChave, const QString &colunaTexto) = 0;
+    virtual QList<TLinha> lista(const QString &componente) const = 0;
+    virtual TValor chave(const QString &componente) const = 0;
+    // selects the row whose key equals chave; Null clears the selection
+    virtual void defineChave(const QString &componente, const TValor &chave) = 0;
+    virtual void abreLista(const QString &componente, bool aberta) = 0;
+    virtual bool listaAberta(const QString &componente) const = 0;
+
+    // read-only grid
+    virtual void defineGrade(const QString &componente, const QList<TLinha> &linhas) = 0;
+
+    // dialogs
+    virtual std::optional<QString> caixaEntrada(const QString &titulo, const QString &prompt,
+                                                const QString &padrao) = 0;
+    // the lot search dialog over the given rows; the chosen row's index, or -1 on Cancel
+    virtual int escolheLote(const QList<TLinha> &lotes) = 0;
+    virtual void aviso(const QString &texto, int tamanhoFonte, bool somErro) = 0;
+
+    // timers by component name (TimerLimpaMensagem)
+    virtual void ativaTimer(const QString &componente, bool ativo) = 0;
+
+    // a warning box with a caption and a single OK button
+    virtual void advertencia(const QString &titulo, const QString &texto) = 0;
+
+    // toolbar packing and repaint with pending events
+    virtual void ajustaBarraFerramentas() = 0;
+    virtual void processaEventos() = 0;
+};

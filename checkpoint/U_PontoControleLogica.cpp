@@ -1,0 +1,701 @@
+#include "checkpoint/U_PontoControleLogica.h"
+
+#include "data/Consulta.h"
+#include "data/Erro.h"
+#include "data/Formato.h"
+#include "data/U_FuncoesGerais.h"
+
+namespace {
+// shortcut panels, edit panels and entry fields of the form
+const QStringList &paineisAtalho()
+{
+    static const QStringList p{
+        QStringLiteral("pnlAtalhoTipificacao"), QStringLiteral("pnlAtalhoBrinco"),
+        QStringLiteral("pnlAtalhoLote"),        QStringLiteral("pnlAtalhoCracha"),
+        QStringLiteral("pnlAtalhoSexo"),        QStringLiteral("pnlAtalhoIdade"),
+        QStringLiteral("pnlAtalhoRaca"),        QStringLiteral("pnlAtalhoDesclassificacao"),
+        QStringLiteral("pnlAtalhoGenero"),      QStringLiteral("pnlAtalhoCarimbo"),
+        QStringLiteral("pnlAtalhoQualidade"),   QStringLiteral("pnlAtalhoConfirma")};
+    return p;
+}
+
+const QStringList &paineisEdicao()
+{
+    static const QStringList p{QStringLiteral("pnlTipificacao"), QStringLiteral("pnlBrinco"),
+                               QStringLiteral("pnlLote"),        QStringLiteral("pnlCracha"),
+                               QStringLiteral("pnlSexo"),        QStringLiteral("pnlIdade"),
+                               QStringLiteral("pnlRaca"),        QStringLiteral("pnlDesclassificacao"),
+                               QStringLiteral("pnlGenero"),      QStringLiteral("pnlCarimbo"),
+                               QStringLiteral("pnlQualidade")};
+    return p;
+}
+
+const QStringList &campos()
+{
+    static const QStringList c{QStringLiteral("DBLkTipificacao"),
+                               QStringLiteral("edtBrinco"),
+                               QStringLiteral("edtCracha"),
+                               QStringLiteral("edtSexo"),
+                               QStringLiteral("edtIdade"),
+                               QStringLiteral("dblkRaca"),
+                               QStringLiteral("dblkDesclassificacao"),
+                               QStringLiteral("DBLkGenero"),
+                               QStringLiteral("dblkCarimbo"),
+                               QStringLiteral("DBLkQualidade")};
+    return c;
+}
+
+// the shortcut panel of each function key
+QString painelDoAtalho(int atalho)
+{
+    switch (atalho) {
+    case Atalho::F1:
+        return QStringLiteral("pnlAtalhoTipificacao");
+    case Atalho::F2:
+        return QStringLiteral("pnlAtalhoBrinco");
+    case Atalho::F3:
+        return QStringLiteral("pnlAtalhoLote");
+    case Atalho::F4:
+        return QStringLiteral("pnlAtalhoCracha");
+    case Atalho::F5:
+        return QStringLiteral("pnlAtalhoSexo");
+    case Atalho::F6:
+        return QStringLiteral("pnlAtalhoIdade");
+    case Atalho::F7:
+        return QStringLiteral("pnlAtalhoRaca");
+    case Atalho::F8:
+        return QStringLiteral("pnlAtalhoDesclassificacao");
+    case Atalho::F9:
+        return QStringLiteral("pnlAtalhoGenero");
+    case Atalho::F10:
+        return QStringLiteral("pnlAtalhoCarimbo");
+    case Atalho::F11:
+        return QStringLiteral("pnlAtalhoQualidade");
+    case Atalho::F12:
+        return QStringLiteral("pnlAtalhoConfirma");
+    }
+    return QString();
+}
+} // namespace
+
+TPontoControleLogica::TPontoControleLogica(ITelaPontoControle &tela, QObject *pai)
+    : QObject(pai), FTela(tela), FLeitores(this)
+{
+    connect(&FLeitores, &TLeitoresCodigo::advertencia, this,
+            [this](const QString &texto) { FTela.advertencia(TituloAdvertenciaLeitor, texto); });
+}
+
+TPontoControleLogica::~TPontoControleLogica() = default;
+
+void TPontoControleLogica::defineDataAbate(const QDate &data)
+{
+    FDataAbate = data;
+    FTela.defineTexto(QStringLiteral("edtDataAbate"), data.toString(FormatoModulo().ShortDateFormat));
+}
+
+void TPontoControleLogica::mensagem(const QString &texto, quint32 cor)
+{
+    FTela.defineTexto(QStringLiteral("lblMensagem"), texto);
+    FTela.defineCorFonte(QStringLiteral("lblMensagem"), cor);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Creation, start-up and close
+
+void TPontoControleLogica::FormCreate()
+{
+    vDIAOld.clear();
+    vAlturaForm = FTela.medida(QStringLiteral("Form"), TMedida::Altura);
+    LoteCorrelacionamentoEcoTrace = 0;
+}
+
+namespace {
+TValor abreTestaMetodo()
+{
+    TConsulta q;
+    q.sql(QStringLiteral("select id_integracao_api from zelta_mat.integracao_api where nome = 'ECOTRACE'"));
+    q.abre();
+    return q.eof() ? TValor::Nulo() : q.campo(0);
+}
+} // namespace
+
+void TPontoControleLogica::FormShow()
+{
+    // 1-3
+    vCodigoBarraUSB.clear();
+    idIntegracaoEcoTrace = abreTestaMetodo();
+    Q_TestaMetodoAberto = true;
+    defineDataAbate(DataHoraServidor().date());
+    segundaVia = false;
+    ultimaEtiqueta = false;
+    FTela.mostra(QStringLiteral("PanelSequenciaAbate"), false);
+
+    // 4-5
+    CarregaParametros();
+    FTela.mostra(QStringLiteral("B_Impressora"), Eh(Parametros.metodoIdentificaAnimalAbate, TValor("E")) &&
+                                                     Eh(Parametros.pontoLeituraCracha, TValor(1)));
+
+    // 6: the breed list and the chute motives
+    {
+        TConsulta q;
+        q.sql(QStringLiteral("SELECT * FROM ZELTA_PEC.RACA ORDER BY DESCRICAO"));
+        q.abre();
+        FTela.defineLista(QStringLiteral("dblkRaca"), q.todasAsLinhas(), QStringLiteral("ID_RACA"),
+                          QStringLiteral("DESCRICAO"));
+    }
+    abreMotivosDesclassificacao();
+
+    // 7: the station's devices
+    Parametros.estacao = NomeEstacao();
+    parametroPeriferico = CarregaParametrizacaoPeriferico(Parametros.defaultCompany, Parametros.estacao);
+    FLeitores.AbreLeitores(parametroPeriferico);
+
+    // 8: the disqualification check list
+    FTela.limpaLinhas(QStringLiteral("dblkDesclassificacao"));
+    for (const TLinha &motivo : std::as_const(motivosDesclassificacao))
+        FTela.adicionaLinha(QStringLiteral("dblkDesclassificacao"),
+                            motivo.value(QStringLiteral("SIGLA")).comoTexto());
+
+    // 9-11
+    AjustaQuadroSequencias();
+    if (!Eh(Parametros.metodoIdentificaAnimalAbate, TValor("C"))) {
+        FTela.defineTexto(QStringLiteral("lblCracha"), QStringLiteral("Etiqueta"));
+        FTela.defineTexto(QStringLiteral("pnlAtalhoCracha"), QString());
+    } else {
+        FTela.defineTexto(QStringLiteral("lblCracha"), QStringLiteral("Crachá"));
+        FTela.defineTexto(QStringLiteral("pnlAtalhoCracha"), QStringLiteral("F4"));
+    }
+    preencheLegendaIdade();
+
+    // 12-14: the reset step, the genres, and the lot from the schedule when it is followed
+    operacaoTela.atalhoAcionado = Atalho::Inicio;
+    ExecutaAtalho();
+    CarregaGeneros();
+    if (Eh(Parametros.utilizaSeqLoteAutomatica, TValor(1))) {
+        operacaoTela.atalhoAcionado = Atalho::F3;
+        ExecutaAtalho();
+    }
+
+    // 15-18
+    AjustaLayoutTela();
+    if (!Q_TestaMetodoAberto) {
+        idIntegracaoEcoTrace = abreTestaMetodo();
+        Q_TestaMetodoAberto = true;
+    }
+    FTela.ajustaBarraFerramentas();
+    try {
+        TConsulta q;
+        q.sql(QStringLiteral("SELECT G.ID_PACOTE_GRF FROM ZELTA_VEN.LAYOUT_EXP_GRF G "
+                             "JOIN ZELTA_PCP.PACOTE_GRF P ON P.ID_PACOTE_GRF = G.ID_PACOTE_GRF "
+                             "WHERE G.ID_LAYOUT_EXP = :ID_LAYOUT_EXP"));
+        q.param(QStringLiteral("ID_LAYOUT_EXP"), FLayout_EXP_GRF);
+        q.abre();
+    } catch (const EErro &) {
+        // the graphics tables are optional in an ERP database
+        FTela.mostra(QStringLiteral("B_CarregarGRF"), false);
+    }
+}
+
+void TPontoControleLogica::abreMotivosDesclassificacao()
+{
+    TConsulta q;
+    q.sql(QStringLiteral(
+        "SELECT SIGLA, SUBSTR(DESCRICAO, 1, 20) DESCRICAO FROM ZELTA_PEC.MOTIVO_DESCLASSIFICACAO "
+        "WHERE VISIB_CALHA = 1 AND (ATIVO = 1 OR ATIVO IS NULL) ORDER BY SIGLA"));
+    q.abre();
+    motivosDesclassificacao = q.todasAsLinhas();
+}
+
+void TPontoControleLogica::preencheLegendaIdade()
+{
+    const QString legenda = QStringLiteral("mmLegendaIdade");
+    FTela.limpaLinhas(legenda);
+    try {
+        TConsulta q;
+        q.sql(QStringLiteral("SELECT CODIGO_IDADE, DESCRICAO FROM ZELTA_PEC.IDADE ORDER BY MESES_INICIO"));
+        q.abre();
+        while (!q.eof()) {
+            FTela.adicionaLinha(legenda, q.campo(QStringLiteral("CODIGO_IDADE")).comoTexto() +
+                                             QStringLiteral(" - ") +
+                                             q.campo(QStringLiteral("DESCRICAO")).comoTexto());
+            q.proximo();
+        }
+    } catch (const EErro &) {
+        // the legend is a help for the operator: it stays as far as it got
+    }
+}
+
+void TPontoControleLogica::CarregaParametros()
+{
+    Parametros.defaultCompany = RetornaEmpresa();
+    Parametros.estacao = NomeEstacao();
+
+    const TValor nulo = TValor::Nulo();
+    Parametros.pontoLeituraCracha = nulo;
+    Parametros.metodoIdentificaAnimalAbate = nulo;
+    Parametros.idLayoutEtqIdentificaAbate = nulo;
+    Parametros.modoDesclassificacaoRastreab = nulo;
+    Parametros.motivoDesclassificacaoCanaleta = nulo;
+    Parametros.utilizaSeqLoteAutomatica = nulo;
+    Parametros.permiteAlterarSeq = nulo;
+    Parametros.limpa_brinco_primeiro_ponto = nulo;
+    Parametros.tolerancia_mes = nulo;
+    Parametros.utiliza_tolerancia_descl_idade = nulo;
+    Parametros.layout_etiqueta_ativo = nulo;
+    Parametros.ponto_desclass_cronologia = nulo;
+    Parametros.novo_layout = nulo;
+    Parametros.NaoAlteraClassifPontoAnt = nulo;
+    Parametros.portaImpressora = QStringLiteral("TSPRN");
+    Parametros.buscaSequenciaRastreabilidade = BuscaConfigZelta(QStringLiteral("BUSCAR_SEQ_RASTREABILIDADE"));
+    Parametros.tipo_sequencia_abate = BuscaConfigZelta(QStringLiteral("TIPO_SEQUENCIA_ABATE"));
+
+    try {
+        TConsulta q;
+        q.sql(QStringLiteral(
+            "SELECT P.PONTO_LEITURA_CRACHA_RASTREAB, P.METODO_IDENTIFICA_ANIMAL_ABATE, "
+            "P.ID_LAYOUT_ETQ_IDENTIFICA_ABATE, P.MODO_DESCLASSIFICACAO_RASTREAB, "
+            "P.MOTIVO_DESCLASSIFICA_CANALETA, "
+            "P.UTILIZA_SEQ_ESCALA_ABATE, P.PERMITE_ALTERAR_SEQ_ABATE, P.LIMPA_BRINCO_PRIMEIRO_PONTO, "
+            "P.OBRIGA_RACA_PRIMEIRO_PONTO, P.INFORMA_GENERO_PRIMEIRO_PONTO, COALESCE(P.TOLERANCIA_MES, 0) "
+            "TOLERANCIA_MES, P.UTILIZA_TOLERANCIA_DESCL_IDADE, L.ATIVO LAYOUT_ATIVO, P.EXIBIR_QUADRO_PONTO1, "
+            "P.INFORMAR_VEICULO_PONTO1, P.PONTO_DESCLASS_CRONOLOGIA, L.NOVO_LAYOUT, "
+            "COALESCE(P.NAO_ALTERA_CLASSIF_PONTO_ANT, 0) NAO_ALTERA_CLASSIF_PONTO_ANT "
+            "FROM ZELTA_PEC.PARAMETROS P "
+            "LEFT JOIN ZELTA_VEN.LAYOUT_EXP L ON P.ID_LAYOUT_ETQ_IDENTIFICA_ABATE = L.ID_LAYOUT_EXP "
+            "WHERE P.CODIGO_EMPRESA = :EMPRESA"));
+        q.param(QStringLiteral("EMPRESA"), double(Parametros.defaultCompany));
+        q.abre();
+        if (!q.eof()) {
+            auto c = [&q](const char *nome) { return q.campo(QString::fromLatin1(nome)); };
+            Parametros.pontoLeituraCracha = c("PONTO_LEITURA_CRACHA_RASTREAB");
+            Parametros.metodoIdentificaAnimalAbate = c("METODO_IDENTIFICA_ANIMAL_ABATE");
+            Parametros.idLayoutEtqIdentificaAbate = c("ID_LAYOUT_ETQ_IDENTIFICA_ABATE");
+            Parametros.modoDesclassificacaoRastreab = c("MODO_DESCLASSIFICACAO_RASTREAB");
+            Parametros.motivoDesclassificacaoCanaleta = c("MOTIVO_DESCLASSIFICA_CANALETA");
+            Parametros.utilizaSeqLoteAutomatica = c("UTILIZA_SEQ_ESCALA_ABATE");
+            Parametros.permiteAlterarSeq = c("PERMITE_ALTERAR_SEQ_ABATE");
+            Parametros.limpa_brinco_primeiro_ponto = c("LIMPA_BRINCO_PRIMEIRO_PONTO");
+            Parametros.obriga_raca_primeiro_ponto = c("OBRIGA_RACA_PRIMEIRO_PONTO");
+            Parametros.informa_genero_primeiro_ponto = c("INFORMA_GENERO_PRIMEIRO_PONTO");
+            Parametros.tolerancia_mes = c("TOLERANCIA_MES");
+            Parametros.utiliza_tolerancia_descl_idade = c("UTILIZA_TOLERANCIA_DESCL_IDADE");
+            Parametros.layout_etiqueta_ativo = c("LAYOUT_ATIVO");
+            Parametros.exibi_quadro_sequencia_gerada = c("EXIBIR_QUADRO_PONTO1");
+            Parametros.informar_veiculo_ponto1 = c("INFORMAR_VEICULO_PONTO1");
+            Parametros.ponto_desclass_cronologia = c("PONTO_DESCLASS_CRONOLOGIA");
+            Parametros.novo_layout = c("NOVO_LAYOUT");
+            Parametros.NaoAlteraClassifPontoAnt = c("NAO_ALTERA_CLASSIF_PONTO_ANT");
+            const TValor layout = Parametros.idLayoutEtqIdentificaAbate;
+            SetLayout_EXP_GRF(layout.isNull() ? 0 : layout.comoNumero());
+        }
+    } catch (const EErro &) {
+        // without parameters every comparison is false: the screen runs in its plainest form
+    }
+
+    try {
+        TConsulta q;
+        q.sql(QStringLiteral("SELECT tipo_leitor FROM zelta_pcp.parametro_balanca "
+                             "WHERE estacao = :estacao AND codigo_empresa = :codigo_empresa"));
+        q.param(QStringLiteral("estacao"), Parametros.estacao);
+        q.param(QStringLiteral("codigo_empresa"), double(Parametros.defaultCompany));
+        q.abre();
+        if (!q.eof())
+            Parametros.tipo_leitor = q.campo(0);
+    } catch (const EErro &) {
+        // no station row: the reader type stays as it was
+    }
+
+    RegistroAbate.anomalias.DIA.siglaMotivo = QStringLiteral("B#D.I.A.");
+    RegistroAbate.anomalias.sexo.siglaMotivo = QStringLiteral("S#D.I.A.");
+    RegistroAbate.anomalias.idade.siglaMotivo = QStringLiteral("I#D.I.A.");
+    RegistroAbate.anomalias.raca.siglaMotivo = QStringLiteral("R#D.I.A.");
+    RegistroAbate.anomalias.sexoRecebimento.siglaMotivo = QStringLiteral("S#RECEB");
+}
+
+void TPontoControleLogica::SetLayout_EXP_GRF(double idLayout)
+{
+    FLayout_EXP_GRF = idLayout;
+}
+
+void TPontoControleLogica::AjustaQuadroSequencias()
+{
+    const QString painel = QStringLiteral("pnlSequenciaGerada");
+    const int larguraPainel = FTela.medida(painel, TMedida::Largura);
+    const int larguraForm = FTela.medida(QStringLiteral("Form"), TMedida::Largura);
+    const int w = FTela.visivel(painel) ? larguraForm - larguraPainel : larguraForm;
+    if (Eh(Parametros.exibi_quadro_sequencia_gerada, TValor(1))) {
+        FTela.mostra(painel, true);
+        FTela.defineMedida(QStringLiteral("Form"), TMedida::Largura, w + larguraPainel);
+        AtualizaSequenciasGeradas();
+    } else {
+        FTela.mostra(painel, false);
+        FTela.defineMedida(QStringLiteral("Form"), TMedida::Largura, w);
+    }
+}
+
+void TPontoControleLogica::AjustaLayoutTela()
+{
+    const TValor &g = Parametros.informa_genero_primeiro_ponto;
+    const TValor &v = Parametros.informar_veiculo_ponto1;
+    auto largura = [this](const char *c) { return FTela.medida(QString::fromLatin1(c), TMedida::Largura); };
+    auto alarga = [this, &largura](const char *c, int mais) {
+        FTela.defineMedida(QString::fromLatin1(c), TMedida::Largura, largura(c) + mais);
+    };
+
+    if (!Eh(v, TValor(1)) && !Eh(g, TValor(1))) {
+        FTela.mostra(QStringLiteral("pnlGeneroCarimbo"), false);
+        FTela.mostra(QStringLiteral("pnlGeneroContainer"), false);
+        FTela.mostra(QStringLiteral("pnlCarimboContainer"), false);
+        FTela.defineMedida(QStringLiteral("Form"), TMedida::Altura,
+                           vAlturaForm - FTela.medida(QStringLiteral("pnlGeneroCarimbo"), TMedida::Altura));
+    } else if (!Eh(g, TValor(0)) && Eh(v, TValor(0))) {
+        const int w = largura("pnlCarimboContainer");
+        FTela.mostra(QStringLiteral("pnlCarimboContainer"), false);
+        alarga("pnlGenero", w);
+        alarga("DBLkGenero", w);
+        alarga("pnlGeneroContainer", w + 10);
+    } else if (Eh(g, TValor(0))) {
+        const int w = largura("pnlGeneroContainer");
+        FTela.mostra(QStringLiteral("pnlGeneroContainer"), false);
+        FTela.defineMedida(QStringLiteral("pnlAtalhoCarimbo"), TMedida::Esquerda,
+                           FTela.medida(QStringLiteral("pnlAtalhoRaca"), TMedida::Esquerda));
+        FTela.defineMedida(QStringLiteral("pnlCarimbo"), TMedida::Esquerda,
+                           FTela.medida(QStringLiteral("pnlRaca"), TMedida::Esquerda));
+        alarga("pnlCarimbo", w + 3);
+        alarga("dblkCarimbo", w - 7);
+        alarga("pnlCarimboContainer", w + 3);
+    }
+
+    operacaoTela.erroLeituraRFID = false;
+    if (parametroPeriferico.AtivaLeitor2 == 1) {
+        FTela.mostra(QStringLiteral("pnlIdentificadorRFIDContainer"), true);
+        FTela.mostra(QStringLiteral("btnLeitorRFID"), true);
+        FTela.habilita(QStringLiteral("btnLeitorRFID"), true);
+        FTela.mostra(QStringLiteral("ComLedRFID"), true);
+    } else {
+        FTela.mostra(QStringLiteral("btnLeitorRFID"), false);
+        FTela.habilita(QStringLiteral("btnLeitorRFID"), false);
+        FTela.mostra(QStringLiteral("ComLedRFID"), false);
+        FTela.mostra(QStringLiteral("pnlIdentificadorRFIDContainer"), false);
+        alarga("pnlCracha", 128);
+        alarga("pnlAvisoPontoCracha", 128);
+    }
+
+    const bool classificacao = Eh(Parametros.NaoAlteraClassifPontoAnt, TValor(1));
+    FTela.defineMedida(QStringLiteral("Form"), TMedida::Altura, classificacao ? 742 : 664);
+    FTela.mostra(QStringLiteral("pnlTipificacaoQualidade"), classificacao);
+}
+
+void TPontoControleLogica::FormClose()
+{
+    Q_TestaMetodoAberto = false;
+    FLeitores.FechaLeitores(parametroPeriferico);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Classification pieces the lot steps call
+
+void TPontoControleLogica::CarregaRegrasDesclassificacao()
+{
+    // The destination's disqualification rules are loaded with the classification of the animal;
+    // until then a lot change has nothing to reload here.
+}
+
+void TPontoControleLogica::CarregaCarimbos(const TValor &idLoteAbate)
+{
+    if (!Eh(Parametros.informar_veiculo_ponto1, TValor(1)))
+        return;
+    TConsulta q;
+    q.sql(
+        QStringLiteral("SELECT E.CARIMBO CARIMBO_RECEPCAO, LC.ID_LOTE_ABATE, "
+                       "MIN(R.ID_RECEBIMENTO_GADO) ID_RECEBIMENTO_GADO "
+                       "FROM ZELTA_PEC.LOTE_ABATE_CURRAL LC "
+                       "JOIN ZELTA_PEC.RECEBIMENTO_GADO_ITEM RI ON RI.ID_RECEBIMENTO_GADO_ITEM = "
+                       "LC.ID_RECEBIMENTO_GADO_ITEM "
+                       "JOIN ZELTA_PEC.RECEBIMENTO_GADO R ON R.ID_RECEBIMENTO_GADO = RI.ID_RECEBIMENTO_GADO "
+                       "JOIN ZELTA_FRO.EQUIPAMENTO E ON E.CODIGO_EQUIPAMENTO = R.EQUIPAMENTO_CODIGO "
+                       "WHERE LC.ID_LOTE_ABATE = :id_lote_abate "
+                       "GROUP BY E.CARIMBO, LC.ID_LOTE_ABATE ORDER BY E.CARIMBO"));
+    q.param(QStringLiteral("id_lote_abate"), idLoteAbate.isVazio() ? TValor::Nulo() : idLoteAbate);
+    q.abre();
+    FTela.defineLista(QStringLiteral("dblkCarimbo"), q.todasAsLinhas(), QStringLiteral("ID_RECEBIMENTO_GADO"),
+                      QStringLiteral("CARIMBO_RECEPCAO"));
+}
+
+void TPontoControleLogica::LimpaDesclassificacaoManual()
+{
+    const QString lista = QStringLiteral("dblkDesclassificacao");
+    for (int i = 0; i < FTela.linhas(lista).size(); ++i)
+        FTela.marcaItem(lista, i, false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Entry flow
+
+void TPontoControleLogica::limpaCamposAnimal(bool limpaMeses)
+{
+    FTela.defineTexto(QStringLiteral("edtBrinco"), QStringLiteral("?"));
+    FTela.defineTexto(QStringLiteral("edtCracha"), QStringLiteral("?"));
+    FTela.defineTexto(QStringLiteral("edtIdentificadorRFID"), QStringLiteral("?"));
+    FTela.defineTexto(QStringLiteral("edtSexo"), QString());
+    FTela.defineTexto(QStringLiteral("edtIdade"), QString());
+    if (limpaMeses)
+        FTela.defineTexto(QStringLiteral("lblDescricaoIdadeMeses"), QString());
+    for (const char *lista : {"dblkRaca", "DBLkTipificacao", "DBLkQualidade"})
+        FTela.defineChave(QString::fromLatin1(lista), TValor::Nulo());
+    LimpaDesclassificacaoManual();
+}
+
+void TPontoControleLogica::AtualizaRotulosLote()
+{
+    if (!operacaoTela.selecionouLoteAbate) {
+        for (const char *r : {"lblDescricaoLote", "lblDescricaoQtd", "lblDescricaoDestino"})
+            FTela.defineTexto(QString::fromLatin1(r), QStringLiteral("?"));
+        return;
+    }
+    FTela.defineTexto(QStringLiteral("lblDescricaoLote"), RegistroAbate.sequenciaLote.comoTexto());
+    FTela.defineTexto(QStringLiteral("lblDescricaoQtd"), RegistroAbate.quantidadeCbAbatidaLote.comoTexto() +
+                                                             QStringLiteral(" - ") +
+                                                             RegistroAbate.quantidadeCbLote.comoTexto());
+    FTela.defineTexto(QStringLiteral("lblDescricaoDestino"),
+                      RegistroAbate.destino.siglaDestinoRebaixada.comoTexto());
+}
+
+void TPontoControleLogica::ExecutaAtalho()
+{
+    FechaListas();
+    DesabilitaCampos();
+    const bool siglaAnterior = SiglaRastreabilidade.contem(vDIAOld);
+
+    switch (operacaoTela.atalhoAcionado) {
+    case Atalho::Inicio:
+        operacaoTela.leuCracha = false;
+        LimpaRegistroAbate();
+        LimpaTagRFID();
+        operacaoTela.atalhoAcionado = Atalho::F3;
+        operacaoTela.selecionouLoteAbate = false;
+        for (const char *r : {"lblDescricaoLote", "lblDescricaoQtd", "lblDescricaoDestino"})
+            FTela.defineTexto(QString::fromLatin1(r), QStringLiteral("?"));
+        if (!siglaAnterior)
+            limpaCamposAnimal(true);
+        break;
+
+    case Atalho::ProximoAnimal:
+        operacaoTela.leuCracha = false;
+        FTela.defineTexto(QStringLiteral("lblMensagem"), QString());
+        FTela.defineTexto(QStringLiteral("lblMensagemTecnica"), QString());
+        LimpaRegistroAbate();
+        FTela.defineTexto(QStringLiteral("edtBrinco"), QStringLiteral("?"));
+        FTela.mostra(QStringLiteral("pnlAguardandoBrinco"), true);
+        if (!siglaAnterior)
+            limpaCamposAnimal(true);
+        if (Eh(Parametros.utilizaSeqLoteAutomatica, TValor(1)))
+            SelecionaLoteEscala();
+        else
+            AtualizaLote();
+        AtualizaRotulosLote();
+        CalculaSequenciaAbate();
+        if (loteEncerrado())
+            mensagem(QStringLiteral("LOTE ENCERRADO!"), Cor::Vermelho);
+        else if (operacaoTela.selecionouLoteAbate)
+            mensagem(QStringLiteral("Aguardando Leitura do BRINCO!"));
+        operacaoTela.leuCracha = false;
+        operacaoTela.atalhoAcionado = Atalho::F2;
+        break;
+
+    case Atalho::F2:
+        if (operacaoTela.selecionouLoteAbate) {
+            FTela.mostra(QStringLiteral("pnlAguardandoBrinco"), false);
+            FTela.habilita(QStringLiteral("pnlBrinco"), true);
+            FTela.habilita(QStringLiteral("edtBrinco"), true);
+            FTela.foca(QStringLiteral("edtBrinco"), true);
+        } else {
+            operacaoTela.atalhoAcionado = Atalho::F3;
+            mensagem(QStringLiteral("Selecione o Lote para informar o Brinco!"));
+        }
+        break;
+
+    case Atalho::F3:
+        FTela.defineTexto(QStringLiteral("lblMensagem"), QString());
+        FTela.defineTexto(QStringLiteral("lblMensagemTecnica"), QString());
+        if (Eh(Parametros.utilizaSeqLoteAutomatica, TValor(1))) {
+            SelecionaLoteEscala();
+            mensagem(QStringLiteral("Está parametrizado para seguir a sequência da ESCALA DE ABATE."));
+        } else {
+            SelecionaLote();
+        }
+        if (operacaoTela.selecionouLoteAbate && !Eh(Parametros.tipo_leitor, TValor("L"))) {
+            operacaoTela.atalhoAcionado = Atalho::F2;
+            FTela.mostra(QStringLiteral("pnlAguardandoBrinco"), true);
+            CalculaSequenciaAbate();
+            FTela.defineTexto(QStringLiteral("edtBrinco"), QStringLiteral("?"));
+            if (!SiglaRastreabilidade.contem(vDIAOld))
+                limpaCamposAnimal(false);
+        }
+        AtualizaRotulosLote();
+        if (!RegistroAbate.idLoteAbate.isNull())
+            CarregaCarimbos(RegistroAbate.idLoteAbate);
+        RegistroAbate.id_recebimento_gado = TValor::Nulo();
+        break;
+
+    case Atalho::F1:
+    case Atalho::F11:
+        // typification and quality are taken only when their row is shown
+        if (!FTela.visivel(QStringLiteral("pnlTipificacaoQualidade")))
+            return;
+        break;
+    case Atalho::F9:
+        if (!FTela.visivel(QStringLiteral("pnlGeneroContainer")))
+            return;
+        break;
+    case Atalho::F10:
+        if (!FTela.visivel(QStringLiteral("pnlCarimboContainer")))
+            return;
+        break;
+
+    default:
+        break;
+    }
+
+    PintaAnomalias();
+    AtualizaConfirma();
+    FTela.processaEventos();
+}
+
+void TPontoControleLogica::DesabilitaCampos()
+{
+    for (const QString &p : paineisAtalho())
+        FTela.defineCor(p, Cor::Prata);
+    for (const QString &c : campos()) {
+        FTela.defineCor(c, Cor::FaceBotao);
+        FTela.defineCorFonte(c, Cor::Azul);
+    }
+    for (const QString &p : paineisEdicao()) {
+        FTela.defineCor(p, Cor::FaceBotao);
+        FTela.habilita(p, false);
+    }
+    FTela.mostra(QStringLiteral("pnlAguardandoBrinco"), false);
+    FTela.defineCorFonte(QStringLiteral("lblMensagem"), Cor::Branco);
+
+    FTela.habilita(QStringLiteral("pnlCracha"), Eh(Parametros.pontoLeituraCracha, TValor(1)));
+    FTela.mostra(QStringLiteral("pnlAvisoPontoCracha"), Eh(Parametros.pontoLeituraCracha, TValor(2)));
+    const bool classificacao = Eh(Parametros.NaoAlteraClassifPontoAnt, TValor(1));
+    FTela.defineMedida(QStringLiteral("Form"), TMedida::Altura, classificacao ? 742 : 664);
+    FTela.mostra(QStringLiteral("pnlTipificacaoQualidade"), classificacao);
+}
+
+void TPontoControleLogica::DestacaAtalhos()
+{
+    for (int atalho :
+         {Atalho::F3, Atalho::F2, Atalho::F4, Atalho::F5, Atalho::F6, Atalho::F7, Atalho::F12, Atalho::F9})
+        FTela.defineCor(painelDoAtalho(atalho), Cor::Prata);
+
+    const int passo = operacaoTela.atalhoAcionado;
+    QString destaque;
+    switch (passo) {
+    case Atalho::Inicio:
+    case Atalho::F3:
+        destaque = painelDoAtalho(Atalho::F3);
+        break;
+    case Atalho::ProximoAnimal:
+    case Atalho::F2:
+        destaque = painelDoAtalho(Atalho::F2);
+        break;
+    case Atalho::F1:
+    case Atalho::F4:
+    case Atalho::F5:
+    case Atalho::F6:
+    case Atalho::F7:
+    case Atalho::F9:
+    case Atalho::F10:
+    case Atalho::F11:
+        destaque = painelDoAtalho(passo);
+        break;
+    default:
+        if (passo == Atalho::F12 || FTela.habilitado(QStringLiteral("btnConfirma")))
+            destaque = painelDoAtalho(Atalho::F12);
+    }
+    if (!destaque.isEmpty())
+        FTela.defineCor(destaque, Cor::Destaque);
+
+    const bool crachaOk = !Eh(Parametros.pontoLeituraCracha, TValor(1)) || operacaoTela.leuCracha;
+    const bool rfidOk = parametroPeriferico.AtivaLeitor2 != 1 || !operacaoTela.erroLeituraRFID;
+    if (operacaoTela.selecionouLoteAbate && operacaoTela.leuBrinco && !loteEncerrado() && crachaOk && rfidOk)
+        for (int atalho :
+             {Atalho::F12, Atalho::F5, Atalho::F6, Atalho::F7, Atalho::F9, Atalho::F1, Atalho::F11})
+            FTela.defineCor(painelDoAtalho(atalho), Cor::Destaque);
+}
+
+void TPontoControleLogica::AtualizaConfirma()
+{
+    const bool exigeCracha = Eh(Parametros.pontoLeituraCracha, TValor(1)) &&
+                             Eh(Parametros.metodoIdentificaAnimalAbate, TValor("C"));
+    const bool habilitado = !operacaoTela.erroLeituraRFID && operacaoTela.selecionouLoteAbate &&
+                            operacaoTela.leuBrinco &&
+                            RegistroAbate.quantidadeCbAbatidaLote < RegistroAbate.quantidadeCbLote &&
+                            (!exigeCracha || operacaoTela.leuCracha);
+    FTela.habilita(QStringLiteral("btnConfirma"), habilitado);
+    DestacaAtalhos();
+}
+
+void TPontoControleLogica::PintaAnomalias()
+{
+    const TAnomalia &a = RegistroAbate.anomalias;
+    auto pinta = [this](const char *campo, bool anomalia) {
+        const QString c = QString::fromLatin1(campo);
+        FTela.defineCor(c, anomalia ? Cor::Vermelho : Cor::FaceBotao);
+        FTela.defineCorFonte(c, anomalia ? Cor::Branco : Cor::Azul);
+    };
+    pinta("edtBrinco", a.DIA.conta());
+    pinta("edtSexo", a.sexo.conta() || a.sexoRecebimento.conta());
+    pinta("edtIdade", a.idade.conta() || a.cronologia.conta());
+    pinta("dblkRaca", a.raca.conta());
+    pinta("dblkDesclassificacao", a.desclassificadoCanaleta);
+    FTela.processaEventos();
+}
+
+void TPontoControleLogica::FechaListas()
+{
+    for (const char *lista : {"dblkRaca", "DBLkGenero", "dblkCarimbo", "DBLkTipificacao", "DBLkQualidade",
+                              "dblkDesclassificacao"})
+        FTela.abreLista(QString::fromLatin1(lista), false);
+}
+
+void TPontoControleLogica::FormKeyDown(int tecla, bool shift, bool ctrl)
+{
+    if (tecla == Atalho::F8) {
+        RegistroAbate.anomalias.desclassificadoCanaleta = false;
+        FTela.limpaLinhas(QStringLiteral("dblkDesclassificacao"));
+        for (const TLinha &motivo : std::as_const(motivosDesclassificacao))
+            FTela.adicionaLinha(QStringLiteral("dblkDesclassificacao"),
+                                motivo.value(QStringLiteral("SIGLA")).comoTexto());
+    }
+    if (tecla >= Atalho::F1 && tecla <= Atalho::F12) {
+        operacaoTela.atalhoAcionado = tecla;
+        ExecutaAtalho();
+        return;
+    }
+    if (shift && ctrl && tecla == 'D')
+        AlteraDataAbate();
+}
+
+void TPontoControleLogica::AlteraDataAbate()
+{
+    const auto resposta =
+        FTela.caixaEntrada(QStringLiteral("Alteração Data Abate"), QStringLiteral("Data Abate:"), QString());
+    if (!resposta || resposta->trimmed().isEmpty())
+        return;
+    const QString texto = resposta->trimmed();
+    // the workstation's short date format, also with one-digit day and month and a two-digit year
+    QDate data;
+    for (const QString &formato :
+         {FormatoModulo().ShortDateFormat, QStringLiteral("d/M/yyyy"), QStringLiteral("d/M/yy")}) {
+        data = QDate::fromString(texto, formato);
+        if (data.isValid()) {
+            if (formato.endsWith(QLatin1String("/yy")) && data.year() < 1950)
+                data = data.addYears(100);
+            break;
+        }
+    }
+    defineDataAbate(data.isValid() ? data : DataHoraServidor().date());
+}

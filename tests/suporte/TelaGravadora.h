@@ -1,0 +1,76 @@
+#pragma once
+
+#include "checkpoint/ITelaPontoControle.h"
+
+#include <QHash>
+#include <QQueue>
+#include <functional>
+
+// A screen that only remembers: what the checkpoint logic set, showed, focused and asked. Tests
+// drive the logic against it and read back the state; answers to dialogs are queued beforehand.
+class TTelaGravadora : public ITelaPontoControle
+{
+public:
+    struct TLista
+    {
+        QList<TLinha> linhas;
+        QString colunaChave, colunaTexto;
+        TValor chave = TValor::Nulo();
+        bool aberta = false;
+    };
+
+    QHash<QString, QString> textos;
+    QHash<QString, quint32> cores, coresFonte;
+    QHash<QString, int> tamanhosFonte;
+    QHash<QString, bool> visiveis, habilitados;
+    QHash<QString, QHash<TMedida, int>> medidas;
+    QHash<QString, QStringList> linhasPorComponente;
+    QHash<QString, QList<bool>> marcados;
+    QHash<QString, TLista> listas;
+    QHash<QString, QList<TLinha>> grades;
+    QHash<QString, bool> timers;
+    QString focado;
+    // every call of interest, in order ("foca edtBrinco", "aviso ...", "escolheLote 3", ...)
+    QStringList eventos;
+
+    // answers for the dialogs; an empty queue cancels
+    QQueue<std::optional<QString>> respostasEntrada;
+    QQueue<int> respostasLote;
+    QList<TLinha> ultimosLotesOferecidos;
+
+    TTelaGravadora();
+
+    void defineTexto(const QString &c, const QString &t) override { textos[c] = t; }
+    QString texto(const QString &c) const override { return textos.value(c); }
+    void defineCor(const QString &c, quint32 fundo) override { cores[c] = fundo; }
+    void defineCorFonte(const QString &c, quint32 cor) override { coresFonte[c] = cor; }
+    void defineTamanhoFonte(const QString &c, int pontos) override { tamanhosFonte[c] = pontos; }
+    void mostra(const QString &c, bool v) override { visiveis[c] = v; }
+    bool visivel(const QString &c) const override { return visiveis.value(c, true); }
+    void habilita(const QString &c, bool h) override { habilitados[c] = h; }
+    bool habilitado(const QString &c) const override { return habilitados.value(c, true); }
+    void foca(const QString &c, bool selecionaTexto) override;
+    int medida(const QString &c, TMedida m) const override { return medidas.value(c).value(m, 0); }
+    void defineMedida(const QString &c, TMedida m, int v) override { medidas[c][m] = v; }
+    void limpaLinhas(const QString &c) override;
+    void adicionaLinha(const QString &c, const QString &l) override;
+    QStringList linhas(const QString &c) const override { return linhasPorComponente.value(c); }
+    void marcaItem(const QString &c, int i, bool m) override;
+    bool itemMarcado(const QString &c, int i) const override { return marcados.value(c).value(i, false); }
+    void defineLista(const QString &c, const QList<TLinha> &l, const QString &chave,
+                     const QString &texto) override;
+    QList<TLinha> lista(const QString &c) const override { return listas.value(c).linhas; }
+    TValor chave(const QString &c) const override { return listas.value(c).chave; }
+    void defineChave(const QString &c, const TValor &chave) override;
+    void abreLista(const QString &c, bool aberta) override { listas[c].aberta = aberta; }
+    bool listaAberta(const QString &c) const override { return listas.value(c).aberta; }
+    void defineGrade(const QString &c, const QList<TLinha> &l) override { grades[c] = l; }
+    std::optional<QString> caixaEntrada(const QString &titulo, const QString &prompt,
+                                        const QString &padrao) override;
+    int escolheLote(const QList<TLinha> &lotes) override;
+    void aviso(const QString &texto, int tamanhoFonte, bool somErro) override;
+    void advertencia(const QString &titulo, const QString &texto) override;
+    void ativaTimer(const QString &c, bool ativo) override { timers[c] = ativo; }
+    void ajustaBarraFerramentas() override { eventos << QStringLiteral("ajustaBarraFerramentas"); }
+    void processaEventos() override {}
+};

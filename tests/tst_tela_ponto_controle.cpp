@@ -1,0 +1,103 @@
+// The real checkpoint screen under the offscreen platform, on the demo slaughter day.
+#include "checkpoint/U_PontoControleLogica.h"
+#include "checkpoint/U_PontoControleRastreabilidade1.h"
+#include "tests/suporte/BancoTeste.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+class TstTelaPontoControle : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TBancoTeste> banco;
+
+    static QString textoDe(QWidget *w)
+    {
+        if (auto *l = qobject_cast<QLabel *>(w))
+            return l->text();
+        if (auto *e = qobject_cast<QLineEdit *>(w))
+            return e->text();
+        return QString();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (TBancoTeste::semServidor())
+            QSKIP("sem servidor PostgreSQL de teste");
+        qputenv("ClientName", "ESTACAO-DEMO");
+        banco = std::make_unique<TBancoTeste>(true);
+    }
+    void cleanupTestCase() { banco.reset(); }
+
+    void aberturaComLoteDaEscala()
+    {
+        auto lib = banco->conecta(QStringLiteral("1"));
+        TF_PontoControleRastreabilidade1 form;
+        form.FormShow();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.windowTitle(), QStringLiteral("Ponto de Controle da Rastreabilidade #1"));
+        // typification and quality are taken here: the taller form
+        QCOMPARE(form.height(), 742);
+        QVERIFY(form.logica().operacaoTela.selecionouLoteAbate);
+        QVERIFY(textoDe(form.componente(QStringLiteral("lblDescricaoLote"))) != QLatin1String("?"));
+        QCOMPARE(textoDe(form.componente(QStringLiteral("edtBrinco"))), QStringLiteral("?"));
+        QCOMPARE(textoDe(form.componente(QStringLiteral("lblCracha"))), QStringLiteral("Etiqueta"));
+        QVERIFY(form.componente(QStringLiteral("pnlSequenciaGerada"))->isVisible());
+        QVERIFY(form.componente(QStringLiteral("B_Impressora"))->isVisible());
+        // the breed list came from the database
+        QVERIFY(qobject_cast<QComboBox *>(form.componente(QStringLiteral("dblkRaca")))->count() > 0);
+        form.close();
+    }
+
+    void f3EscolheNoDialogo()
+    {
+        auto lib = banco->conecta(QStringLiteral("1"));
+        TBancoTeste::executa(*lib,
+                             QStringLiteral("UPDATE ZELTA_PEC.PARAMETROS SET UTILIZA_SEQ_ESCALA_ABATE = 0"));
+        TF_PontoControleRastreabilidade1 form;
+        form.FormShow();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(!form.logica().operacaoTela.selecionouLoteAbate);
+        QCOMPARE(textoDe(form.componente(QStringLiteral("lblDescricaoLote"))), QStringLiteral("?"));
+
+        QString dialogo;
+        int tentativas = 0;
+        std::function<void()> atende = [&] {
+            QWidget *w = QApplication::activeModalWidget();
+            if (!w) {
+                if (++tentativas < 100)
+                    QTimer::singleShot(50, atende);
+                return;
+            }
+            dialogo = w->windowTitle();
+            // Enter takes the selected (first) lot
+            QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key_Return);
+            if (w->isVisible())
+                w->close();
+        };
+        QTimer::singleShot(50, atende);
+        // keys reach the focused control first, as at the line
+        QWidget *foco = QApplication::focusWidget() ? QApplication::focusWidget() : &form;
+        QTest::keyClick(foco, Qt::Key_F3);
+        QCOMPARE(dialogo, QStringLiteral("Pesquisa Lote"));
+        QVERIFY(form.logica().operacaoTela.selecionouLoteAbate);
+        QCOMPARE(textoDe(form.componente(QStringLiteral("lblDescricaoLote"))),
+                 form.logica().RegistroAbate.sequenciaLote.comoTexto());
+        QCOMPARE(form.logica().operacaoTela.atalhoAcionado, int(Atalho::F2));
+        TBancoTeste::executa(*lib,
+                             QStringLiteral("UPDATE ZELTA_PEC.PARAMETROS SET UTILIZA_SEQ_ESCALA_ABATE = 1"));
+        form.close();
+    }
+};
+
+QTEST_MAIN(TstTelaPontoControle)
+#include "tst_tela_ponto_controle.moc"

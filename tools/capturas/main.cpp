@@ -1,0 +1,91 @@
+// zelta-capturas <folder>: shows the printer dialog, the port dialog and the notice one at a time,
+// grabs each window into a PNG file of the folder and exits.
+
+#include "data/Formato.h"
+#include "dialogs/U_Aviso.h"
+#include "labels/U_Impressora.h"
+#include "labels/U_PortaImpressao7.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTextStream>
+#include <QWindow>
+
+namespace {
+
+// Lets the window come up and paint; gives up after a few seconds.
+void EsperaJanela(QWidget *janela)
+{
+    const QDeadlineTimer prazo(5000);
+    while (!prazo.hasExpired() && !(janela->windowHandle() && janela->windowHandle()->isExposed()))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
+}
+
+bool Captura(QWidget *janela, const QDir &pasta, const QString &nome, QTextStream &erros)
+{
+    janela->show();
+    EsperaJanela(janela);
+    const QString arquivo = pasta.filePath(nome + QStringLiteral(".png"));
+    const bool gravou = janela->grab().save(arquivo, "PNG");
+    janela->hide();
+    if (!gravou)
+        erros << "Não foi possível gravar " << QDir::toNativeSeparators(arquivo) << Qt::endl;
+    return gravou;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QTextStream erros(stderr);
+    if (argc != 2) {
+        erros << "Uso: zelta-capturas <pasta de saída>" << Qt::endl;
+        return 2;
+    }
+    QApplication app(argc, argv);
+    CarregaFormatoEstacao();
+    const QDir pasta(QString::fromLocal8Bit(argv[1]));
+    if (!QDir().mkpath(pasta.absolutePath())) {
+        erros << "Não foi possível criar a pasta " << QDir::toNativeSeparators(pasta.absolutePath())
+              << Qt::endl;
+        return 1;
+    }
+
+    bool ok = true;
+    {
+        TF_Impressora impressora;
+        impressora.SelecionaPorta(QStringLiteral("TSPRN"));
+        ok = Captura(&impressora, pasta, QStringLiteral("TF_Impressora"), erros) && ok;
+    }
+    {
+        TF_PortaImpressao7 porta;
+        ok = Captura(&porta, pasta, QStringLiteral("TF_PortaImpressao7"), erros) && ok;
+    }
+    {
+        // the notice as MostraAviso shows it
+        TF_Aviso aviso;
+        QFont fonte = aviso.lblAviso->font();
+        fonte.setPointSize(15);
+        aviso.lblAviso->setFont(fonte);
+        aviso.lblAviso->setText(TF_Aviso::TextoAviso(QStringLiteral(
+            "Brinco já registrado hoje no abate!\rVerifique o D.I.A. do animal antes de continuar.")));
+        aviso.btnSim->hide();
+        aviso.btnNao->hide();
+        ok = Captura(&aviso, pasta, QStringLiteral("TF_Aviso"), erros) && ok;
+    }
+    {
+        // and the form's Yes / No variant
+        TF_Aviso pergunta;
+        QFont fonte = pergunta.lblAviso->font();
+        fonte.setPointSize(15);
+        pergunta.lblAviso->setFont(fonte);
+        pergunta.lblAviso->setText(QStringLiteral("Deseja reimprimir a última etiqueta?"));
+        ok = Captura(&pergunta, pasta, QStringLiteral("TF_Aviso_SimNao"), erros) && ok;
+    }
+    return ok ? 0 : 1;
+}

@@ -2,9 +2,11 @@
 
 #include "checkpoint/U_PontoControleLogica.h"
 #include "checkpoint/U_PontoControlePesquisaLote.h"
+#include "devices/U_ConfiguracaoPortaSerial.h"
 #include "devices/U_LampadaLeitor.h"
 #include "dialogs/U_Aviso.h"
 #include "forms/NumEdit.h"
+#include "labels/U_Impressora.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -21,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -36,6 +39,16 @@ constexpr int LarguraSequencias = 300;
 QColor cor(quint32 rgb)
 {
     return QColor::fromRgb(QRgb(rgb));
+}
+
+// Captions and shown values stay readable while their panel is disabled: the panel only stops taking
+// input, as on the line terminals the operators know.
+void legivelDesabilitado(QWidget *w)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Disabled, QPalette::WindowText, p.color(QPalette::Active, QPalette::WindowText));
+    p.setColor(QPalette::Disabled, QPalette::Text, p.color(QPalette::Active, QPalette::Text));
+    w->setPalette(p);
 }
 
 // the palette roles that carry the background and the text of a widget
@@ -80,6 +93,7 @@ QLabel *TF_PontoControleRastreabilidade1::criaRotulo(const QString &texto, QWidg
     QFont f = l->font();
     f.setBold(true);
     l->setFont(f);
+    legivelDesabilitado(l);
     return l;
 }
 
@@ -116,30 +130,33 @@ void TF_PontoControleRastreabilidade1::montaTela()
 {
     // ---- toolbar: Sair (Tag 0) comes from the base form
     DefineTag(B_Sair, 0);
-    auto *rfid = NovoBotaoBarra(QStringLiteral("btnLeitorRFID"), QStringLiteral("Leitor RFID"),
-                                QStringLiteral("Configurar o leitor RFID"));
-    DefineTag(rfid, 1);
-    FComponentes.insert(QStringLiteral("btnLeitorRFID"), rfid);
-    auto *codBar = NovoBotaoBarra(QStringLiteral("btnLeitorCodBar"), QStringLiteral("Leitor CodBar"),
-                                  QStringLiteral("Configurar o leitor de código de barras"));
-    DefineTag(codBar, 2);
-    FComponentes.insert(QStringLiteral("btnLeitorCodBar"), codBar);
-    auto *segunda = NovoBotaoBarra(QStringLiteral("B_SegundaVia"), QStringLiteral("Segunda Via"),
-                                   QStringLiteral("Reimprimir a etiqueta de uma sequência"));
-    DefineTag(segunda, 3);
-    FComponentes.insert(QStringLiteral("B_SegundaVia"), segunda);
-    auto *ultima = NovoBotaoBarra(QStringLiteral("B_UltimaEtiqueta"), QStringLiteral("Ultima Etiqueta"),
-                                  QStringLiteral("Reimprimir a última etiqueta"));
-    DefineTag(ultima, 4);
-    FComponentes.insert(QStringLiteral("B_UltimaEtiqueta"), ultima);
-    auto *impressora = NovoBotaoBarra(QStringLiteral("B_Impressora"), QStringLiteral("Impressora"),
-                                      QStringLiteral("Escolher a impressora"));
-    DefineTag(impressora, 5);
-    FComponentes.insert(QStringLiteral("B_Impressora"), impressora);
-    auto *grf = NovoBotaoBarra(QStringLiteral("B_CarregarGRF"), QStringLiteral("Carregar GRF"),
-                               QStringLiteral("Enviar as imagens da etiqueta para a impressora"));
-    DefineTag(grf, 6);
-    FComponentes.insert(QStringLiteral("B_CarregarGRF"), grf);
+    struct TBotao
+    {
+        const char *nome, *legenda, *dica;
+        int tag;
+    };
+    static const TBotao botoes[] = {
+        {"btnLeitorRFID", "Leitor RFID", "Configurar o leitor RFID", 1},
+        {"btnLeitorCodBar", "Leitor CodBar", "Configurar o leitor de código de barras", 2},
+        {"B_SegundaVia", "Segunda Via", "Reimprimir a etiqueta de uma sequência", 3},
+        {"B_UltimaEtiqueta", "Ultima Etiqueta", "Reimprimir a última etiqueta", 4},
+        {"B_Impressora", "Impressora", "Escolher a impressora", 5},
+        {"B_CarregarGRF", "Carregar GRF", "Enviar as imagens da etiqueta para a impressora", 6},
+    };
+    for (const TBotao &b : botoes) {
+        QToolButton *botao = NovoBotaoBarra(QString::fromLatin1(b.nome), QString::fromUtf8(b.legenda),
+                                            QString::fromUtf8(b.dica));
+        DefineTag(botao, b.tag);
+        // wide enough for its caption
+        botao->setFixedWidth(std::max(botao->width(), botao->fontMetrics().horizontalAdvance(botao->text()) + 14));
+        FComponentes.insert(botao->objectName(), botao);
+    }
+    connect(static_cast<QToolButton *>(FComponentes.value(QStringLiteral("btnLeitorCodBar"))), &QToolButton::clicked,
+            this, [this] { ConfiguraLeitor(FLogica->leitores().ComPort, this); });
+    connect(static_cast<QToolButton *>(FComponentes.value(QStringLiteral("btnLeitorRFID"))), &QToolButton::clicked,
+            this, [this] { ConfiguraLeitor(FLogica->leitores().ComPortRFID, this); });
+    connect(static_cast<QToolButton *>(FComponentes.value(QStringLiteral("B_Impressora"))), &QToolButton::clicked,
+            this, [this] { EscolhePortaImpressora(FLogica->Parametros.portaImpressora, this); });
     DefineTag(Template_Separator1, 1);
     DefineTag(Panel_Separator_1, 1);
     auto *led1 = new TLampadaLeitor(ToolBar1);
@@ -237,6 +254,7 @@ void TF_PontoControleRastreabilidade1::montaTela()
             f.setBold(true);
             l->setFont(f);
             l->setText(QStringLiteral("?"));
+            legivelDesabilitado(l);
         };
         valor("lblDescricaoLote", 6, 110);
         valor("lblDescricaoQtd", 130, 160);
@@ -258,6 +276,7 @@ void TF_PontoControleRastreabilidade1::montaTela()
         fs.setPointSize(18);
         fs.setBold(true);
         lbl->setFont(fs);
+        legivelDesabilitado(lbl);
         auto *painelSeq = cria<QFrame>(QStringLiteral("PanelSequenciaAbate"), seq);
         painelSeq->setGeometry(4, 20, 192, 38);
         painelSeq->setAutoFillBackground(true);
@@ -312,6 +331,7 @@ void TF_PontoControleRastreabilidade1::montaTela()
         edtSexo->setMaxLength(1);
         auto *legenda = new QLabel(QStringLiteral("M - Macho\nF - Fêmea"), sexo);
         legenda->setGeometry(80, 20, 200, 40);
+        legivelDesabilitado(legenda);
     }
     // F6 age band, F7 breed
     {
@@ -324,10 +344,12 @@ void TF_PontoControleRastreabilidade1::montaTela()
         criaRotulo(QStringLiteral("Idade Meses"), idade, 90, 2, 100);
         auto *meses = cria<QLabel>(QStringLiteral("lblDescricaoIdadeMeses"), idade);
         meses->setGeometry(90, 22, 80, 34);
+        legivelDesabilitado(meses);
         auto *legenda = cria<QPlainTextEdit>(QStringLiteral("mmLegendaIdade"), idade);
         legenda->setGeometry(180, 2, 244, 58);
         legenda->setReadOnly(true);
         legenda->setFocusPolicy(Qt::NoFocus);
+        legivelDesabilitado(legenda);
         criaPainelAtalho(QStringLiteral("pnlAtalhoRaca"), QStringLiteral("F7"),
                          QStringLiteral("Informar a Raça"), linha)
             ->move(496, 4);
@@ -607,6 +629,7 @@ void TF_PontoControleRastreabilidade1::adicionaLinha(const QString &componente, 
     QWidget *w = FComponentes.value(componente);
     if (auto *t = qobject_cast<QPlainTextEdit *>(w)) {
         t->appendPlainText(linha);
+        t->moveCursor(QTextCursor::Start);
     } else if (auto *l = qobject_cast<QListWidget *>(w)) {
         auto *item = new QListWidgetItem(linha, l);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);

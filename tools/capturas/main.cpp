@@ -1,7 +1,11 @@
-// zelta-capturas <folder>: shows the printer dialog, the port dialog and the notice one at a time,
-// grabs each window into a PNG file of the folder and exits.
+// zelta-capturas <folder> [SERVER NAME]: shows the printer dialog, the port dialog and the notice one
+// at a time, grabs each window into a PNG file of the folder and exits. Given an ERP database, it also
+// opens the checkpoint on it (company 1) and grabs it after its start-up.
 
+#include "checkpoint/U_PontoControleRastreabilidade1.h"
+#include "data/Erro.h"
 #include "data/Formato.h"
+#include "data/U_Global_Library.h"
 #include "dialogs/U_Aviso.h"
 #include "labels/U_Impressora.h"
 #include "labels/U_PortaImpressao7.h"
@@ -43,8 +47,8 @@ bool Captura(QWidget *janela, const QDir &pasta, const QString &nome, QTextStrea
 int main(int argc, char *argv[])
 {
     QTextStream erros(stderr);
-    if (argc != 2) {
-        erros << "Uso: zelta-capturas <pasta de saída>" << Qt::endl;
+    if (argc != 2 && argc != 3) {
+        erros << "Uso: zelta-capturas <pasta de saída> [SERVER NAME]" << Qt::endl;
         return 2;
     }
     QApplication app(argc, argv);
@@ -86,6 +90,20 @@ int main(int argc, char *argv[])
         pergunta.lblAviso->setFont(fonte);
         pergunta.lblAviso->setText(QStringLiteral("Deseja reimprimir a última etiqueta?"));
         ok = Captura(&pergunta, pasta, QStringLiteral("TF_Aviso_SimNao"), erros) && ok;
+    }
+    if (argc == 3) {
+        try {
+            TGlobal_Library biblioteca;
+            biblioteca.DBXConnection().Database = QString::fromLocal8Bit(argv[2]);
+            biblioteca.DBXConnection().Params.insert(QStringLiteral("DEFAULT COMPANY"), QStringLiteral("1"));
+            biblioteca.conecta();
+            TF_PontoControleRastreabilidade1 ponto;
+            ponto.FormShow();
+            ok = Captura(&ponto, pasta, QStringLiteral("TF_PontoControleRastreabilidade1"), erros) && ok;
+        } catch (const EErro &e) {
+            erros << e.mensagem() << Qt::endl;
+            ok = false;
+        }
     }
     return ok ? 0 : 1;
 }

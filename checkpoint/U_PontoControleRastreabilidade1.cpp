@@ -2,6 +2,7 @@
 
 #include "checkpoint/U_PontoControleLogica.h"
 #include "checkpoint/U_PontoControlePesquisaLote.h"
+#include "data/Erro.h"
 #include "devices/U_ConfiguracaoPortaSerial.h"
 #include "devices/U_LampadaLeitor.h"
 #include "dialogs/U_Aviso.h"
@@ -148,15 +149,17 @@ void TF_PontoControleRastreabilidade1::montaTela()
                                             QString::fromUtf8(b.dica));
         DefineTag(botao, b.tag);
         // wide enough for its caption
-        botao->setFixedWidth(std::max(botao->width(), botao->fontMetrics().horizontalAdvance(botao->text()) + 14));
+        botao->setFixedWidth(
+            std::max(botao->width(), botao->fontMetrics().horizontalAdvance(botao->text()) + 14));
         FComponentes.insert(botao->objectName(), botao);
     }
-    connect(static_cast<QToolButton *>(FComponentes.value(QStringLiteral("btnLeitorCodBar"))), &QToolButton::clicked,
-            this, [this] { ConfiguraLeitor(FLogica->leitores().ComPort, this); });
-    connect(static_cast<QToolButton *>(FComponentes.value(QStringLiteral("btnLeitorRFID"))), &QToolButton::clicked,
-            this, [this] { ConfiguraLeitor(FLogica->leitores().ComPortRFID, this); });
-    connect(static_cast<QToolButton *>(FComponentes.value(QStringLiteral("B_Impressora"))), &QToolButton::clicked,
-            this, [this] { EscolhePortaImpressora(FLogica->Parametros.portaImpressora, this); });
+    connect(static_cast<QToolButton *>(FComponentes.value(QStringLiteral("btnLeitorCodBar"))),
+            &QToolButton::clicked, this, [this] { ConfiguraLeitor(FLogica->leitores().ComPort, this); });
+    connect(static_cast<QToolButton *>(FComponentes.value(QStringLiteral("btnLeitorRFID"))),
+            &QToolButton::clicked, this, [this] { ConfiguraLeitor(FLogica->leitores().ComPortRFID, this); });
+    connect(static_cast<QToolButton *>(FComponentes.value(QStringLiteral("B_Impressora"))),
+            &QToolButton::clicked, this,
+            [this] { EscolhePortaImpressora(FLogica->Parametros.portaImpressora, this); });
     DefineTag(Template_Separator1, 1);
     DefineTag(Panel_Separator_1, 1);
     auto *led1 = new TLampadaLeitor(ToolBar1);
@@ -329,6 +332,7 @@ void TF_PontoControleRastreabilidade1::montaTela()
         criaRotulo(QStringLiteral("Sexo"), sexo, 6, 2, 100);
         auto *edtSexo = campoTexto(QStringLiteral("edtSexo"), sexo, 60);
         edtSexo->setMaxLength(1);
+        edtSexo->setPlaceholderText(QString());
         auto *legenda = new QLabel(QStringLiteral("M - Macho\nF - Fêmea"), sexo);
         legenda->setGeometry(80, 20, 200, 40);
         legivelDesabilitado(legenda);
@@ -340,7 +344,7 @@ void TF_PontoControleRastreabilidade1::montaTela()
                          QStringLiteral("Informar a Idade"), linha);
         auto *idade = painelEdicao(QStringLiteral("pnlIdade"), linha, 60, 430);
         criaRotulo(QStringLiteral("Idade Faixa"), idade, 6, 2, 100);
-        campoTexto(QStringLiteral("edtIdade"), idade, 70);
+        campoTexto(QStringLiteral("edtIdade"), idade, 70)->setPlaceholderText(QString());
         criaRotulo(QStringLiteral("Idade Meses"), idade, 90, 2, 100);
         auto *meses = cria<QLabel>(QStringLiteral("lblDescricaoIdadeMeses"), idade);
         meses->setGeometry(90, 22, 80, 34);
@@ -465,15 +469,28 @@ bool TF_PontoControleRastreabilidade1::FormKeyDown(QKeyEvent *evento)
     const int k = evento->key();
     const bool shift = evento->modifiers() & Qt::ShiftModifier;
     const bool ctrl = evento->modifiers() & Qt::ControlModifier;
-    if (k >= Qt::Key_F1 && k <= Qt::Key_F12) {
-        FLogica->FormKeyDown(Atalho::F1 + (k - Qt::Key_F1), shift, ctrl);
-        return true;
+    int tecla = 0;
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F12)
+        tecla = Atalho::F1 + (k - Qt::Key_F1);
+    else if (shift && ctrl && k == Qt::Key_D)
+        tecla = 'D';
+    if (!tecla)
+        return TCF_Single_Form7::FormKeyDown(evento);
+    executaProtegido([&] { FLogica->FormKeyDown(tecla, shift, ctrl); });
+    return true;
+}
+
+void TF_PontoControleRastreabilidade1::executaProtegido(const std::function<void()> &operacao)
+{
+    // A failure of the database or of a device while a key is handled ends that operation; the
+    // operator sees why and the screen stays as far as the step went.
+    try {
+        operacao();
+    } catch (const std::exception &e) {
+        const auto *erro = dynamic_cast<const EErro *>(&e);
+        QMessageBox::critical(this, QStringLiteral("Erro"),
+                              erro ? erro->mensagem() : QString::fromUtf8(e.what()), QMessageBox::Ok);
     }
-    if (shift && ctrl && k == Qt::Key_D) {
-        FLogica->FormKeyDown('D', shift, ctrl);
-        return true;
-    }
-    return TCF_Single_Form7::FormKeyDown(evento);
 }
 
 // ---------------------------------------------------------------------------------------------

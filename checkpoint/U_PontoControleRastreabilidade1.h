@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -76,6 +77,8 @@ private:
         QString colunaChave;
     };
 
+    // runs an operation of the logic from an event, showing its failure instead of letting it escape
+    void executaProtegido(const std::function<void()> &operacao);
     template <typename T> T *cria(const QString &nome, QWidget *pai);
     QLabel *criaPainelAtalho(const QString &nome, const QString &tecla, const QString &dica, QWidget *pai);
     QLabel *criaRotulo(const QString &texto, QWidget *pai, int x, int y, int largura);

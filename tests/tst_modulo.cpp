@@ -183,6 +183,17 @@ private Q_SLOTS:
         QVERIFY(F_PontoControleRastreabilidade1->isVisible());
     }
 
+    void falhaNaAberturaChegaAoChamador()
+    {
+        Modulo::DBSyncXE(texto(QStringLiteral("1")));
+        // the database goes away before the screen starts
+        Global_Library->desconecta();
+        QVERIFY_THROWS_EXCEPTION(EErro, Modulo::Ex_F_PontoControleRastreabilidade1(false));
+        QVERIFY(F_PontoControleRastreabilidade1.isNull());
+        QVERIFY_THROWS_EXCEPTION(EErro, Modulo::Ex_F_PontoControleRastreabilidade1(true));
+        QVERIFY(F_PontoControleRastreabilidade1.isNull());
+    }
+
     void naoModalFicaAbertaAteLibExit()
     {
         Modulo::DBSyncXE(texto(QStringLiteral("1")));

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -95,6 +96,35 @@ private Q_SLOTS:
         QCOMPARE(form.logica().operacaoTela.atalhoAcionado, int(Atalho::F2));
         TBancoTeste::executa(*lib,
                              QStringLiteral("UPDATE ZELTA_PEC.PARAMETROS SET UTILIZA_SEQ_ESCALA_ABATE = 1"));
+        form.close();
+    }
+
+    void falhaDoBancoAparaceSemDerrubarATela()
+    {
+        auto lib = banco->conecta(QStringLiteral("1"));
+        TF_PontoControleRastreabilidade1 form;
+        form.FormShow();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        // the server goes away under the screen
+        lib->desconecta();
+        QString mensagem;
+        int tentativas = 0;
+        std::function<void()> atende = [&] {
+            auto *caixa = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!caixa) {
+                if (++tentativas < 100)
+                    QTimer::singleShot(50, atende);
+                return;
+            }
+            mensagem = caixa->text();
+            caixa->close();
+        };
+        QTimer::singleShot(50, atende);
+        QWidget *foco = QApplication::focusWidget() ? QApplication::focusWidget() : &form;
+        QTest::keyClick(foco, Qt::Key_F3);
+        QCOMPARE(mensagem, QStringLiteral("Não há conexão com o banco de dados."));
+        QVERIFY(form.isVisible());
         form.close();
     }
 };

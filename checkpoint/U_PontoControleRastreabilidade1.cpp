@@ -119,10 +119,6 @@ TF_PontoControleRastreabilidade1::TF_PontoControleRastreabilidade1(QWidget *pare
     FComponentes.insert(QStringLiteral("Form"), this);
     resize(LarguraPrincipal + LarguraSequencias, 713);
     FLogica->FormCreate();
-
-    connect(&FLogica->leitores(), &TLeitoresCodigo::leitura, this, [](const QString &) {
-        // codes from the barcode reader are taken by the entry flow of the identification steps
-    });
 }
 
 TF_PontoControleRastreabilidade1::~TF_PontoControleRastreabilidade1() = default;

@@ -100,6 +100,27 @@ private Q_SLOTS:
         QVERIFY(QSqlDatabase::connectionNames().isEmpty());
     }
 
+    void enderecoPostgresEmFormaDeUrl()
+    {
+        if (!banco->postgres())
+            QSKIP("só para o PostgreSQL");
+        // the same server and database, written as an address
+        QMap<QString, QString> opcoes;
+        for (const QString &par : banco->serverName()
+                                      .mid(banco->serverName().indexOf(QLatin1Char(':')) + 1)
+                                      .split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            opcoes.insert(par.section(QLatin1Char('='), 0, 0), par.section(QLatin1Char('='), 1));
+        const QString url =
+            QStringLiteral("postgresql://%1@/%2?host=%3&port=%4")
+                .arg(opcoes.value(QStringLiteral("user")), opcoes.value(QStringLiteral("dbname")),
+                     opcoes.value(QStringLiteral("host")), opcoes.value(QStringLiteral("port")));
+        TGlobal_Library lib;
+        lib.DBXConnection().Database = url;
+        lib.DBXConnection().Params.insert(QStringLiteral("DEFAULT COMPANY"), QStringLiteral("9"));
+        lib.conecta();
+        QCOMPARE(RetornaEmpresa(), 9);
+    }
+
     void usuarioInexistenteNoPostgres()
     {
         if (!banco->postgres())

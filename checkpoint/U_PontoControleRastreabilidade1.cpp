@@ -216,6 +216,17 @@ void TF_PontoControleRastreabilidade1::montaTela()
         p->setGeometry(x, 4, largura, AlturaLinha - 8);
         return p;
     };
+    // a field of the entry flow: its shortcut panel at x + 4 and its edit panel with the caption beside it
+    auto campo = [this, &painelEdicao](QWidget *linha, int x, const char *atalho, const char *tecla,
+                                       const char *dica, const char *painel, const char *legenda,
+                                       int largura) {
+        criaPainelAtalho(QString::fromLatin1(atalho), QString::fromLatin1(tecla), QString::fromUtf8(dica),
+                         linha)
+            ->move(x + 4, 4);
+        auto *p = painelEdicao(QString::fromLatin1(painel), linha, x + 60, largura);
+        criaRotulo(QString::fromUtf8(legenda), p, 6, 2, largura - 20);
+        return p;
+    };
     auto campoTexto = [this](const QString &nome, QWidget *pai, int largura) {
         auto *e = cria<QLineEdit>(nome, pai);
         e->setGeometry(6, 22, largura, 34);
@@ -238,10 +249,7 @@ void TF_PontoControleRastreabilidade1::montaTela()
     // F3 lot, slaughter date and sequence
     {
         QWidget *linha = criaLinha(principal);
-        criaPainelAtalho(QStringLiteral("pnlAtalhoLote"), QStringLiteral("F3"),
-                         QStringLiteral("Escolha o Lote"), linha);
-        auto *lote = painelEdicao(QStringLiteral("pnlLote"), linha, 60, 430);
-        criaRotulo(QStringLiteral("Lote"), lote, 6, 2, 100);
+        auto *lote = campo(linha, 0, "pnlAtalhoLote", "F3", "Escolha o Lote", "pnlLote", "Lote", 430);
         criaRotulo(QStringLiteral("Seq. Lote"), lote, 6, 20, 90);
         criaRotulo(QStringLiteral("Quantidade"), lote, 130, 20, 120);
         criaRotulo(QStringLiteral("Habilitação"), lote, 300, 20, 120);
@@ -287,11 +295,9 @@ void TF_PontoControleRastreabilidade1::montaTela()
     // F2 ear tag and the RFID identifier
     {
         QWidget *linha = criaLinha(principal);
-        criaPainelAtalho(QStringLiteral("pnlAtalhoBrinco"), QStringLiteral("F2"),
-                         QStringLiteral("Informa o Brinco"), linha);
-        auto *brinco = painelEdicao(QStringLiteral("pnlBrinco"), linha, 60, 430);
-        criaRotulo(QStringLiteral("Brinco"), brinco, 6, 2, 100);
-        campoTexto(QStringLiteral("edtBrinco"), brinco, 416);
+        campoTexto(QStringLiteral("edtBrinco"),
+                   campo(linha, 0, "pnlAtalhoBrinco", "F2", "Informa o Brinco", "pnlBrinco", "Brinco", 430),
+                   416);
         auto *aguardando = cria<QLabel>(QStringLiteral("pnlAguardandoBrinco"), linha);
         aguardando->setText(QStringLiteral("Aguardando Leitura de Brinco ..."));
         aguardando->setAlignment(Qt::AlignCenter);
@@ -308,10 +314,10 @@ void TF_PontoControleRastreabilidade1::montaTela()
     // F4 badge, F5 sex
     {
         QWidget *linha = criaLinha(principal);
-        criaPainelAtalho(QStringLiteral("pnlAtalhoCracha"), QStringLiteral("F4"),
-                         QStringLiteral("Ler Crachá"), linha);
-        auto *cracha = painelEdicao(QStringLiteral("pnlCracha"), linha, 60, 300);
-        auto *rotulo = criaRotulo(QStringLiteral("Crachá\\Etiqueta"), cracha, 6, 2, 200);
+        auto *cracha =
+            campo(linha, 0, "pnlAtalhoCracha", "F4", "Ler Crachá", "pnlCracha", "Crachá\\Etiqueta", 300);
+        // the caption above the badge names what this point reads
+        auto *rotulo = cracha->findChild<QLabel *>();
         rotulo->setObjectName(QStringLiteral("lblCracha"));
         FComponentes.insert(QStringLiteral("lblCracha"), rotulo);
         campoTexto(QStringLiteral("edtCracha"), cracha, 286);
@@ -321,11 +327,7 @@ void TF_PontoControleRastreabilidade1::montaTela()
         aviso->setAutoFillBackground(true);
         aviso->setGeometry(66, 26, 288, 34);
         aviso->hide();
-        criaPainelAtalho(QStringLiteral("pnlAtalhoSexo"), QStringLiteral("F5"),
-                         QStringLiteral("Informar Sexo"), linha)
-            ->move(496, 4);
-        auto *sexo = painelEdicao(QStringLiteral("pnlSexo"), linha, 552, 330);
-        criaRotulo(QStringLiteral("Sexo"), sexo, 6, 2, 100);
+        auto *sexo = campo(linha, 492, "pnlAtalhoSexo", "F5", "Informar Sexo", "pnlSexo", "Sexo", 330);
         auto *edtSexo = campoTexto(QStringLiteral("edtSexo"), sexo, 60);
         edtSexo->setMaxLength(1);
         edtSexo->setPlaceholderText(QString());
@@ -336,10 +338,8 @@ void TF_PontoControleRastreabilidade1::montaTela()
     // F6 age band, F7 breed
     {
         QWidget *linha = criaLinha(principal);
-        criaPainelAtalho(QStringLiteral("pnlAtalhoIdade"), QStringLiteral("F6"),
-                         QStringLiteral("Informar a Idade"), linha);
-        auto *idade = painelEdicao(QStringLiteral("pnlIdade"), linha, 60, 430);
-        criaRotulo(QStringLiteral("Idade Faixa"), idade, 6, 2, 100);
+        auto *idade =
+            campo(linha, 0, "pnlAtalhoIdade", "F6", "Informar a Idade", "pnlIdade", "Idade Faixa", 430);
         campoTexto(QStringLiteral("edtIdade"), idade, 70)->setPlaceholderText(QString());
         criaRotulo(QStringLiteral("Idade Meses"), idade, 90, 2, 100);
         auto *meses = cria<QLabel>(QStringLiteral("lblDescricaoIdadeMeses"), idade);
@@ -350,12 +350,8 @@ void TF_PontoControleRastreabilidade1::montaTela()
         legenda->setReadOnly(true);
         legenda->setFocusPolicy(Qt::NoFocus);
         legivelDesabilitado(legenda);
-        criaPainelAtalho(QStringLiteral("pnlAtalhoRaca"), QStringLiteral("F7"),
-                         QStringLiteral("Informar a Raça"), linha)
-            ->move(496, 4);
-        auto *raca = painelEdicao(QStringLiteral("pnlRaca"), linha, 552, 330);
-        criaRotulo(QStringLiteral("Raça"), raca, 6, 2, 100);
-        lista(QStringLiteral("dblkRaca"), raca, 316);
+        lista(QStringLiteral("dblkRaca"),
+              campo(linha, 492, "pnlAtalhoRaca", "F7", "Informar a Raça", "pnlRaca", "Raça", 330), 316);
     }
     // F9 genre and F10 stamp
     {
@@ -364,26 +360,21 @@ void TF_PontoControleRastreabilidade1::montaTela()
         principal->layout()->addWidget(linha);
         auto *genero = cria<QWidget>(QStringLiteral("pnlGeneroContainer"), linha);
         genero->setGeometry(0, 0, 490, AlturaLinha);
-        criaPainelAtalho(QStringLiteral("pnlAtalhoGenero"), QStringLiteral("F9"),
-                         QStringLiteral("Informar o Gênero"), genero);
-        auto *pGenero = painelEdicao(QStringLiteral("pnlGenero"), genero, 60, 430);
-        criaRotulo(QStringLiteral("Gênero"), pGenero, 6, 2, 100);
-        lista(QStringLiteral("DBLkGenero"), pGenero, 416);
+        lista(QStringLiteral("DBLkGenero"),
+              campo(genero, 0, "pnlAtalhoGenero", "F9", "Informar o Gênero", "pnlGenero", "Gênero", 430),
+              416);
         auto *carimbo = cria<QWidget>(QStringLiteral("pnlCarimboContainer"), linha);
         carimbo->setGeometry(492, 0, 392, AlturaLinha);
-        criaPainelAtalho(QStringLiteral("pnlAtalhoCarimbo"), QStringLiteral("F10"),
-                         QStringLiteral("Informar o Carimbo"), carimbo);
-        auto *pCarimbo = painelEdicao(QStringLiteral("pnlCarimbo"), carimbo, 60, 330);
-        criaRotulo(QStringLiteral("Carimbo"), pCarimbo, 6, 2, 100);
-        lista(QStringLiteral("dblkCarimbo"), pCarimbo, 316);
+        lista(
+            QStringLiteral("dblkCarimbo"),
+            campo(carimbo, 0, "pnlAtalhoCarimbo", "F10", "Informar o Carimbo", "pnlCarimbo", "Carimbo", 330),
+            316);
     }
     // F8 manual disqualification and F12 confirm
     {
         QWidget *linha = criaLinha(principal);
-        criaPainelAtalho(QStringLiteral("pnlAtalhoDesclassificacao"), QStringLiteral("F8"),
-                         QStringLiteral("Desclassificação Manual"), linha);
-        auto *desc = painelEdicao(QStringLiteral("pnlDesclassificacao"), linha, 60, 430);
-        criaRotulo(QStringLiteral("Desclassificação Manual"), desc, 6, 2, 300);
+        auto *desc = campo(linha, 0, "pnlAtalhoDesclassificacao", "F8", "Desclassificação Manual",
+                           "pnlDesclassificacao", "Desclassificação Manual", 430);
         auto *check = cria<QListWidget>(QStringLiteral("dblkDesclassificacao"), desc);
         check->setGeometry(6, 20, 416, 38);
         check->setFlow(QListView::LeftToRight);
@@ -404,17 +395,14 @@ void TF_PontoControleRastreabilidade1::montaTela()
         auto *linha = cria<QWidget>(QStringLiteral("pnlTipificacaoQualidade"), principal);
         linha->setFixedHeight(AlturaLinha);
         principal->layout()->addWidget(linha);
-        criaPainelAtalho(QStringLiteral("pnlAtalhoTipificacao"), QStringLiteral("F1"),
-                         QStringLiteral("Informar o Tipificação"), linha);
-        auto *tip = painelEdicao(QStringLiteral("pnlTipificacao"), linha, 60, 430);
-        criaRotulo(QStringLiteral("Tipificação"), tip, 6, 2, 100);
-        lista(QStringLiteral("DBLkTipificacao"), tip, 416);
-        criaPainelAtalho(QStringLiteral("pnlAtalhoQualidade"), QStringLiteral("F11"),
-                         QStringLiteral("Informar a Qualidade"), linha)
-            ->move(496, 4);
-        auto *qual = painelEdicao(QStringLiteral("pnlQualidade"), linha, 552, 330);
-        criaRotulo(QStringLiteral("Qualidade"), qual, 6, 2, 100);
-        lista(QStringLiteral("DBLkQualidade"), qual, 316);
+        lista(QStringLiteral("DBLkTipificacao"),
+              campo(linha, 0, "pnlAtalhoTipificacao", "F1", "Informar o Tipificação", "pnlTipificacao",
+                    "Tipificação", 430),
+              416);
+        lista(QStringLiteral("DBLkQualidade"),
+              campo(linha, 492, "pnlAtalhoQualidade", "F11", "Informar a Qualidade", "pnlQualidade",
+                    "Qualidade", 330),
+              316);
     }
     // message line
     {

@@ -53,4 +53,18 @@ QString senhaPapel()
     return valor(QStringLiteral("Database/RolePassword")).toString();
 }
 
+QString dispositivoDaPorta(const QString &nomeWindows)
+{
+    QString padrao;
+    if (nomeWindows == QLatin1String("PRN")) {
+        padrao = dispositivoDaPorta(QStringLiteral("LPT1"));
+    } else {
+        const int numero = nomeWindows.mid(3).toInt();
+        padrao = nomeWindows.startsWith(QLatin1String("LPT"))
+                     ? QStringLiteral("/dev/usb/lp%1").arg(numero - 1)
+                     : QStringLiteral("/dev/ttyS%1").arg(numero - 1);
+    }
+    return valor(QStringLiteral("Portas/") + nomeWindows, padrao).toString().trimmed();
+}
+
 } // namespace Configuracao

@@ -16,5 +16,8 @@ QString pastaModulo();
 QVariant valor(const QString &chave, const QVariant &padrao = QVariant());
 // The application role's password (Database/RolePassword); empty when not configured.
 QString senhaPapel();
+// The device behind a Windows port name ("COM3", "LPT1", "PRN", upper case): the setting Portas/<name>,
+// else COMn -> /dev/ttyS(n-1), LPTn -> /dev/usb/lp(n-1), PRN -> wherever LPT1 goes.
+QString dispositivoDaPorta(const QString &nomeWindows);
 
 } // namespace Configuracao

@@ -19,10 +19,7 @@ QString DispositivoPortaSerial(const QString &porta)
     const QRegularExpressionMatch m = com.match(nome);
     if (!m.hasMatch())
         return nome;
-    const int numero = m.captured(1).toInt();
-    return Configuracao::valor(QStringLiteral("Portas/COM%1").arg(numero),
-                               QStringLiteral("/dev/ttyS%1").arg(numero - 1))
-        .toString();
+    return Configuracao::dispositivoDaPorta(QStringLiteral("COM%1").arg(m.captured(1).toInt()));
 #endif
 }
 

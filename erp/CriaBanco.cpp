@@ -18,6 +18,20 @@
 
 namespace erp {
 
+QString TrocaBancoPostgres(const QString &serverName, const QString &banco)
+{
+    const QString resto = serverName.mid(serverName.indexOf(QLatin1Char(':')) + 1);
+    if (resto.startsWith(QLatin1String("//"))) {
+        QUrl u(serverName);
+        u.setPath(QLatin1Char('/') + banco);
+        return u.toString();
+    }
+    QString s = serverName;
+    static const QRegularExpression dbname(QStringLiteral("dbname=\\S+"));
+    s.replace(dbname, QStringLiteral("dbname=") + banco);
+    return s;
+}
+
 namespace {
 
 QString leRecurso(const QString &nome)
@@ -149,20 +163,6 @@ QString nomeBancoPostgres(const QString &serverName)
     return dbname.match(resto).captured(1);
 }
 
-QString trocaBancoPostgres(const QString &serverName, const QString &banco)
-{
-    const QString resto = serverName.mid(serverName.indexOf(QLatin1Char(':')) + 1);
-    if (resto.startsWith(QLatin1String("//"))) {
-        QUrl u(serverName);
-        u.setPath(QLatin1Char('/') + banco);
-        return u.toString();
-    }
-    QString s = serverName;
-    static const QRegularExpression dbname(QStringLiteral("dbname=\\S+"));
-    s.replace(dbname, QStringLiteral("dbname=") + banco);
-    return s;
-}
-
 void criaPostgreSQL(const QString &serverName, const TOpcoesCriacao &opcoes)
 {
     const auto dialeto = CriaDialeto(serverName);
@@ -185,7 +185,7 @@ void criaPostgreSQL(const QString &serverName, const TOpcoesCriacao &opcoes)
         {
             TConexaoTemporaria m(QStringLiteral("QPSQL"));
             TParametrosConexao pm = p;
-            pm.Database = trocaBancoPostgres(serverName, QStringLiteral("postgres"));
+            pm.Database = TrocaBancoPostgres(serverName, QStringLiteral("postgres"));
             CriaDialeto(pm.Database)->abre(m.db(), pm);
             QSqlQuery q(m.db());
             executa(q, QStringLiteral("CREATE DATABASE \"%1\"").arg(banco));
@@ -200,7 +200,7 @@ void criaPostgreSQL(const QString &serverName, const TOpcoesCriacao &opcoes)
         c.db().close();
         TConexaoTemporaria m(QStringLiteral("QPSQL"));
         TParametrosConexao pm = p;
-        pm.Database = trocaBancoPostgres(serverName, QStringLiteral("postgres"));
+        pm.Database = TrocaBancoPostgres(serverName, QStringLiteral("postgres"));
         CriaDialeto(pm.Database)->abre(m.db(), pm);
         QSqlQuery q(m.db());
         q.exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\"").arg(banco));

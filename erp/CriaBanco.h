@@ -27,6 +27,9 @@ struct TOpcoesCriacao
     QString senha;
 };
 
+// The same PostgreSQL "SERVER NAME" (address or libpq options) naming another database.
+QString TrocaBancoPostgres(const QString &serverName, const QString &banco);
+
 // Creates an ERP database at "SERVER NAME" (sqlite:<folder> or postgresql:...). Fails with EErro
 // when it already exists or cannot be created; on failure nothing half-made is left behind.
 void CriaBancoERP(const QString &serverName, const TOpcoesCriacao &opcoes);

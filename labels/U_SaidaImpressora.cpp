@@ -50,17 +50,6 @@ bool EhBrancoOuControle(QChar c)
     return c.unicode() <= 0x20 || c.category() == QChar::Other_Control || c.isSpace();
 }
 
-// Where a Windows device name goes when the settings say nothing.
-QString DestinoPadrao(const QString &nome)
-{
-    if (nome == QLatin1String("PRN"))
-        return CaminhoPortaImpressora(QStringLiteral("LPT1"));
-    const int numero = nome.right(1).toInt();
-    if (nome.startsWith(QLatin1String("LPT")))
-        return QStringLiteral("/dev/usb/lp%1").arg(numero - 1);
-    return QStringLiteral("/dev/ttyS%1").arg(numero - 1);
-}
-
 bool EscreveTudo(int descritor, const QByteArray &bytes)
 {
     const char *dados = bytes.constData();
@@ -95,7 +84,7 @@ QString CaminhoPortaImpressora(const QString &porta)
     const QString nome = NomeDispositivoWindows(porta);
     if (nome.isEmpty())
         return porta; // Linux paths keep their case
-    return Configuracao::valor(QStringLiteral("Portas/") + nome, DestinoPadrao(nome)).toString().trimmed();
+    return Configuracao::dispositivoDaPorta(nome);
 }
 
 void DefineFilaImpressaoPadrao(TFabricaDocumentoImpressao fabrica)

@@ -4,7 +4,6 @@
 #include "data/Erro.h"
 #include "erp/CriaBanco.h"
 
-#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -16,17 +15,6 @@ QString servidorPg()
     return qEnvironmentVariable("ZELTA_TEST_PG");
 }
 
-QString comBanco(const QString &servidor, const QString &banco)
-{
-    QString s = servidor;
-    static const QRegularExpression dbname(QStringLiteral("dbname=\\S+"));
-    if (s.contains(dbname))
-        s.replace(dbname, QStringLiteral("dbname=") + banco);
-    else
-        s += QStringLiteral(" dbname=") + banco;
-    return s;
-}
-
 // runs one statement on the server's maintenance database
 bool manutencao(const QString &sql, QString *erro = nullptr)
 {
@@ -35,7 +23,7 @@ bool manutencao(const QString &sql, QString *erro = nullptr)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), nome);
         TParametrosConexao p;
-        p.Database = comBanco(servidorPg(), QStringLiteral("postgres"));
+        p.Database = erp::TrocaBancoPostgres(servidorPg(), QStringLiteral("postgres"));
         try {
             CriaDialeto(p.Database)->abre(db, p);
             QSqlQuery q(db);
@@ -73,7 +61,7 @@ TBancoTeste::TBancoTeste(bool demo)
             throw EErro(QStringLiteral("ZELTA_TEST_PG não aponta um servidor PostgreSQL de teste."));
         FPostgres = true;
         FBanco = QStringLiteral("zt_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(20));
-        FServerName = comBanco(servidorPg(), FBanco);
+        FServerName = erp::TrocaBancoPostgres(servidorPg(), FBanco);
         // a ready-made template is much faster than running the scripts
         const QString modelo = demo ? QStringLiteral("zelta_modelo_demo") : QStringLiteral("zelta_modelo");
         if (!manutencao(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(FBanco, modelo)))

@@ -1,6 +1,7 @@
 #include "checkpoint/U_PontoControleLogica.h"
 
 #include "data/Consulta.h"
+#include "data/Dialeto.h"
 #include "data/Erro.h"
 #include "data/Formato.h"
 #include "data/U_FuncoesGerais.h"
@@ -138,7 +139,8 @@ void TPontoControleLogica::FormShow()
     // 6: the breed list and the chute motives
     {
         TConsulta q;
-        q.sql(QStringLiteral("SELECT * FROM ZELTA_PEC.RACA ORDER BY DESCRICAO"));
+        q.sql(QStringLiteral("SELECT * FROM ZELTA_PEC.RACA ORDER BY ") +
+              OrdemNulosNoFim(QStringLiteral("DESCRICAO")));
         q.abre();
         FTela.defineLista(QStringLiteral("dblkRaca"), q.todasAsLinhas(), QStringLiteral("ID_RACA"),
                           QStringLiteral("DESCRICAO"));
@@ -200,8 +202,9 @@ void TPontoControleLogica::abreMotivosDesclassificacao()
 {
     TConsulta q;
     q.sql(QStringLiteral(
-        "SELECT SIGLA, SUBSTR(DESCRICAO, 1, 20) DESCRICAO FROM ZELTA_PEC.MOTIVO_DESCLASSIFICACAO "
-        "WHERE VISIB_CALHA = 1 AND (ATIVO = 1 OR ATIVO IS NULL) ORDER BY SIGLA"));
+              "SELECT SIGLA, SUBSTR(DESCRICAO, 1, 20) DESCRICAO FROM ZELTA_PEC.MOTIVO_DESCLASSIFICACAO "
+              "WHERE VISIB_CALHA = 1 AND (ATIVO = 1 OR ATIVO IS NULL) ORDER BY ") +
+          OrdemNulosNoFim(QStringLiteral("SIGLA")));
     q.abre();
     motivosDesclassificacao = q.todasAsLinhas();
 }
@@ -212,7 +215,8 @@ void TPontoControleLogica::preencheLegendaIdade()
     FTela.limpaLinhas(legenda);
     try {
         TConsulta q;
-        q.sql(QStringLiteral("SELECT CODIGO_IDADE, DESCRICAO FROM ZELTA_PEC.IDADE ORDER BY MESES_INICIO"));
+        q.sql(QStringLiteral("SELECT CODIGO_IDADE, DESCRICAO FROM ZELTA_PEC.IDADE ORDER BY ") +
+              OrdemNulosNoFim(QStringLiteral("MESES_INICIO")));
         q.abre();
         while (!q.eof()) {
             FTela.adicionaLinha(legenda, q.campo(QStringLiteral("CODIGO_IDADE")).comoTexto() +
@@ -415,7 +419,8 @@ void TPontoControleLogica::CarregaCarimbos(const TValor &idLoteAbate)
                        "JOIN ZELTA_PEC.RECEBIMENTO_GADO R ON R.ID_RECEBIMENTO_GADO = RI.ID_RECEBIMENTO_GADO "
                        "JOIN ZELTA_FRO.EQUIPAMENTO E ON E.CODIGO_EQUIPAMENTO = R.EQUIPAMENTO_CODIGO "
                        "WHERE LC.ID_LOTE_ABATE = :id_lote_abate "
-                       "GROUP BY E.CARIMBO, LC.ID_LOTE_ABATE ORDER BY E.CARIMBO"));
+                       "GROUP BY E.CARIMBO, LC.ID_LOTE_ABATE ORDER BY ") +
+        OrdemNulosNoFim(QStringLiteral("E.CARIMBO")));
     q.param(QStringLiteral("id_lote_abate"), idLoteAbate.isVazio() ? TValor::Nulo() : idLoteAbate);
     q.abre();
     FTela.defineLista(QStringLiteral("dblkCarimbo"), q.todasAsLinhas(), QStringLiteral("ID_RECEBIMENTO_GADO"),

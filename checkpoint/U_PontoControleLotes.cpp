@@ -83,7 +83,9 @@ const QStringList &nomesColunasDestino()
 
 // Order of the day's schedule: by position (lots without one last, as Oracle sorts them), then by
 // lot number and id so that the running sums never depend on the backend.
-const QString OrdemEscala = QStringLiteral("ORDEM_NULA, SEQUENCIA_LOTE, NUMERO_LOTE, ID_LOTE_ABATE");
+const QString OrdemEscala = QStringLiteral("ORDEM_NULA, SEQUENCIA_LOTE, ") +
+                            OrdemNulosNoFim(QStringLiteral("NUMERO_LOTE")) +
+                            QStringLiteral(", ID_LOTE_ABATE");
 const QString ColunaOrdemNula = QStringLiteral("CASE WHEN L.SEQUENCIA IS NULL THEN 1 ELSE 0 END ORDEM_NULA");
 
 // ---------------------------------------------------------------------------------------------
@@ -326,8 +328,8 @@ QString sqlGenero(const TDialeto &d)
                           "ON OI.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO "
                           "WHERE L.ID_LOTE_ABATE = :ID_LOTE_ABATE "
                           "AND OI.ID_ESPECIE_GADO = E.ID_ESPECIE_GADO)) "
-                          "ORDER BY E.DESCRICAO")
-        .arg(d.empresaAtual());
+                          "ORDER BY %2")
+        .arg(d.empresaAtual(), OrdemNulosNoFim(QStringLiteral("E.DESCRICAO")));
 }
 
 // ---------------------------------------------------------------------------------------------

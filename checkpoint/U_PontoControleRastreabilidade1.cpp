@@ -770,7 +770,7 @@ void TF_PontoControleRastreabilidade1::aviso(const QString &texto, int tamanhoFo
 
 void TF_PontoControleRastreabilidade1::advertencia(const QString &titulo, const QString &texto)
 {
-    QMessageBox::warning(this, titulo, texto, QMessageBox::Ok);
+    MostraAdvertencia(this, titulo, texto);
 }
 
 void TF_PontoControleRastreabilidade1::ativaTimer(const QString &componente, bool ativo)

@@ -67,4 +67,22 @@ QString dispositivoDaPorta(const QString &nomeWindows)
     return valor(QStringLiteral("Portas/") + nomeWindows, padrao).toString().trimmed();
 }
 
+QString dispositivoCompartilhado(const QString &nomeUNC)
+{
+    QString chave = nomeUNC.trimmed();
+    chave.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    while (chave.startsWith(QLatin1Char('/')))
+        chave.remove(0, 1);
+    if (chave.isEmpty())
+        return QString();
+    const QString caminho = arquivo();
+    avisaPermissoes(caminho);
+    QSettings s(caminho, QSettings::IniFormat);
+    s.beginGroup(QStringLiteral("Portas"));
+    for (const QString &k : s.allKeys())
+        if (k.compare(chave, Qt::CaseInsensitive) == 0)
+            return s.value(k).toString().trimmed();
+    return QString();
+}
+
 } // namespace Configuracao

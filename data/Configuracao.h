@@ -19,5 +19,8 @@ QString senhaPapel();
 // The device behind a Windows port name ("COM3", "LPT1", "PRN", upper case): the setting Portas/<name>,
 // else COMn -> /dev/ttyS(n-1), LPTn -> /dev/usb/lp(n-1), PRN -> wherever LPT1 goes.
 QString dispositivoDaPorta(const QString &nomeWindows);
+// The device behind a shared Windows printer ("\\servidor\zebra"): the setting Portas/servidor/zebra
+// (in the INI file, key servidor\zebra of the [Portas] section; case ignored), else empty.
+QString dispositivoCompartilhado(const QString &nomeUNC);
 
 } // namespace Configuracao

@@ -139,5 +139,5 @@ TValor TConsulta::campo(int i) const
 {
     if (FEof)
         throw EErro(QStringLiteral("Consulta sem registro corrente."));
-    return dialeto().doBanco(FQuery.value(i));
+    return dialeto().doBanco(FQuery, i);
 }

@@ -10,9 +10,23 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlResult>
+#include <QTimeZone>
 #include <QUrl>
 #include <QUrlQuery>
 #include <sqlite3.h>
+
+QVariant TDialeto::paraBanco(const TValor &v) const
+{
+    if (v.isTexto() && v.comoTexto().isEmpty())
+        return QVariant();
+    return v.paraVariant();
+}
+
+TValor TDialeto::doBanco(const QSqlQuery &q, int coluna) const
+{
+    return doBanco(q.value(coluna));
+}
 
 const QStringList &EsquemasERP()
 {
@@ -40,6 +54,14 @@ QString textoErro(const QSqlError &e)
 {
     db.close();
     throw EErro(QStringLiteral("Não foi possível conectar ao banco de dados %1: %2").arg(motor, detalhe));
+}
+
+// A zone-less date-time as the backends without Oracle's DATE take it: the wall clock as text.
+// Whole seconds, as the ERP's dates keep them (fractions are dropped, never rounded).
+QString textoData(const QDateTime &d)
+{
+    return d.date().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
+           d.time().toString(QStringLiteral("HH:mm:ss"));
 }
 
 // "SCHEMA.PKG.NAME(args)" -> name and argument list
@@ -96,6 +118,8 @@ public:
         QStringList faltando;
         if (!QFileInfo(principal).isFile())
             faltando << QStringLiteral("erp.db");
+        if (!QFileInfo(pasta.filePath(QString::fromLatin1(erp::ArquivoSequencias))).isFile())
+            faltando << QString::fromLatin1(erp::ArquivoSequencias);
         for (const QString &e : EsquemasERP())
             if (!QFileInfo(pasta.filePath(e + QStringLiteral(".db"))).isFile())
                 faltando << e + QStringLiteral(".db");
@@ -111,6 +135,9 @@ public:
         // rollback journal: a transaction that spans the attached schemas stays atomic
         if (!q.exec(QStringLiteral("PRAGMA journal_mode=DELETE")))
             falhaAbertura(db, motorTxt, textoErro(q.lastError()));
+        // LIKE tells upper from lower case, as Oracle's does
+        if (!q.exec(QStringLiteral("PRAGMA case_sensitive_like=ON")))
+            falhaAbertura(db, motorTxt, textoErro(q.lastError()));
         for (const QString &e : EsquemasERP()) {
             q.prepare(QStringLiteral("ATTACH DATABASE :arquivo AS ") + e);
             q.bindValue(QStringLiteral(":arquivo"), pasta.filePath(e + QStringLiteral(".db")));
@@ -121,8 +148,12 @@ public:
         sqlite3 *handle = manipulador(db);
         if (!handle)
             falhaAbertura(db, motorTxt, QStringLiteral("driver SQLite sem acesso à conexão nativa"));
-        erp::registraRotinasSQLite(handle);
-        erp::registraSequenciasSQLite(handle);
+        try {
+            erp::registraRotinasSQLite(handle);
+            erp::registraSequenciasSQLite(handle);
+        } catch (const std::exception &e) {
+            falhaAbertura(db, motorTxt, QString::fromUtf8(e.what()));
+        }
     }
 
     QStringList comandosPapel(const QString &) const override { return {}; }
@@ -152,12 +183,33 @@ public:
     QVariant paraBanco(const TValor &v) const override
     {
         if (v.isDataHora())
-            return v.comoDataHora().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        return v.paraVariant();
+            return textoData(v.comoDataHora());
+        return TDialeto::paraBanco(v);
+    }
+    TValor doBanco(const QSqlQuery &q, int coluna) const override
+    {
+        const QVariant v = q.value(coluna);
+        if (v.metaType().id() != QMetaType::QString)
+            return TValor::deVariant(v);
+        // SQLite has no dates: they are kept as ISO text in columns declared DATETIME. A column
+        // declared as text stays text even when it looks like a date; an expression (no declared
+        // type, e.g. the server clock or MAX of a date) is read as a date when it has the ISO form.
+        const QVariant h = q.result() ? q.result()->handle() : QVariant();
+        const char *declarado = nullptr;
+        if (h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0) {
+            sqlite3_stmt *st = *static_cast<sqlite3_stmt *const *>(h.constData());
+            if (st && coluna < sqlite3_column_count(st))
+                declarado = sqlite3_column_decltype(st, coluna);
+        }
+        if (declarado) {
+            const QByteArray tipo = QByteArray(declarado).toUpper();
+            if (!tipo.contains("DATE") && !tipo.contains("TIME"))
+                return TValor::deVariant(v);
+        }
+        return doBanco(v);
     }
     TValor doBanco(const QVariant &v) const override
     {
-        // SQLite has no dates: they are kept as ISO text
         if (v.metaType().id() == QMetaType::QString) {
             static const QRegularExpression iso(
                 QStringLiteral("^\\d{4}-\\d{2}-\\d{2}( \\d{2}:\\d{2}:\\d{2}(\\.\\d+)?)?$"));
@@ -265,6 +317,18 @@ public:
         db.setConnectOptions(opcoes.join(QLatin1Char(';')));
         if (!db.open())
             falhaAbertura(db, nomeMotor(), textoErro(db.lastError()));
+        // The server often runs in UTC while the plant works in its own zone: the session takes the
+        // workstation's zone, so the server clock reads the plant's wall clock (as the ERP's server,
+        // kept in the plant's zone, does) and the slaughter day does not turn at 21:00.
+        const QString zona = QString::fromUtf8(QTimeZone::systemTimeZoneId());
+        if (!zona.isEmpty()) {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("SELECT set_config('TimeZone', :zona, false)"));
+            q.bindValue(QStringLiteral(":zona"), zona);
+            if (!q.exec())
+                qWarning("Fuso horário %s desconhecido do servidor PostgreSQL; a sessão segue o do servidor.",
+                         qPrintable(zona));
+        }
     }
 
     QStringList comandosPapel(const QString &) const override
@@ -272,7 +336,21 @@ public:
         // the server's own authentication already checked the user; the role needs no password
         return {QStringLiteral("SET ROLE ZELTA_USER")};
     }
-    QString agora() const override { return QStringLiteral("LOCALTIMESTAMP(0)"); }
+    // the server's wall clock read per statement and truncated to the second, as Oracle's SYSDATE
+    // (LOCALTIMESTAMP is frozen at the start of the transaction and rounds up to the next second)
+    QString agora() const override
+    {
+        return QStringLiteral("CAST(date_trunc('second', clock_timestamp()) AS timestamp(0))");
+    }
+    // ERP dates have no zone: they travel as the wall clock's text, which the server takes as a
+    // timestamp without time zone (Qt's driver would send a timestamp with time zone, shifted by
+    // the difference between the session's zone and the workstation's)
+    QVariant paraBanco(const TValor &v) const override
+    {
+        if (v.isDataHora())
+            return textoData(v.comoDataHora());
+        return TDialeto::paraBanco(v);
+    }
     QString truncaData(const QString &expressao) const override
     {
         return QStringLiteral("date_trunc('day', %1)").arg(expressao);

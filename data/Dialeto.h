@@ -3,6 +3,7 @@
 #include "data/Valor.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -72,10 +73,21 @@ public:
     // Start of a DELETE statement (Oracle takes the table right after DELETE).
     virtual QString apagaDe() const { return QStringLiteral("DELETE FROM "); }
 
-    // Value conversion between the module and the driver.
-    virtual QVariant paraBanco(const TValor &v) const { return v.paraVariant(); }
+    // Value conversion between the module and the driver. As in the ERP's database, an empty text
+    // is Null: it is bound as Null on every backend, so IS NULL means the same everywhere.
+    virtual QVariant paraBanco(const TValor &v) const;
+    // A value read from column `coluna` of the current row of q.
+    virtual TValor doBanco(const QSqlQuery &q, int coluna) const;
+    // A value read without its column (a driver value alone).
     virtual TValor doBanco(const QVariant &v) const { return TValor::deVariant(v); }
 };
+
+// An ORDER BY key over a nullable column in the ERP's order: Nulls last in ascending order, as
+// Oracle and PostgreSQL sort them (SQLite puts them first). Portable SQL.
+inline QString OrdemNulosNoFim(const QString &coluna)
+{
+    return QStringLiteral("CASE WHEN %1 IS NULL THEN 1 ELSE 0 END, %1").arg(coluna);
+}
 
 // Chooses the backend from the host's "SERVER NAME": "sqlite:<folder>", "postgresql://..." or
 // "postgresql:<libpq options>", anything else an Oracle connect identifier.

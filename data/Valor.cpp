@@ -7,10 +7,13 @@
 #include <cmath>
 
 namespace {
-const QDateTime &origemDias()
+// Day counts are calendar arithmetic: a day is always 86,400,000 ms, whatever the workstation's
+// time zone or its daylight-saving days (ERP dates have no zone).
+constexpr qint64 MsPorDia = 86400000;
+qint64 julianoOrigem()
 {
-    static const QDateTime origem(QDate(1899, 12, 30), QTime(0, 0));
-    return origem;
+    static const qint64 j = QDate(1899, 12, 30).toJulianDay();
+    return j;
 }
 } // namespace
 
@@ -50,12 +53,20 @@ TValor TValor::deVariant(const QVariant &v)
 
 double TValor::paraDias(const QDateTime &dataHora)
 {
-    return double(origemDias().msecsTo(QDateTime(dataHora.date(), dataHora.time()))) / 86400000.0;
+    // as the ERP's day counts: the whole part is the date, the fraction the time of day whatever the
+    // sign (-1.25 is 29/12/1899 06:00)
+    const qint64 dias = dataHora.date().toJulianDay() - julianoOrigem();
+    const double fracao = double(dataHora.time().msecsSinceStartOfDay()) / double(MsPorDia);
+    return dias < 0 ? double(dias) - fracao : double(dias) + fracao;
 }
 
 QDateTime TValor::deDias(double dias)
 {
-    return origemDias().addMSecs(qint64(std::llround(dias * 86400000.0)));
+    const qint64 ms = std::llround(std::fabs(dias) * double(MsPorDia));
+    const qint64 inteiro = ms / MsPorDia;
+    const int resto = int(ms % MsPorDia);
+    return QDateTime(QDate::fromJulianDay(julianoOrigem() + (dias < 0 ? -inteiro : inteiro)),
+                     QTime::fromMSecsSinceStartOfDay(resto));
 }
 
 QString TValor::comoTexto() const

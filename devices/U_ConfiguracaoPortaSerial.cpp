@@ -160,9 +160,9 @@ void ConfiguraLeitor(TLeitorSerial &porta, QWidget *pai)
                     [pai](const TConfiguracaoPorta &atual) { return PerguntaConfiguracaoPorta(atual, pai); });
 }
 
-void MostraAdvertenciasLeitores(TLeitoresCodigo &leitores, QWidget *pai)
+void MostraAdvertencia(QWidget *pai, const QString &titulo, const QString &texto)
 {
-    QObject::connect(&leitores, &TLeitoresCodigo::advertencia, pai, [pai](const QString &texto) {
-        QMessageBox::warning(pai, TituloAdvertenciaLeitor, texto);
-    });
+    QMessageBox caixa(QMessageBox::Warning, titulo, texto, QMessageBox::Ok, pai);
+    caixa.setTextFormat(Qt::PlainText);
+    caixa.exec();
 }

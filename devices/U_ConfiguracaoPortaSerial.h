@@ -41,5 +41,6 @@ std::optional<TConfiguracaoPorta> PerguntaConfiguracaoPorta(const TConfiguracaoP
 // The reader's setup button ("Leitor CodBar", "Leitor RFID"): ConfiguraLeitor with the dialog.
 void ConfiguraLeitor(TLeitorSerial &porta, QWidget *pai);
 
-// Shows the readers' warnings in a warning box captioned ".:: Advertência ::." over pai.
-void MostraAdvertenciasLeitores(TLeitoresCodigo &leitores, QWidget *pai);
+// A warning box with one OK button over pai; the text is shown as it is (a port name holding "<" is
+// no markup). The checkpoint shows the readers' warnings with it.
+void MostraAdvertencia(QWidget *pai, const QString &titulo, const QString &texto);

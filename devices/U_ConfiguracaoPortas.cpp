@@ -2,7 +2,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#ifndef Q_OS_WIN
+#include <unistd.h>
+#endif
 
 QString PastaConfiguracaoPortas()
 {
@@ -14,12 +18,22 @@ QString PastaConfiguracaoPortas(const QString &pastaTemporaria)
 {
 #ifdef Q_OS_WIN
     const QString reserva = QStringLiteral("C:/TEMP/ZELTA");
-#else
-    const QString reserva = QStringLiteral("/tmp/ZELTA");
-#endif
     const QString pasta =
         pastaTemporaria.isEmpty() ? reserva : QDir(pastaTemporaria).filePath(QStringLiteral("KORVANTA"));
-    QDir().mkpath(pasta);
+#else
+    // Windows gives each user a temporary folder of their own; here /tmp is shared, so a folder
+    // there that belongs to another operator would leave this one without reader settings. A
+    // shared temporary folder gets one settings folder per user.
+    const QString base = pastaTemporaria.isEmpty() ? QStringLiteral("/tmp") : pastaTemporaria;
+    const QFileInfo info(base);
+    const bool propria = !info.exists() || info.ownerId() == ::getuid();
+    const QString nome = pastaTemporaria.isEmpty() ? QStringLiteral("ZELTA") : QStringLiteral("KORVANTA");
+    const QString pasta =
+        QDir(base).filePath(propria ? nome : nome + QStringLiteral("-") + QString::number(::getuid()));
+#endif
+    if (!QDir().mkpath(pasta))
+        qWarning("Não foi possível criar a pasta das configurações dos leitores %s.",
+                 qPrintable(QDir::toNativeSeparators(pasta)));
     return QDir::toNativeSeparators(pasta + QLatin1Char('/'));
 }
 

@@ -17,8 +17,12 @@ QString DispositivoPortaSerial(const QString &porta)
     static const QRegularExpression com(QStringLiteral("^COM([1-9][0-9]{0,2})$"),
                                         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = com.match(nome);
-    if (!m.hasMatch())
+    if (!m.hasMatch()) {
+        // a bare Linux device name (ttyUSB0) is a device under /dev
+        if (nome.startsWith(QLatin1String("tty")) && !nome.contains(QLatin1Char('/')))
+            return QStringLiteral("/dev/") + nome;
         return nome;
+    }
     return Configuracao::dispositivoDaPorta(QStringLiteral("COM%1").arg(m.captured(1).toInt()));
 #endif
 }

@@ -1,6 +1,9 @@
 #include "devices/U_ParametrizacaoPeriferico.h"
 
 #include "data/Consulta.h"
+#include "data/Erro.h"
+
+#include <algorithm>
 
 #include <QLocale>
 
@@ -11,7 +14,8 @@ QString MaiusculaLocal(const QString &texto)
 
 QString MaiusculaPorta(const QString &porta)
 {
-    if (porta.contains(QLatin1Char('/')))
+    // Linux device names are case-sensitive: a path, or a bare name such as ttyUSB0, keeps its case
+    if (porta.contains(QLatin1Char('/')) || porta.startsWith(QLatin1String("tty")))
         return porta;
     return MaiusculaLocal(porta);
 }
@@ -42,40 +46,65 @@ TControleFluxo ControleFluxoDoTexto(const QString &texto)
 
 namespace {
 
-// Reads the columns of the current row; null numbers load as 0, null texts as empty.
+// A workstation with more than one row gets the same one every time, whatever order the server
+// returns them in and whatever columns the table has: the row whose values, column by column in the
+// order of their names, come first (Null before any value).
+const QMap<QString, TValor> &PrimeiraLinha(const QList<QMap<QString, TValor>> &linhas)
+{
+    return *std::min_element(linhas.cbegin(), linhas.cend(), [](const auto &a, const auto &b) {
+        for (auto i = a.cbegin(), j = b.cbegin(); i != a.cend() && j != b.cend(); ++i, ++j) {
+            if (i.value() < j.value())
+                return true;
+            if (j.value() < i.value())
+                return false;
+        }
+        return false;
+    });
+}
+
+// Reads the columns of a row; null numbers load as 0, null texts as empty.
 class TLinha
 {
 public:
-    explicit TLinha(const TConsulta &q) : FQ(q) {}
+    explicit TLinha(const QMap<QString, TValor> &linha) : FLinha(linha) {}
 
-    QString texto(const char *coluna) const { return FQ.campo(QLatin1String(coluna)).comoTexto(); }
+    QString texto(const char *coluna) const { return campo(coluna).comoTexto(); }
     QString maiuscula(const char *coluna) const { return MaiusculaLocal(texto(coluna)); }
     QString porta(const char *coluna) const { return MaiusculaPorta(texto(coluna)); }
     QString primeiro(const char *coluna) const { return texto(coluna).left(1); }
     int inteiro(const char *coluna) const
     {
-        const TValor v = FQ.campo(QLatin1String(coluna));
+        const TValor v = campo(coluna);
         return v.isNullOuVazio() ? 0 : int(v.comoInteiro());
     }
     double real(const char *coluna) const
     {
-        const TValor v = FQ.campo(QLatin1String(coluna));
+        const TValor v = campo(coluna);
         return v.isNullOuVazio() ? 0.0 : v.comoNumero();
     }
     // a real column kept as a whole number, halves to the even neighbour
     double realInteiro(const char *coluna) const
     {
-        const TValor v = FQ.campo(QLatin1String(coluna));
+        const TValor v = campo(coluna);
         return v.isNullOuVazio() ? 0.0 : double(v.comoInteiro());
     }
     bool umOuFalso(const char *coluna) const
     {
-        const TValor v = FQ.campo(QLatin1String(coluna));
+        const TValor v = campo(coluna);
         return !v.isNullOuVazio() && v.comoNumero() == 1;
     }
 
 private:
-    const TConsulta &FQ;
+    TValor campo(const char *coluna) const
+    {
+        const QString nome = QString::fromLatin1(coluna).toUpper();
+        const auto it = FLinha.constFind(nome);
+        if (it == FLinha.cend())
+            throw EErro(QStringLiteral("Campo %1 não encontrado.").arg(QString::fromLatin1(coluna)));
+        return it.value();
+    }
+
+    const QMap<QString, TValor> &FLinha;
 };
 
 } // namespace
@@ -85,17 +114,20 @@ TParametrizacaoPeriferico CarregaParametrizacaoPeriferico(int codigoEmpresa, con
     TParametrizacaoPeriferico p;
 
     TConsulta q;
-    // ordered so that a workstation with more than one row always gets the same one
     q.sql(QStringLiteral("SELECT * FROM ZELTA_PCP.PARAMETRO_BALANCA "
-                         "WHERE ESTACAO = :nomeEstacao AND CODIGO_EMPRESA = :codigoEmpresa "
-                         "ORDER BY ID_PARAMETRO_BALANCA"));
+                         "WHERE ESTACAO = :nomeEstacao AND CODIGO_EMPRESA = :codigoEmpresa"));
     q.param(QStringLiteral("nomeEstacao"), TValor(nomeEstacao));
     q.param(QStringLiteral("codigoEmpresa"), TValor(codigoEmpresa));
     q.abre();
-    if (q.eof())
+    const QList<QMap<QString, TValor>> linhas = q.todasAsLinhas();
+    if (linhas.isEmpty())
         return p;
+    if (linhas.size() > 1)
+        qWarning("A estação %s tem %lld cadastros de periféricos na empresa %d; vale o primeiro pela ordem "
+                 "dos seus valores.",
+                 qPrintable(nomeEstacao), qlonglong(linhas.size()), codigoEmpresa);
 
-    const TLinha c(q);
+    const TLinha c(PrimeiraLinha(linhas));
     p.Parametrizado = true;
     p.ArmazenaBuffer = c.umOuFalso("ARMAZENA_BUFFER");
     p.Balanca = c.maiuscula("BALANCA");

@@ -93,7 +93,7 @@ void criaSQLite(const QString &pastaTexto, const TOpcoesCriacao &opcoes)
     if (pastaTexto.isEmpty())
         throw EErro(QStringLiteral("SERVER NAME \"sqlite:\" não indica a pasta do banco de dados."));
     QDir pasta(pastaTexto);
-    QStringList arquivos{QStringLiteral("erp.db")};
+    QStringList arquivos{QStringLiteral("erp.db"), QString::fromLatin1(ArquivoSequencias)};
     for (const QString &e : EsquemasERP())
         arquivos << e + QStringLiteral(".db");
     for (const QString &a : arquivos)
@@ -116,13 +116,19 @@ void criaSQLite(const QString &pastaTexto, const TOpcoesCriacao &opcoes)
                         erroSql(c.db().lastError()));
         QSqlQuery q(c.db());
         executa(q, QStringLiteral("PRAGMA journal_mode=DELETE"));
-        for (const QString &e : EsquemasERP())
+        // the sequences' file is attached only while the database is made: at work it is reached
+        // through its own connection (see SequenciasSQLite)
+        const QStringList anexos = EsquemasERP() + QStringList{QStringLiteral("sequencias")};
+        for (const QString &e : anexos)
             executa(q, QStringLiteral("ATTACH DATABASE '%1' AS %2")
-                           .arg(pasta.filePath(e + QStringLiteral(".db"))
+                           .arg(pasta
+                                    .filePath(e == QLatin1String("sequencias")
+                                                  ? QString::fromLatin1(ArquivoSequencias)
+                                                  : e + QStringLiteral(".db"))
                                     .replace(QLatin1Char('\''), QStringLiteral("''")),
                                 e));
         // nothing to lose while the database is being made: no syncing
-        for (const QString &e : QStringList{QStringLiteral("main")} + EsquemasERP())
+        for (const QString &e : QStringList{QStringLiteral("main")} + anexos)
             executa(q, QStringLiteral("PRAGMA %1.synchronous=OFF").arg(e));
         const QVariant h = c.db().driver()->handle();
         sqlite3 *nativo = *static_cast<sqlite3 *const *>(h.constData());
@@ -132,9 +138,9 @@ void criaSQLite(const QString &pastaTexto, const TOpcoesCriacao &opcoes)
         executa(q, QStringLiteral("BEGIN"));
         executa(q, QStringLiteral("CREATE TABLE main.DUAL (DUMMY TEXT)"));
         executa(q, QStringLiteral("INSERT INTO main.DUAL (DUMMY) VALUES ('X')"));
-        executa(q,
-                QStringLiteral("CREATE TABLE main.SEQUENCIAS (NOME TEXT PRIMARY KEY, VALOR INTEGER NOT NULL, "
-                               "INCREMENTO INTEGER NOT NULL)"));
+        executa(q, QStringLiteral(
+                       "CREATE TABLE sequencias.SEQUENCIAS (NOME TEXT PRIMARY KEY, VALOR INTEGER NOT NULL, "
+                       "INCREMENTO INTEGER NOT NULL)"));
         for (const QString &cmd : SeparaComandos(leRecurso(QStringLiteral("schema.sql"))))
             for (const QString &t : TraduzDDL(cmd, Motor::SQLite))
                 executa(q, t);
@@ -326,7 +332,7 @@ QStringList TraduzDDL(const QString &comando, Motor motor)
             return {QStringLiteral("CREATE SEQUENCE %1.%2 START WITH %3")
                         .arg(m.captured(1), m.captured(2), inicio)};
         return {QStringLiteral(
-                    "INSERT INTO main.SEQUENCIAS (NOME, VALOR, INCREMENTO) VALUES ('%1.%2', %3 - 1, 1)")
+                    "INSERT INTO sequencias.SEQUENCIAS (NOME, VALOR, INCREMENTO) VALUES ('%1.%2', %3 - 1, 1)")
                     .arg(m.captured(1).toUpper(), m.captured(2).toUpper(), inicio)};
     }
     if (const auto m = indice.match(comando); m.hasMatch()) {
@@ -343,7 +349,13 @@ QStringList TraduzDDL(const QString &comando, Motor motor)
         if (pg)
             return {QStringLiteral("CREATE OR REPLACE VIEW %1.%2 AS %3")
                         .arg(m.captured(2), m.captured(3), m.captured(4))};
-        return {QStringLiteral("CREATE VIEW %1.%2 AS %3").arg(m.captured(2), m.captured(3), m.captured(4))};
+        // SQLite: a view kept in an attached file must not name its own schema, or the file cannot be
+        // opened alone; unqualified names in it are resolved in its own file
+        QString corpo = m.captured(4);
+        corpo.replace(QRegularExpression(QStringLiteral("\\b%1\\.").arg(m.captured(2)),
+                                         QRegularExpression::CaseInsensitiveOption),
+                      QString());
+        return {QStringLiteral("CREATE VIEW %1.%2 AS %3").arg(m.captured(2), m.captured(3), corpo)};
     }
     if (!tabela.match(comando).hasMatch())
         return {comando};

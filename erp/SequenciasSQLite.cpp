@@ -4,10 +4,58 @@
 #include <cstdio>
 #include <cstring>
 #include <sqlite3.h>
+#include <stdexcept>
 #include <string>
 
 namespace erp {
 namespace {
+
+// Sequences live in their own file beside the ERP's, reached through a private connection that
+// commits each draw at once: like Oracle's, a value drawn inside a transaction that is rolled back is
+// never handed out again. The main connection never attaches that file, so it never holds a lock on
+// it that the private connection would wait for.
+struct TArquivoSequencias
+{
+    std::string caminho;
+    sqlite3 *conexao = nullptr;
+    sqlite3_stmt *incrementa = nullptr;
+
+    ~TArquivoSequencias()
+    {
+        sqlite3_finalize(incrementa);
+        sqlite3_close_v2(conexao);
+    }
+    bool abre(std::string &erro)
+    {
+        if (incrementa)
+            return true;
+        int rc =
+            sqlite3_open_v2(caminho.c_str(), &conexao, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_busy_timeout(conexao, 10000);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_prepare_v3(conexao,
+                                    "UPDATE SEQUENCIAS SET VALOR = VALOR + INCREMENTO "
+                                    "WHERE NOME = upper(?1) RETURNING VALOR",
+                                    -1, SQLITE_PREPARE_PERSISTENT, &incrementa, nullptr);
+        if (rc != SQLITE_OK) {
+            erro = "arquivo de sequências " + caminho + ": " +
+                   (conexao ? sqlite3_errmsg(conexao) : sqlite3_errstr(rc));
+            sqlite3_finalize(incrementa);
+            incrementa = nullptr;
+            sqlite3_close_v2(conexao);
+            conexao = nullptr;
+            return false;
+        }
+        return true;
+    }
+    void executa(const char *sql) { sqlite3_exec(conexao, sql, nullptr, nullptr, nullptr); }
+};
+
+void apagaArquivoSequencias(void *p)
+{
+    delete static_cast<TArquivoSequencias *>(p);
+}
 
 void nextval(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
@@ -16,34 +64,39 @@ void nextval(sqlite3_context *ctx, int, sqlite3_value **argv)
         sqlite3_result_error(ctx, "sequence sem nome", -1);
         return;
     }
-    sqlite3 *db = sqlite3_context_db_handle(ctx);
-    sqlite3_stmt *st = nullptr;
-    // UPDATE ... RETURNING needs SQLite 3.35; Debian 12 ships 3.40
-    int rc = sqlite3_prepare_v2(db,
-                                "UPDATE main.SEQUENCIAS SET VALOR = VALOR + INCREMENTO "
-                                "WHERE NOME = upper(?1) RETURNING VALOR",
-                                -1, &st, nullptr);
+    auto *arquivo = static_cast<TArquivoSequencias *>(sqlite3_user_data(ctx));
+    std::string erro;
+    if (!arquivo->abre(erro)) {
+        sqlite3_result_error(ctx, erro.c_str(), -1);
+        return;
+    }
+    sqlite3_stmt *st = arquivo->incrementa;
+    int rc = sqlite3_exec(arquivo->conexao, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_bind_text(st, 1, reinterpret_cast<const char *>(nome), -1, SQLITE_TRANSIENT);
         rc = sqlite3_step(st);
         if (rc == SQLITE_ROW) {
             const sqlite3_int64 valor = sqlite3_column_int64(st, 0);
             rc = sqlite3_step(st);
-            if (rc == SQLITE_DONE) {
-                sqlite3_finalize(st);
+            sqlite3_reset(st);
+            if (rc == SQLITE_DONE &&
+                sqlite3_exec(arquivo->conexao, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
                 sqlite3_result_int64(ctx, valor);
                 return;
             }
         } else if (rc == SQLITE_DONE) {
-            sqlite3_finalize(st);
+            sqlite3_reset(st);
+            arquivo->executa("ROLLBACK");
             const std::string msg =
                 std::string("sequence ") + reinterpret_cast<const char *>(nome) + " does not exist";
             sqlite3_result_error(ctx, msg.c_str(), -1);
             return;
         }
     }
-    const std::string msg = sqlite3_errmsg(db);
-    sqlite3_finalize(st);
+    const std::string msg = sqlite3_errmsg(arquivo->conexao);
+    sqlite3_reset(st);
+    if (!sqlite3_get_autocommit(arquivo->conexao))
+        arquivo->executa("ROLLBACK");
     sqlite3_result_error(ctx, msg.c_str(), -1);
 }
 
@@ -118,13 +171,35 @@ void numeroBr(sqlite3_context *ctx, int, sqlite3_value **argv)
 
 } // namespace
 
+std::string arquivoSequencias(sqlite3 *db)
+{
+    const char *principal = db ? sqlite3_db_filename(db, "main") : nullptr;
+    std::string caminho = principal ? principal : "";
+    const auto barra = caminho.find_last_of('/');
+    return (barra == std::string::npos ? std::string() : caminho.substr(0, barra + 1)) + ArquivoSequencias;
+}
+
 void registraSequenciasSQLite(sqlite3 *db)
 {
-    sqlite3_create_function_v2(db, "nextval", 1, SQLITE_UTF8, nullptr, nextval, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "months_between", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                               monthsBetween, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "numero_br", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, numeroBr,
-                               nullptr, nullptr, nullptr);
+    if (!db)
+        throw std::invalid_argument("registraSequenciasSQLite: conexão SQLite nula");
+    auto verifica = [db](int rc, const char *nome) {
+        if (rc != SQLITE_OK)
+            throw std::runtime_error(std::string("Não foi possível registrar a rotina ") + nome + ": " +
+                                     sqlite3_errmsg(db));
+    };
+    auto *arquivo = new TArquivoSequencias;
+    arquivo->caminho = arquivoSequencias(db);
+    // on failure SQLite itself calls the destructor with the user data
+    verifica(sqlite3_create_function_v2(db, "nextval", 1, SQLITE_UTF8 | SQLITE_DIRECTONLY, arquivo, nextval,
+                                        nullptr, nullptr, apagaArquivoSequencias),
+             "nextval");
+    verifica(sqlite3_create_function_v2(db, "months_between", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                        monthsBetween, nullptr, nullptr, nullptr),
+             "months_between");
+    verifica(sqlite3_create_function_v2(db, "numero_br", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                        numeroBr, nullptr, nullptr, nullptr),
+             "numero_br");
 }
 
 } // namespace erp

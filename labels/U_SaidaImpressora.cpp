@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -50,6 +52,15 @@ bool EhBrancoOuControle(QChar c)
     return c.unicode() <= 0x20 || c.category() == QChar::Other_Control || c.isSpace();
 }
 
+int &EsperaSemProgressoMs()
+{
+    static int ms = 5000;
+    return ms;
+}
+
+// Writes everything to a descriptor opened without blocking: a device that takes nothing (a printer
+// off line, a serial line with no one listening) fails after a while without progress instead of
+// freezing the screen; a slow line that keeps taking bytes is waited for.
 bool EscreveTudo(int descritor, const QByteArray &bytes)
 {
     const char *dados = bytes.constData();
@@ -59,7 +70,16 @@ bool EscreveTudo(int descritor, const QByteArray &bytes)
         if (escritos < 0) {
             if (errno == EINTR)
                 continue;
-            return false;
+            if (errno != EAGAIN && errno != EWOULDBLOCK)
+                return false;
+            pollfd p{descritor, POLLOUT, 0};
+            int pronto;
+            do {
+                pronto = ::poll(&p, 1, EsperaSemProgressoMs());
+            } while (pronto < 0 && errno == EINTR);
+            if (pronto <= 0 || (p.revents & (POLLERR | POLLHUP | POLLNVAL)))
+                return false;
+            continue;
         }
         if (escritos == 0)
             return false;
@@ -81,10 +101,29 @@ QString NomeDispositivoWindows(const QString &porta)
 
 QString CaminhoPortaImpressora(const QString &porta)
 {
-    const QString nome = NomeDispositivoWindows(porta);
-    if (nome.isEmpty())
-        return porta; // Linux paths keep their case
-    return Configuracao::dispositivoDaPorta(nome);
+    const QString nome = porta.trimmed();
+    // \\.\COM3: the Windows device namespace, where any COM or LPT number is a device
+    if (nome.startsWith(QLatin1String("\\\\.\\"))) {
+        static const QRegularExpression dispositivo(QStringLiteral("^(COM|LPT)0*([1-9][0-9]{0,2})$"),
+                                                    QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = dispositivo.match(nome.mid(4));
+        if (!m.hasMatch())
+            return QString();
+        return Configuracao::dispositivoDaPorta(m.captured(1).toUpper() + m.captured(2));
+    }
+    const QString windows = NomeDispositivoWindows(nome);
+    if (!windows.isEmpty())
+        return Configuracao::dispositivoDaPorta(windows);
+    // a shared printer (\\servidor\zebra) goes where the port settings send it; any other name
+    // with a backslash is a Windows name this machine cannot reach: never a local file named so
+    if (nome.contains(QLatin1Char('\\')))
+        return Configuracao::dispositivoCompartilhado(nome);
+    return porta; // Linux paths keep their case
+}
+
+void DefineEsperaImpressora(int milissegundos)
+{
+    EsperaSemProgressoMs() = milissegundos;
 }
 
 void DefineFilaImpressaoPadrao(TFabricaDocumentoImpressao fabrica)
@@ -150,7 +189,8 @@ void TSaidaImpressora::Abre()
         FDocumentoAberto = true;
         return;
     }
-    int modo = O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC;
+    // never wait for a carrier or a busy device when opening: writes wait, with a bound
+    int modo = O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
     // a device that is not there is not made into a file
     if (!QDir::cleanPath(QFileInfo(FCaminho).absoluteFilePath()).startsWith(QLatin1String("/dev/")))
         modo |= O_CREAT;
@@ -160,6 +200,13 @@ void TSaidaImpressora::Abre()
     } while (FDescritor < 0 && errno == EINTR);
     if (FDescritor < 0)
         throw EErro(MsgAbrirPorta(FPorta));
+    // a serial line: ignore the modem lines, so that a printer without carrier does not hold the
+    // writes forever
+    termios t{};
+    if (::isatty(FDescritor) && ::tcgetattr(FDescritor, &t) == 0) {
+        t.c_cflag |= CLOCAL;
+        ::tcsetattr(FDescritor, TCSANOW, &t);
+    }
 }
 
 void TSaidaImpressora::Escreve(const QString &texto)

@@ -20,7 +20,11 @@
 // one of them.
 QString NomeDispositivoWindows(const QString &porta);
 // The file or device that a port other than "TSPRN" writes to; empty when the name leads nowhere.
+// Windows names (PRN, LPTn, COMn, also as "\\.\COMn") and shared printers ("\\servidor\zebra") go
+// through the port settings; Linux paths are kept as they are.
 QString CaminhoPortaImpressora(const QString &porta);
+// How long a write waits for a device that takes no byte before it fails (5 s unless changed).
+void DefineEsperaImpressora(int milissegundos);
 
 // A print document on the default printer, as the screen layer provides it.
 class TDocumentoImpressao

@@ -9,9 +9,12 @@
 #include "labels/U_FilaImpressaoPadrao.h"
 
 #include <QApplication>
+#include <QList>
 #include <QMessageBox>
+#include <QPointer>
 #include <QRegularExpression>
 #include <memory>
+#include <utility>
 
 namespace Modulo {
 
@@ -49,12 +52,21 @@ QString ValorConexao(const QStringList &linhas, const QString &nome)
     return QString();
 }
 
+static QList<QPointer<TF_PontoControleRastreabilidade1>> &formsAbertos()
+{
+    static QList<QPointer<TF_PontoControleRastreabilidade1>> lista;
+    // forms already gone leave no trace
+    lista.removeAll(nullptr);
+    return lista;
+}
+
 bool RelogioDivergente(const QDateTime &servidor, const QDateTime &local)
 {
     constexpr qint64 limite = 3 * 60 * 60 * 1000; // 0.125 day
-    // both as wall-clock readings, whatever time zone each came with
-    const QDateTime s(servidor.date(), servidor.time());
-    const QDateTime l(local.date(), local.time());
+    // both as wall-clock readings, whatever time zone each came with: on a daylight-saving day the
+    // elapsed time and the difference of the clocks are an hour apart
+    const QDateTime s(servidor.date(), servidor.time(), Qt::UTC);
+    const QDateTime l(local.date(), local.time(), Qt::UTC);
     const qint64 diferenca = s.msecsTo(l);
     return diferenca < -limite || diferenca > limite;
 }
@@ -99,6 +111,7 @@ void SetEmpresa(double codigo)
 void Ex_F_PontoControleRastreabilidade1(bool modal)
 {
     F_PontoControleRastreabilidade1 = new TF_PontoControleRastreabilidade1();
+    formsAbertos().append(F_PontoControleRastreabilidade1);
     if (!modal) {
         try {
             F_PontoControleRastreabilidade1->FormShow();
@@ -121,7 +134,10 @@ void Ex_F_PontoControleRastreabilidade1(bool modal)
 
 void LibExit()
 {
-    // a checkpoint left open without waiting goes with the module
+    // every checkpoint left open without waiting goes with the module (its code goes with dlclose)
+    const auto formularios = std::exchange(formsAbertos(), {});
+    for (const auto &f : formularios)
+        delete f.data();
     delete F_PontoControleRastreabilidade1.data();
     auto *pesquisa = F_PesquisaGlobal7;
     F_PesquisaGlobal7 = nullptr;

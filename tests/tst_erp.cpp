@@ -49,7 +49,7 @@ private Q_SLOTS:
                                << "CREATE INDEX IX_A ON ZELTA_PEC.DIA (SUBSTR(NUMERO_DIA, 8, 6))";
         QTest::newRow("sequence")
             << "CREATE SEQUENCE ZELTA_PEC.SQ_X"
-            << "INSERT INTO main.SEQUENCIAS (NOME, VALOR, INCREMENTO) VALUES ('ZELTA_PEC.SQ_X', "
+            << "INSERT INTO sequencias.SEQUENCIAS (NOME, VALOR, INCREMENTO) VALUES ('ZELTA_PEC.SQ_X', "
                "1 - 1, 1)"
             << "CREATE SEQUENCE ZELTA_PEC.SQ_X START WITH 1";
     }

@@ -59,6 +59,18 @@ private Q_SLOTS:
         QVERIFY2(!saida.contains(QStringLiteral("zelta-host:")), qPrintable(saida));
     }
 
+    void empresaInvalidaRecusada()
+    {
+        const QString con = arquivoConexao("SERVER NAME=" + banco->serverName().toUtf8() + "\r\n");
+        QString saida;
+        QCOMPARE(roda({QStringLiteral("--module"), modulo(), QStringLiteral("--connection"), con,
+                       QStringLiteral("--empresa"), QStringLiteral("dois"), QStringLiteral("--open"),
+                       QStringLiteral("none")},
+                      &saida),
+                 2);
+        QVERIFY2(saida.contains(QStringLiteral("empresa inválida: dois")), qPrintable(saida));
+    }
+
     void falhas_data()
     {
         QTest::addColumn<QByteArray>("conexao");

@@ -26,13 +26,15 @@ class TstModulo : public QObject
                  empresa.isNull() ? QString() : QStringLiteral("DEFAULT COMPANY=") + empresa);
     }
 
-    // closes the next modal window from the event loop; returns what it found
-    static void fechaProximaModal(QString *encontrada, QString *texto)
+    // closes the next modal window from the event loop and says what it found; gives up after about
+    // five seconds, so it can never close a window of a later test
+    static void fechaProximaModal(QString *encontrada, QString *texto, int tentativas = 100)
     {
         QTimer::singleShot(50, [=] {
             QWidget *w = QApplication::activeModalWidget();
             if (!w) {
-                fechaProximaModal(encontrada, texto);
+                if (tentativas > 1)
+                    fechaProximaModal(encontrada, texto, tentativas - 1);
                 return;
             }
             *encontrada = QString::fromLatin1(w->metaObject()->className());
@@ -92,21 +94,35 @@ private Q_SLOTS:
 
     void relogio_data()
     {
-        QTest::addColumn<int>("segundos"); // local minus server
+        QTest::addColumn<QDateTime>("servidor");
+        QTest::addColumn<QDateTime>("local");
         QTest::addColumn<bool>("divergente");
-        QTest::newRow("same") << 0 << false;
-        QTest::newRow("server 3 h ahead") << -3 * 3600 << false;
-        QTest::newRow("server 3 h 1 s ahead") << -(3 * 3600 + 1) << true;
-        QTest::newRow("local 3 h ahead") << 3 * 3600 << false;
-        QTest::newRow("local 3 h 1 s ahead") << 3 * 3600 + 1 << true;
-        QTest::newRow("a day") << 86400 << true;
+        const QDateTime s(QDate(2026, 12, 15), QTime(23, 0));
+        QTest::newRow("same") << s << s << false;
+        QTest::newRow("server 3 h ahead") << s << s.addSecs(-3 * 3600) << false;
+        QTest::newRow("server 3 h 1 s ahead") << s << s.addSecs(-(3 * 3600 + 1)) << true;
+        QTest::newRow("local 3 h ahead") << s << s.addSecs(3 * 3600) << false;
+        QTest::newRow("local 3 h 1 s ahead") << s << s.addSecs(3 * 3600 + 1) << true;
+        QTest::newRow("a day") << s << s.addDays(1) << true;
+        // the night Brazil's daylight saving started (04/11/2018, 00:00 became 01:00): the clocks
+        // read 3 h 30 apart although only 2 h 30 went by in America/Sao_Paulo
+        QTest::newRow("daylight saving, clocks 3 h 30 apart")
+            << QDateTime(QDate(2018, 11, 3), QTime(22, 0)) << QDateTime(QDate(2018, 11, 4), QTime(1, 30))
+            << true;
+        // the night it ended (18/02/2018, 00:00 became 23:00 again)
+        QTest::newRow("daylight saving ended, clocks 2 h 30 apart")
+            << QDateTime(QDate(2018, 2, 17), QTime(21, 0)) << QDateTime(QDate(2018, 2, 17), QTime(23, 30))
+            << false;
+        QTest::newRow("zones differ, same wall clock")
+            << QDateTime(QDate(2026, 12, 15), QTime(10, 0), Qt::UTC)
+            << QDateTime(QDate(2026, 12, 15), QTime(10, 0)) << false;
     }
     void relogio()
     {
-        QFETCH(int, segundos);
+        QFETCH(QDateTime, servidor);
+        QFETCH(QDateTime, local);
         QFETCH(bool, divergente);
-        const QDateTime servidor(QDate(2026, 12, 15), QTime(23, 0));
-        QCOMPARE(Modulo::RelogioDivergente(servidor, servidor.addSecs(segundos)), divergente);
+        QCOMPARE(Modulo::RelogioDivergente(servidor, local), divergente);
     }
 
     void carregaCriaObjetosDoModulo()
@@ -205,6 +221,23 @@ private Q_SLOTS:
         QVERIFY(primeira); // closed, still alive
         Modulo::LibExit();
         QVERIFY(primeira.isNull());
+        Modulo::Carrega();
+    }
+
+    void libExitLiberaTodasAsTelasAbertas()
+    {
+        Modulo::DBSyncXE(texto(QStringLiteral("1")));
+        QList<QPointer<TF_PontoControleRastreabilidade1>> telas;
+        for (int i = 0; i < 3; ++i) {
+            Modulo::Ex_F_PontoControleRastreabilidade1(false);
+            telas << F_PontoControleRastreabilidade1;
+        }
+        // one closed and destroyed by its user, two still open
+        delete telas.at(1).data();
+        QVERIFY(telas.at(0) && telas.at(2));
+        Modulo::LibExit();
+        for (const auto &t : telas)
+            QVERIFY(t.isNull());
         Modulo::Carrega();
     }
 };

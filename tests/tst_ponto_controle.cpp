@@ -217,15 +217,14 @@ private Q_SLOTS:
         QCOMPARE(c.logica->operacaoTela.atalhoAcionado, int(Atalho::F2));
         QCOMPARE(c.tela.texto(QStringLiteral("lblMensagem")),
                  QStringLiteral("Está parametrizado para seguir a sequência da ESCALA DE ABATE."));
-        QCOMPARE(c.tela.texto(QStringLiteral("lblDescricaoLote")),
-                 c.logica->RegistroAbate.sequenciaLote.comoTexto());
-        QVERIFY(c.tela.texto(QStringLiteral("lblDescricaoLote")) != QLatin1String("?"));
-        QCOMPARE(c.tela.texto(QStringLiteral("lblDescricaoQtd")),
-                 c.logica->RegistroAbate.quantidadeCbAbatidaLote.comoTexto() + QStringLiteral(" - ") +
-                     c.logica->RegistroAbate.quantidadeCbLote.comoTexto());
+        // the day's first lot in the schedule, lot 101: 5 of its 20 heads are registered, and the
+        // company's sixth animal of the day comes next
+        QCOMPARE(c.logica->RegistroAbate.numeroLoteAbate, TValor(101));
+        QCOMPARE(c.tela.texto(QStringLiteral("lblDescricaoLote")), QStringLiteral("1"));
+        QCOMPARE(c.tela.texto(QStringLiteral("lblDescricaoQtd")), QStringLiteral("5 - 20"));
+        QCOMPARE(c.tela.texto(QStringLiteral("lblDescricaoSeqAbate")), QStringLiteral("6"));
         QCOMPARE(c.tela.texto(QStringLiteral("edtBrinco")), QStringLiteral("?"));
         QVERIFY(c.tela.visivel(QStringLiteral("pnlAguardandoBrinco")));
-        QVERIFY(!c.tela.texto(QStringLiteral("lblDescricaoSeqAbate")).isEmpty());
         // the ear tag step is highlighted
         QCOMPARE(c.tela.cores.value(QStringLiteral("pnlAtalhoBrinco")), Cor::Destaque);
         QCOMPARE(c.tela.cores.value(QStringLiteral("pnlAtalhoLote")), Cor::Prata);
@@ -329,24 +328,188 @@ private Q_SLOTS:
         QVERIFY(c.tela.focado.isEmpty());
     }
 
+    void passoZeroLimpaCampos_data()
+    {
+        QTest::addColumn<bool>("ultimoSemBrinco"); // the last animal was one of the acronyms
+        QTest::newRow("last animal had an ear tag") << false;
+        QTest::newRow("last animal without an ear tag") << true;
+    }
     void passoZeroLimpaCampos()
     {
-        TCena c(parametros("1", "'C'", "1", "1", "1", "0"));
+        QFETCH(bool, ultimoSemBrinco);
+        TCena c(QString(), true);
         c.logica->FormShow();
+        QVERIFY(c.logica->operacaoTela.selecionouLoteAbate);
+        c.logica->vDIAOld =
+            ultimoSemBrinco ? c.logica->SiglaRastreabilidade.NR : QStringLiteral("105500003910015");
+        for (const char *campo : {"edtBrinco", "edtCracha", "edtIdentificadorRFID"})
+            c.tela.textos[QString::fromLatin1(campo)] = QStringLiteral("123");
         c.tela.textos[QStringLiteral("edtSexo")] = QStringLiteral("M");
+        c.tela.textos[QStringLiteral("edtIdade")] = QStringLiteral("3");
         c.tela.textos[QStringLiteral("lblDescricaoIdadeMeses")] = QStringLiteral("30");
+        c.tela.defineChave(QStringLiteral("dblkRaca"), TValor(1));
+        c.logica->operacaoTela.leuCracha = true;
+        c.tela.eventos.clear();
+
         c.logica->operacaoTela.atalhoAcionado = Atalho::Inicio;
         c.logica->ExecutaAtalho();
-        QCOMPARE(c.tela.texto(QStringLiteral("edtSexo")), QString());
-        QCOMPARE(c.tela.texto(QStringLiteral("lblDescricaoIdadeMeses")), QString());
-        QCOMPARE(c.tela.texto(QStringLiteral("edtCracha")), QStringLiteral("?"));
-        QCOMPARE(c.tela.texto(QStringLiteral("lblDescricaoQtd")), QStringLiteral("?"));
 
-        // after an animal without an ear tag its sex stays for the next one
-        c.logica->vDIAOld = c.logica->SiglaRastreabilidade.NR;
-        c.tela.textos[QStringLiteral("edtSexo")] = QStringLiteral("F");
+        // the lot is forgotten and the lot step comes next; no dialog was opened for it
+        QCOMPARE(c.logica->operacaoTela.atalhoAcionado, int(Atalho::F3));
+        QVERIFY(!c.logica->operacaoTela.selecionouLoteAbate);
+        QVERIFY(!c.logica->operacaoTela.leuCracha);
+        QVERIFY(c.tela.eventos.filter(QStringLiteral("escolheLote")).isEmpty());
+        for (const char *rotulo : {"lblDescricaoLote", "lblDescricaoQtd", "lblDescricaoDestino"})
+            QCOMPARE(c.tela.texto(QString::fromLatin1(rotulo)), QStringLiteral("?"));
+        // the animal's fields: cleared unless the last animal had no ear tag
+        const QString marca = ultimoSemBrinco ? QStringLiteral("123") : QStringLiteral("?");
+        QCOMPARE(c.tela.texto(QStringLiteral("edtBrinco")), marca);
+        QCOMPARE(c.tela.texto(QStringLiteral("edtCracha")), marca);
+        // the RFID tag belongs to one animal only
+        QCOMPARE(c.tela.texto(QStringLiteral("edtIdentificadorRFID")), QStringLiteral("?"));
+        QCOMPARE(c.tela.texto(QStringLiteral("edtSexo")), ultimoSemBrinco ? QStringLiteral("M") : QString());
+        QCOMPARE(c.tela.texto(QStringLiteral("edtIdade")), ultimoSemBrinco ? QStringLiteral("3") : QString());
+        QCOMPARE(c.tela.texto(QStringLiteral("lblDescricaoIdadeMeses")),
+                 ultimoSemBrinco ? QStringLiteral("30") : QString());
+        QCOMPARE(c.tela.chave(QStringLiteral("dblkRaca")).isNull(), !ultimoSemBrinco);
+    }
+
+    // step 1, after each animal: the lot is refreshed and the operator is told what comes next
+    void passoUm_data()
+    {
+        QTest::addColumn<bool>("escala");       // the company follows the slaughter schedule
+        QTest::addColumn<int>("abatidosAMais"); // registrations added to lot 101 today
+        QTest::addColumn<QString>("mensagem");
+        QTest::addColumn<quint32>("cor");
+        QTest::addColumn<QString>("lote");    // lblDescricaoLote
+        QTest::addColumn<QString>("qtd");     // lblDescricaoQtd
+        QTest::addColumn<QString>("proxima"); // lblDescricaoSeqAbate
+        QTest::newRow("room in the lot") << true << 0 << "Aguardando Leitura do BRINCO!" << Cor::Branco << "1"
+                                         << "5 - 20"
+                                         << "6";
+        QTest::newRow("schedule moves on to the next lot")
+            << true << 15 << "Aguardando Leitura do BRINCO!" << Cor::Branco << "2"
+            << "0 - 15"
+            << "21";
+        QTest::newRow("lot full without the schedule")
+            << false << 15 << "LOTE ENCERRADO!" << Cor::Vermelho << "1"
+            << "20 - 20"
+            << "21";
+    }
+    void passoUm()
+    {
+        QFETCH(bool, escala);
+        QFETCH(int, abatidosAMais);
+        QFETCH(QString, mensagem);
+        QFETCH(quint32, cor);
+        QFETCH(QString, lote);
+        QFETCH(QString, qtd);
+        QFETCH(QString, proxima);
+        TCena c(escala ? QString()
+                       : QStringLiteral("UPDATE ZELTA_PEC.PARAMETROS SET UTILIZA_SEQ_ESCALA_ABATE = 0"),
+                true);
+        c.logica->FormShow();
+        if (!escala) {
+            c.tela.respostasLote.enqueue(0);
+            c.logica->FormKeyDown(Atalho::F3, false, false);
+        }
+        QCOMPARE(c.logica->RegistroAbate.numeroLoteAbate, TValor(101));
+        registraAnimais(c, abatidosAMais);
+
+        c.logica->operacaoTela.atalhoAcionado = Atalho::ProximoAnimal;
         c.logica->ExecutaAtalho();
-        QCOMPARE(c.tela.texto(QStringLiteral("edtSexo")), QStringLiteral("F"));
+        QCOMPARE(c.tela.texto(QStringLiteral("lblMensagem")), mensagem);
+        QCOMPARE(c.tela.coresFonte.value(QStringLiteral("lblMensagem")), cor);
+        QCOMPARE(c.tela.texto(QStringLiteral("lblDescricaoLote")), lote);
+        QCOMPARE(c.tela.texto(QStringLiteral("lblDescricaoQtd")), qtd);
+        QCOMPARE(c.tela.texto(QStringLiteral("lblDescricaoSeqAbate")), proxima);
+        QCOMPARE(c.tela.texto(QStringLiteral("edtBrinco")), QStringLiteral("?"));
+        QVERIFY(c.tela.visivel(QStringLiteral("pnlAguardandoBrinco")));
+        QCOMPARE(c.logica->operacaoTela.atalhoAcionado, int(Atalho::F2));
+    }
+
+    // every lot of the day full: the schedule finds none, both counts are Null and the day is closed
+    void passoUmEscalaEsgotada()
+    {
+        TCena c(QString(), true);
+        c.logica->FormShow();
+        TBancoTeste::executa(*c.lib, QStringLiteral("UPDATE ZELTA_PEC.LOTE_ABATE_CURRAL SET QUANTIDADE = 0"));
+        c.logica->operacaoTela.atalhoAcionado = Atalho::ProximoAnimal;
+        c.logica->ExecutaAtalho();
+        QVERIFY(!c.logica->operacaoTela.selecionouLoteAbate);
+        QVERIFY(c.logica->RegistroAbate.quantidadeCbLote.isNull());
+        QVERIFY(c.logica->RegistroAbate.quantidadeCbAbatidaLote.isNull());
+        QVERIFY(c.logica->loteEncerrado());
+        QCOMPARE(c.tela.texto(QStringLiteral("lblMensagem")), QStringLiteral("LOTE ENCERRADO!"));
+        QCOMPARE(c.tela.coresFonte.value(QStringLiteral("lblMensagem")), Cor::Vermelho);
+        // the ear tag is refused until a lot is chosen
+        c.logica->ExecutaAtalho();
+        QCOMPARE(c.tela.texto(QStringLiteral("lblMensagem")),
+                 QStringLiteral("Selecione o Lote para informar o Brinco!"));
+        QCOMPARE(c.logica->operacaoTela.atalhoAcionado, int(Atalho::F3));
+    }
+
+    // step 114 (F3): the lot's reception stamps are loaded and the stamp chosen for the last animal
+    // is forgotten; a station that reads labels ("L") waits for the label instead of the ear tag
+    void passoLote_data()
+    {
+        QTest::addColumn<QString>("tipoLeitor");
+        QTest::addColumn<int>("passo");
+        QTest::addColumn<QString>("proxima");
+        QTest::newRow("ear-tag reader") << "'T'" << int(Atalho::F2) << "6";
+        QTest::newRow("label reader") << "'L'" << int(Atalho::F3) << "";
+    }
+    void passoLote()
+    {
+        QFETCH(QString, tipoLeitor);
+        QFETCH(int, passo);
+        QFETCH(QString, proxima);
+        TCena c(
+            QStringLiteral("INSERT INTO ZELTA_PCP.PARAMETRO_BALANCA (ID_PARAMETRO_BALANCA, CODIGO_EMPRESA, "
+                           "ESTACAO, TIPO_LEITOR, ATIVA_LEITOR_2, TERMINAL_SEM_PORTA_SERIAL) "
+                           "VALUES (900, 1, 'ESTACAO-TESTE', %1, 0, 1)")
+                .arg(tipoLeitor),
+            true);
+        c.logica->FormShow();
+        c.tela.textos[QStringLiteral("lblDescricaoSeqAbate")] = QString();
+        c.logica->RegistroAbate.id_recebimento_gado = TValor(6990);
+        c.tela.defineLista(QStringLiteral("dblkCarimbo"), {}, QStringLiteral("ID_RECEBIMENTO_GADO"),
+                           QStringLiteral("CARIMBO_RECEPCAO"));
+        c.logica->operacaoTela.atalhoAcionado = Atalho::F3;
+        c.logica->ExecutaAtalho();
+        QVERIFY(c.logica->operacaoTela.selecionouLoteAbate);
+        QCOMPARE(c.logica->operacaoTela.atalhoAcionado, passo);
+        QCOMPARE(c.tela.texto(QStringLiteral("lblDescricaoSeqAbate")), proxima);
+        QVERIFY(c.logica->RegistroAbate.id_recebimento_gado.isNull());
+        QVERIFY2(!c.tela.lista(QStringLiteral("dblkCarimbo")).isEmpty(), "the lot's stamps were not loaded");
+        QCOMPARE(c.tela.texto(QStringLiteral("lblDescricaoLote")), QStringLiteral("1"));
+    }
+
+    void layoutNuloEhZero()
+    {
+        TCena c(parametros("1", "'E'", "1", "1", "1", "0", QStringLiteral("NULL")));
+        c.logica->FLayout_EXP_GRF = 7;
+        c.logica->FormShow();
+        QCOMPARE(c.logica->FLayout_EXP_GRF, 0.0);
+        TCena d(parametros("1", "'E'", "1", "1", "1", "0", QStringLiteral("3")));
+        d.logica->FormShow();
+        QCOMPARE(d.logica->FLayout_EXP_GRF, 3.0);
+    }
+
+private:
+    // registers n more animals of lot 101 today, with the company's next sequences
+    static void registraAnimais(TCena &c, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            TBancoTeste::executa(
+                *c.lib,
+                QStringLiteral("INSERT INTO ZELTA_PEC.REGISTRO_ABATE (ID_REGISTRO_ABATE, DATA_ABATE, "
+                               "CODIGO_EMPRESA, CRACHA, ID_LOTE_ABATE, SEQUENCIA_ABATE, SEXO, ID_IDADE) "
+                               "SELECT MAX(ID_REGISTRO_ABATE) + 1, MAX(DATA_ABATE), 1, NULL, 1001, "
+                               "(SELECT MAX(SEQUENCIA_ABATE) + 1 FROM ZELTA_PEC.REGISTRO_ABATE "
+                               "WHERE CODIGO_EMPRESA = 1 AND DATA_ABATE = (SELECT MAX(DATA_ABATE) "
+                               "FROM ZELTA_PEC.REGISTRO_ABATE)), 'M', 3 "
+                               "FROM ZELTA_PEC.REGISTRO_ABATE"));
     }
 };
 

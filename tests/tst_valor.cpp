@@ -84,11 +84,38 @@ private Q_SLOTS:
         QVERIFY(!TValor().paraVariant().isValid());
     }
 
+    // day counts as the ERP keeps them: 30/12/1899 is day 0; the result must not depend on the
+    // workstation's zone (the suite also runs under America/Sao_Paulo, whose 1899 offset is -3:06:28)
+    void dias_data()
+    {
+        QTest::addColumn<QDate>("data");
+        QTest::addColumn<QTime>("hora");
+        QTest::addColumn<double>("dias");
+        QTest::newRow("origem") << QDate(1899, 12, 30) << QTime(0, 0) << 0.0;
+        QTest::newRow("dia e meio") << QDate(1899, 12, 31) << QTime(12, 0) << 1.5;
+        QTest::newRow("antes da origem") << QDate(1899, 12, 29) << QTime(6, 0) << -1.25;
+        QTest::newRow("dia de abate") << QDate(2025, 12, 15) << QTime(6, 0) << 46006.25;
+        // the nights Brazil's daylight saving started and ended (the local clock skipped or repeated
+        // an hour)
+        QTest::newRow("inicio horario de verao") << QDate(2018, 11, 4) << QTime(12, 0) << 43408.5;
+        QTest::newRow("fim horario de verao") << QDate(2018, 2, 17) << QTime(23, 30) << 43148.0 + 23.5 / 24;
+        QTest::newRow("meia-noite seguinte") << QDate(2018, 2, 18) << QTime(0, 0) << 43149.0;
+    }
+
     void dias()
     {
-        // day counts as the ERP keeps them: 30/12/1899 is day 0
-        QCOMPARE(TValor::paraDias(QDateTime(QDate(1899, 12, 31), QTime(12, 0))), 1.5);
-        QCOMPARE(TValor::deDias(46006.25), QDateTime(QDate(2025, 12, 15), QTime(6, 0)));
+        QFETCH(QDate, data);
+        QFETCH(QTime, hora);
+        QFETCH(double, dias);
+        QCOMPARE(TValor::paraDias(QDateTime(data, hora)), dias);
+        const QDateTime volta = TValor::deDias(dias);
+        QCOMPARE(volta.date(), data);
+        QCOMPARE(volta.time(), hora);
+        QCOMPARE(TValor(QDateTime(data, hora)).comoNumero(), dias);
+    }
+
+    void datasComoTexto()
+    {
         QCOMPARE(TValor(QDate(2026, 12, 15)).comoTexto(), QStringLiteral("15/12/2026"));
         QCOMPARE(TValor("15/12/2026").comoDataHora(), QDate(2026, 12, 15).startOfDay());
         QVERIFY_THROWS_EXCEPTION(EErro, TValor("32/12/2026").comoDataHora());

@@ -25,12 +25,13 @@ BEGIN
 END;
 $$;
 
--- number text with ',' as decimal separator and '.' between thousands
+-- number text with ',' as decimal separator and '.' between thousands, whatever the server's
+-- lc_numeric (',' and '.' in the picture are always the group and decimal marks; G and D are not)
 CREATE OR REPLACE FUNCTION zelta.numero_br(x numeric, casas integer) RETURNS varchar
 LANGUAGE sql IMMUTABLE AS $$
     SELECT CASE WHEN x IS NULL THEN NULL
-                WHEN casas > 0 THEN translate(to_char(x, 'FM999G999G999G999G990D' || repeat('0', casas)), ',.', '.,')
-                ELSE translate(to_char(x, 'FM999G999G999G999G990'), ',', '.') END
+                WHEN casas > 0 THEN translate(to_char(x, 'FM999,999,999,999,990.' || repeat('0', casas)), ',.', '.,')
+                ELSE translate(to_char(x, 'FM999,999,999,999,990'), ',', '.') END
 $$;
 
 -- Key lists belong to the session that fills them: in the ERP they are a temporary table, private

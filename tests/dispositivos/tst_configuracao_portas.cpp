@@ -2,8 +2,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -66,14 +69,35 @@ private Q_SLOTS:
         QVERIFY(QDir(aninhada + QStringLiteral("/KORVANTA")).exists());
     }
 
+    void pastaTemporariaDeOutroUsuario()
+    {
+        // a shared temporary folder (as /tmp) where another operator already made the settings folder
+        if (::getuid() != 0)
+            QSKIP("só o superusuário pode dar a pasta a outro usuário");
+        const QString compartilhada = temporaria.filePath(QStringLiteral("compartilhada"));
+        QVERIFY(QDir().mkpath(compartilhada + QStringLiteral("/KORVANTA")));
+        QVERIFY(::chown(QFile::encodeName(compartilhada).constData(), 65534, 65534) == 0);
+        QVERIFY(::chown(QFile::encodeName(compartilhada + QStringLiteral("/KORVANTA")).constData(), 65534,
+                        65534) == 0);
+        ::chmod(QFile::encodeName(compartilhada).constData(), 01777);
+        ::chmod(QFile::encodeName(compartilhada + QStringLiteral("/KORVANTA")).constData(), 0755);
+        const QString pasta = PastaConfiguracaoPortas(compartilhada);
+        QCOMPARE(pasta, compartilhada + QStringLiteral("/KORVANTA-0/"));
+        QVERIFY(QDir(pasta).exists());
+    }
+
     void semPastaTemporaria()
     {
         // TMPDIR naming a folder that does not exist: the system reports no temporary folder
         qputenv("TMPDIR", QFile::encodeName(temporaria.filePath(QStringLiteral("sumiu"))));
-        const bool existia = QDir(QStringLiteral("/tmp/ZELTA")).exists();
+        const bool existia = QDir(QStringLiteral("/tmp/ZELTA")).exists() ||
+                             QDir(QStringLiteral("/tmp/ZELTA-%1").arg(::getuid())).exists();
         const QString pasta = PastaConfiguracaoPortas();
         qputenv("TMPDIR", QFile::encodeName(temporaria.path()));
-        QCOMPARE(pasta, QStringLiteral("/tmp/ZELTA/"));
+        // /tmp is shared: its folder is the operator's own unless /tmp belongs to them
+        const bool dono = QFileInfo(QStringLiteral("/tmp")).ownerId() == ::getuid();
+        QCOMPARE(pasta,
+                 dono ? QStringLiteral("/tmp/ZELTA/") : QStringLiteral("/tmp/ZELTA-%1/").arg(::getuid()));
         QVERIFY(QDir(pasta).exists());
         QVERIFY(!QDir(temporaria.filePath(QStringLiteral("sumiu"))).exists());
         if (!existia)

@@ -115,8 +115,8 @@ private Q_SLOTS:
                                << "/dev/ttyS9";
         QTest::newRow("device path as it is") << "/dev/ttyUSB0"
                                               << "/dev/ttyUSB0";
-        QTest::newRow("bare name left to the library") << "ttyACM0"
-                                                       << "ttyACM0";
+        QTest::newRow("bare Linux name is a device under /dev") << "ttyACM0"
+                                                                << "/dev/ttyACM0";
         QTest::newRow("COM0 is no COM port") << "COM0"
                                              << "COM0";
     }

@@ -102,6 +102,8 @@ private Q_SLOTS:
                                              << "\\\\.\\COM3";
         QTest::newRow("Linux path keeps its case") << "/dev/ttyUSB0"
                                                    << "/dev/ttyUSB0";
+        QTest::newRow("bare Linux device name keeps its case") << "ttyUSB0"
+                                                               << "ttyUSB0";
         QTest::newRow("by-id path") << "/dev/serial/by-id/usb-Leitor_Ab-if00"
                                     << "/dev/serial/by-id/usb-Leitor_Ab-if00";
         QTest::newRow("empty") << ""
@@ -363,13 +365,24 @@ private Q_SLOTS:
         QCOMPARE(campo(p), esperado);
     }
 
+    // a workstation with two rows gets the same one whatever order they were written in (and so
+    // whatever order the server hands them back)
+    void primeiraLinhaDaEstacao_data()
+    {
+        QTest::addColumn<bool>("invertida");
+        QTest::newRow("COM9 written first") << false;
+        QTest::newRow("COM3 written first") << true;
+    }
     void primeiraLinhaDaEstacao()
     {
-        TBancoTeste::executa(*lib, insere(9, 1, QStringLiteral("TC01"), QStringLiteral("PORTA_LEITOR"),
-                                          QStringLiteral("'COM9'")) +
-                                       QLatin1Char(';') +
-                                       insere(3, 1, QStringLiteral("TC01"), QStringLiteral("PORTA_LEITOR"),
-                                              QStringLiteral("'COM3'")));
+        QFETCH(bool, invertida);
+        QString a =
+            insere(9, 1, QStringLiteral("TC01"), QStringLiteral("PORTA_LEITOR"), QStringLiteral("'COM9'"));
+        QString b =
+            insere(3, 1, QStringLiteral("TC01"), QStringLiteral("PORTA_LEITOR"), QStringLiteral("'COM3'"));
+        if (invertida)
+            std::swap(a, b);
+        TBancoTeste::executa(*lib, a + QLatin1Char(';') + b);
         QCOMPARE(CarregaParametrizacaoPeriferico(1, QStringLiteral("TC01")).PortaComunicacaoLeitor,
                  QStringLiteral("COM3"));
     }

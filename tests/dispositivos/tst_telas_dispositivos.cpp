@@ -211,33 +211,32 @@ private Q_SLOTS:
     {
         QWidget tela;
         TLeitoresCodigo leitores;
-        MostraAdvertenciasLeitores(leitores, &tela);
+        QObject::connect(&leitores, &TLeitoresCodigo::advertencia, &tela, [&tela](const QString &texto) {
+            MostraAdvertencia(&tela, TituloAdvertenciaLeitor, texto);
+        });
         TParametrizacaoPeriferico p;
         p.TipoLeitor = QStringLiteral("S");
-        p.PortaComunicacaoLeitor = QStringLiteral("COM9");
-        QFile::remove(pasta.filePath(QStringLiteral("nenhum.ini")));
-        // COM9 is /dev/ttyS8 by default; make sure it is nothing here
-        QFile ini(pasta.filePath(QStringLiteral("nenhum.ini")));
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        ini.write(
-            QStringLiteral("[Portas]\nCOM9=%1\n").arg(pasta.filePath(QStringLiteral("ttyNADA"))).toUtf8());
-        ini.close();
+        // a port name that looks like markup is shown as it is
+        p.PortaComunicacaoLeitor = QStringLiteral("/dev/<b>nada</b>");
 
         bool viu = false;
         QString titulo, texto;
+        Qt::TextFormat formato = Qt::AutoText;
         QMessageBox::Icon icone = QMessageBox::NoIcon;
         quandoAparecer<QMessageBox>(&viu, [&](QMessageBox *m) {
             titulo = m->windowTitle();
             texto = m->text();
+            formato = m->textFormat();
             icone = m->icon();
             m->accept();
         });
         QVERIFY(!leitores.AbreLeitorCodigoBarras(p));
         QVERIFY(viu);
         QCOMPARE(titulo, QStringLiteral(".:: Advertência ::."));
-        QCOMPARE(texto, QStringLiteral(
-                            "Porta de Comunicação parametrizada \"COM9\" não existe ou está indisponível."));
+        QCOMPARE(texto,
+                 QStringLiteral("Porta de Comunicação parametrizada \"/dev/<b>nada</b>\" não existe ou "
+                                "está indisponível."));
+        QCOMPARE(formato, Qt::PlainText);
         QCOMPARE(icone, QMessageBox::Warning);
         QVERIFY(!leitores.ComPort.aberta());
     }

@@ -63,7 +63,10 @@ TBancoTeste::TBancoTeste(bool demo)
         FBanco = QStringLiteral("zt_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(20));
         FServerName = erp::TrocaBancoPostgres(servidorPg(), FBanco);
         // a ready-made template is much faster than running the scripts
-        const QString modelo = demo ? QStringLiteral("zelta_modelo_demo") : QStringLiteral("zelta_modelo");
+        // the templates of the run (a run in another time zone makes its own, whose demo day is that
+        // zone's today)
+        const QString prefixo = qEnvironmentVariable("ZELTA_TEST_MODELO", QStringLiteral("zelta_modelo"));
+        const QString modelo = demo ? prefixo + QStringLiteral("_demo") : prefixo;
         if (!manutencao(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(FBanco, modelo)))
             erp::CriaBancoERP(FServerName, opcoes);
     } else {

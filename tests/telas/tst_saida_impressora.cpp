@@ -6,6 +6,9 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -227,6 +230,72 @@ private Q_SLOTS:
         QFETCH(QString, destino);
         ConfiguraPortas({{QStringLiteral("LPT2"), QStringLiteral("/tmp/lpt2.prn")}});
         QCOMPARE(CaminhoPortaImpressora(porta), destino);
+    }
+
+    // Windows names that are no local file: the device namespace and shared printers go through the
+    // port settings, as a plant writes them in the INI file; without a setting nothing is printed
+    // and no file with backslashes in its name appears
+    void nomesWindowsDeRede_data()
+    {
+        QTest::addColumn<QString>("porta");
+        QTest::addColumn<QString>("destino"); // empty: refused
+        QTest::newRow("device namespace COM3, configured") << "\\\\.\\COM3"
+                                                           << "ARQ:com3.prn";
+        QTest::newRow("device namespace com12, default") << "\\\\.\\com12"
+                                                         << "/dev/ttyS11";
+        QTest::newRow("device namespace LPT2, configured") << "\\\\.\\LPT2"
+                                                           << "ARQ:lpt2.prn";
+        QTest::newRow("shared printer as configured") << "\\\\servidor\\zebra"
+                                                      << "ARQ:zebra.prn";
+        QTest::newRow("shared printer, other case") << "\\\\SERVIDOR\\Zebra"
+                                                    << "ARQ:zebra.prn";
+        QTest::newRow("shared printer not configured") << "\\\\servidor\\outra"
+                                                       << "";
+        QTest::newRow("device namespace, unknown device") << "\\\\.\\PhysicalDrive0"
+                                                          << "";
+        QTest::newRow("other name with a backslash") << "C:\\etiqueta.prn"
+                                                     << "";
+    }
+    void nomesWindowsDeRede()
+    {
+        QFETCH(QString, porta);
+        QFETCH(QString, destino);
+        const QString ini = pasta.filePath(QStringLiteral("rede%1.ini").arg(++contador));
+        Grava(ini, QByteArray("[Portas]\r\nCOM3=") + QFile::encodeName(pasta.filePath("com3.prn")) +
+                       "\r\nLPT2=" + QFile::encodeName(pasta.filePath("lpt2.prn")) +
+                       "\r\nservidor\\zebra=" + QFile::encodeName(pasta.filePath("zebra.prn")) + "\r\n");
+        QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner);
+        qputenv("PONTOCONTROLE_SETTINGS", QFile::encodeName(ini));
+        const QString esperado =
+            destino.startsWith(QLatin1String("ARQ:")) ? pasta.filePath(destino.mid(4)) : destino;
+        QCOMPARE(CaminhoPortaImpressora(porta), esperado);
+        const QStringList antes = QDir::current().entryList(QDir::Files);
+        if (esperado.isEmpty()) {
+            QCOMPARE(Falha([&]() { EnviaImpressora(QStringLiteral("^XA^XZ"), porta); }),
+                     QStringLiteral("Problemas ao abrir conexão com a porta %1 da impressora !").arg(porta));
+        } else if (destino.startsWith(QLatin1String("ARQ:"))) {
+            EnviaImpressora(QStringLiteral("^XA^XZ"), porta);
+            QCOMPARE(Conteudo(esperado), QByteArray("^XA^XZ\r\n"));
+        }
+        for (const QString &f : QDir::current().entryList(QDir::Files))
+            QVERIFY2(!f.contains(QLatin1Char('\\')) || antes.contains(f), qPrintable(f));
+    }
+
+    // a serial printer that takes nothing (off line, no one at the other end) fails after the wait
+    // instead of freezing the screen
+    void portaSerialParadaNaoTrava()
+    {
+        const int mestre = ::posix_openpt(O_RDWR | O_NOCTTY);
+        QVERIFY(mestre >= 0);
+        QVERIFY(::grantpt(mestre) == 0 && ::unlockpt(mestre) == 0);
+        const QString escravo = QString::fromLocal8Bit(::ptsname(mestre));
+        DefineEsperaImpressora(300);
+        // far more than a terminal's buffer holds, and nobody reads it
+        const QString texto(1 << 20, QLatin1Char('A'));
+        QCOMPARE(Falha([&]() { EnviaImpressora(texto, escravo); }),
+                 QStringLiteral("Problemas ao enviar dados para a impressora !"));
+        DefineEsperaImpressora(5000);
+        ::close(mestre);
     }
 
     void prnSegueLpt1Configurada()

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sqlite3.h>
 
 class TstErp : public QObject
 {
@@ -120,6 +121,60 @@ private Q_SLOTS:
         q.sql(QStringLiteral("SELECT COUNT(*) N FROM ZELTA_PEC.RACA WHERE ID_RACA = 5"));
         q.abre();
         QCOMPARE(q.campo(QStringLiteral("N")).comoNumero(), 1.0);
+    }
+
+    // a plant's IT staff open, back up and check each file with the sqlite3 tool: every file opens
+    // alone and passes the integrity check, and the views still work with the files attached
+    void arquivosSQLiteAbremSozinhos()
+    {
+        QTemporaryDir tmp;
+        const QString pasta = tmp.filePath(QStringLiteral("erp"));
+        erp::TOpcoesCriacao opcoes;
+        opcoes.demo = true;
+        erp::CriaBancoERP(QStringLiteral("sqlite:") + pasta, opcoes);
+        const QStringList arquivos = QDir(pasta).entryList({QStringLiteral("*.db")}, QDir::Files);
+        QVERIFY(arquivos.contains(QStringLiteral("zelta_pec.db")));
+        QVERIFY(arquivos.contains(QStringLiteral("sequencias.db")));
+        for (const QString &a : arquivos) {
+            sqlite3 *db = nullptr;
+            QCOMPARE(sqlite3_open_v2(QFile::encodeName(QDir(pasta).filePath(a)).constData(), &db,
+                                     SQLITE_OPEN_READONLY, nullptr),
+                     SQLITE_OK);
+            sqlite3_stmt *st = nullptr;
+            const int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr);
+            QVERIFY2(rc == SQLITE_OK,
+                     qPrintable(a + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db))));
+            QCOMPARE(sqlite3_step(st), SQLITE_ROW);
+            const QString resultado =
+                QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+            sqlite3_finalize(st);
+            // every view of the file can be read alone too
+            QStringList visoes;
+            sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'view'", -1, &st, nullptr);
+            while (sqlite3_step(st) == SQLITE_ROW)
+                visoes << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+            sqlite3_finalize(st);
+            for (const QString &v : visoes) {
+                const QByteArray sql = "SELECT COUNT(*) FROM " + v.toUtf8();
+                QVERIFY2(sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK,
+                         qPrintable(a + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db))));
+                QCOMPARE(sqlite3_step(st), SQLITE_ROW);
+                sqlite3_finalize(st);
+            }
+            sqlite3_close(db);
+            QVERIFY2(resultado == QLatin1String("ok"), qPrintable(a + QStringLiteral(": ") + resultado));
+        }
+        // attached under their schema names, the views answer as before
+        TParametrosConexao p;
+        p.Database = QStringLiteral("sqlite:") + pasta;
+        TGlobal_Library lib;
+        lib.DBXConnection() = p;
+        lib.DBXConnection().Params.insert(QStringLiteral("DEFAULT COMPANY"), QStringLiteral("1"));
+        lib.conecta();
+        TConsulta q(lib);
+        q.sql(QStringLiteral("SELECT COUNT(*) N FROM ZELTA_PEC.V_SIGLA_IDENT_RASTREABILIDADE"));
+        q.abre();
+        QVERIFY(q.campo(QStringLiteral("N")).comoNumero() > 0);
     }
 
     void pastaInvalidaNaoDeixaNada()

@@ -48,7 +48,11 @@ private Q_SLOTS:
         // typification and quality are taken here: the taller form
         QCOMPARE(form.height(), 742);
         QVERIFY(form.logica().operacaoTela.selecionouLoteAbate);
-        QVERIFY(textoDe(form.componente(QStringLiteral("lblDescricaoLote"))) != QLatin1String("?"));
+        // the demo day's first lot in the schedule: lot 101, 5 of 20 heads registered, sixth animal next
+        QCOMPARE(form.logica().RegistroAbate.numeroLoteAbate, TValor(101));
+        QCOMPARE(textoDe(form.componente(QStringLiteral("lblDescricaoLote"))), QStringLiteral("1"));
+        QCOMPARE(textoDe(form.componente(QStringLiteral("lblDescricaoQtd"))), QStringLiteral("5 - 20"));
+        QCOMPARE(textoDe(form.componente(QStringLiteral("lblDescricaoSeqAbate"))), QStringLiteral("6"));
         QCOMPARE(textoDe(form.componente(QStringLiteral("edtBrinco"))), QStringLiteral("?"));
         QCOMPARE(textoDe(form.componente(QStringLiteral("lblCracha"))), QStringLiteral("Etiqueta"));
         QVERIFY(form.componente(QStringLiteral("pnlSequenciaGerada"))->isVisible());
@@ -91,8 +95,10 @@ private Q_SLOTS:
         QTest::keyClick(foco, Qt::Key_F3);
         QCOMPARE(dialogo, QStringLiteral("Pesquisa Lote"));
         QVERIFY(form.logica().operacaoTela.selecionouLoteAbate);
-        QCOMPARE(textoDe(form.componente(QStringLiteral("lblDescricaoLote"))),
-                 form.logica().RegistroAbate.sequenciaLote.comoTexto());
+        // Enter took the first lot of the dialog: lot 101, first in the schedule
+        QCOMPARE(form.logica().RegistroAbate.numeroLoteAbate, TValor(101));
+        QCOMPARE(textoDe(form.componente(QStringLiteral("lblDescricaoLote"))), QStringLiteral("1"));
+        QCOMPARE(textoDe(form.componente(QStringLiteral("lblDescricaoQtd"))), QStringLiteral("5 - 20"));
         QCOMPARE(form.logica().operacaoTela.atalhoAcionado, int(Atalho::F2));
         TBancoTeste::executa(*lib,
                              QStringLiteral("UPDATE ZELTA_PEC.PARAMETROS SET UTILIZA_SEQ_ESCALA_ABATE = 1"));

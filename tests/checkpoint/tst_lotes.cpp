@@ -356,6 +356,8 @@ private Q_SLOTS:
         TPontoControleLogica logica(tela);
         prepara(logica);
         logica.SelecionaLote();
+        // a search that finds nothing fails here instead of reading a row that is not there
+        QVERIFY(!tela.ultimosLotesOferecidos.isEmpty());
         const TLinha &a = tela.ultimosLotesOferecidos.at(0);
         QCOMPARE(a.value(QStringLiteral("SIGLA_DESTINO")), TValor("UE"));
         QCOMPARE(a.value(QStringLiteral("ID_DESTINO_ABATE_REBAIXADO")), TValor(12));

@@ -27,6 +27,29 @@ QString textoResposta(const TRespostaHTTP &r)
     return QString::fromUtf8(r.corpo);
 }
 
+// A numeric member of a reply as a number: a JSON number, or a text holding one. Anything else
+// fails rather than reaching a numeric column as text.
+TValor numeroDoMembro(const TJSONValor &o, const QString &nome)
+{
+    const TJSONValor &v = o.get(nome);
+    if (v.tipo() == TJSONValor::Tipo::Inteiro)
+        return TValor(v.comoInteiro());
+    if (v.tipo() == TJSONValor::Tipo::Decimal)
+        return TValor(v.comoDecimal());
+    if (v.isNulo())
+        return TValor::Nulo();
+    if (v.tipo() == TJSONValor::Tipo::Texto) {
+        const QString t = QString(v.comoString()).replace(QLatin1Char(','), QLatin1Char('.')).trimmed();
+        if (t.isEmpty())
+            return TValor::Nulo();
+        bool ok = false;
+        const double d = t.toDouble(&ok);
+        if (ok)
+            return TValor(d);
+    }
+    throw EErro(QStringLiteral("Valor numérico inválido em %1: %2").arg(nome, v.texto()));
+}
+
 } // namespace
 
 TFMXEcoTrace::TFMXEcoTrace(const QString &, int) : FRestClient(std::make_unique<TClienteHTTP>())
@@ -444,14 +467,16 @@ void TFMXEcoTrace::GravaCodigoBarras(const QString &AResposta, const TValor &AId
         throw EErro(QStringLiteral("Data de abate inválida na resposta do código de barras: %1")
                         .arg(r.getString(QStringLiteral("dt_abate"))));
     const QString codigo = r.getString(QStringLiteral("cod_barra"));
-    const QString sequencial = r.getString(QStringLiteral("nr_sequencial"));
+    // numbers go as numbers: a text that is no number would otherwise land in a numeric column on
+    // the servers that do not check
+    const TValor sequencial = numeroDoMembro(r, QStringLiteral("nr_sequencial"));
     const QString lote = r.getString(QStringLiteral("nr_lote_abate"));
     const QString selo = r.getString(QStringLiteral("tipo_selo"));
-    const QString pesoVivo = r.getString(QStringLiteral("pesoVivo"));
+    const TValor pesoVivo = numeroDoMembro(r, QStringLiteral("pesoVivo"));
     const TValor pesoCarcaca =
-        r.has(QStringLiteral("pesoCarcaca")) ? TValor(r.getString(QStringLiteral("pesoCarcaca"))) : TValor(0);
-    const QString pesoPagadoria = r.getString(QStringLiteral("pesoPagadoria"));
-    const QString lado = r.getString(QStringLiteral("nr_lado"));
+        r.has(QStringLiteral("pesoCarcaca")) ? numeroDoMembro(r, QStringLiteral("pesoCarcaca")) : TValor(0);
+    const TValor pesoPagadoria = numeroDoMembro(r, QStringLiteral("pesoPagadoria"));
+    const TValor lado = numeroDoMembro(r, QStringLiteral("nr_lado"));
 
     TAcessoBanco acesso(FSQLConnection, FDataBaseNameLog);
     TConsulta q(acesso.biblioteca());

@@ -142,7 +142,8 @@ TSimuladorEcoTrace::TResposta TSimuladorEcoTrace::respostaPadrao(const QHttpServ
             {{QStringLiteral("msg"), QString::fromUtf8(json(registro))}, {QStringLiteral("success"), true}});
         return r;
     }
-    if (caminho.contains(QLatin1String("ConsultaSequencial"))) {
+    if (caminho.contains(QLatin1String("ConsultaSequencial")) ||
+        caminho.contains(QLatin1String("/sequence"))) {
         r.corpo =
             json({{QStringLiteral("sequenceNr"), consulta.queryItemValue(QStringLiteral("sequenceNr"))},
                   {QStringLiteral("sideNr"), consulta.queryItemValue(QStringLiteral("sideNr"))},
@@ -189,6 +190,8 @@ bool TSimuladorEcoTrace::controle(const QHttpServerRequest &request, QTcpSocket 
                     resposta.tipo =
                         a.value(QStringLiteral("tipo")).toString(QStringLiteral("application/json")).toUtf8();
                     resposta.atrasoMs = a.value(QStringLiteral("atraso_ms")).toInt(0);
+                    if (const int tamanho = a.value(QStringLiteral("tamanho_corpo")).toInt(0); tamanho > 0)
+                        resposta.corpo = QByteArray(tamanho, 'x');
                     const QJsonObject cab = a.value(QStringLiteral("cabecalhos")).toObject();
                     for (auto c = cab.begin(); c != cab.end(); ++c)
                         resposta.cabecalhos.append({c.key().toUtf8(), c.value().toString().toUtf8()});

@@ -20,7 +20,8 @@
 //   POST /__controle/roteiro      {"<path or *>": [answer, ...]} queues answers for a path; an
 //                                 answer is {"status": 500, "corpo": "...", "tipo": "text/plain",
 //                                 "atraso_ms": 1500, "cabecalhos": {...}}; "corpo" may also be a
-//                                 JSON value, sent as its JSON text
+//                                 JSON value, sent as its JSON text; "tamanho_corpo": N sends N
+//                                 bytes instead
 //   POST /__controle/limpa        forgets answers, requests and tokens
 //   GET  /__controle/requisicoes  every request so far: [{"verbo", "alvo", "cabecalhos", "corpo"}]
 class TSimuladorEcoTrace : public QAbstractHttpServer

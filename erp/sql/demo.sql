@@ -62,7 +62,6 @@ INSERT INTO ZELTA_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_A
 INSERT INTO ZELTA_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API, NOME_RECURSO, DESCRICAO, STORED_PROCEDURE, ATIVO) VALUES (6, 1, 'AtualizaPeso', 'Atualização de peso', '/Ecotrace/AtualizaPeso', 1);
 INSERT INTO ZELTA_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API, NOME_RECURSO, DESCRICAO, STORED_PROCEDURE, ATIVO) VALUES (7, 1, 'CancelaPeso', 'Cancelamento de peso', '/Ecotrace/CancelaPeso', 1);
 INSERT INTO ZELTA_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API, NOME_RECURSO, DESCRICAO, STORED_PROCEDURE, ATIVO) VALUES (8, 1, 'CancelaPesoMorto', 'Cancelamento de peso morto', '/Ecotrace/CancelaPesoMorto', 1);
-INSERT INTO ZELTA_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API, NOME_RECURSO, DESCRICAO, STORED_PROCEDURE, ATIVO) VALUES (9, 1, 'ConsultaSequencial', 'Consulta do sequencial de abate', '/Ecotrace/ConsultaSequencial', 1);
 INSERT INTO ZELTA_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API, NOME_RECURSO, DESCRICAO, STORED_PROCEDURE, ATIVO) VALUES (9, 1, 'ConsultaSequencial', 'Consulta do sequencial de abate', '/api/slaughter/sequence', 1);
 
 -- slaughter parameters: company 1 identifies animals by a label printed at confirmation, takes genre, stamp, typification and quality here and shows the generated sequences; company 2 reads badges at the second checkpoint and follows the schedule

@@ -5,6 +5,7 @@
 #include "data/U_Global_Library.h"
 
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlRecord>
 
 namespace {
@@ -125,6 +126,11 @@ int TConsulta::numCampos() const
 QString TConsulta::nomeCampo(int i) const
 {
     return FQuery.record().fieldName(i);
+}
+
+QMetaType TConsulta::tipoCampo(int i) const
+{
+    return FQuery.record().field(i).metaType();
 }
 
 TValor TConsulta::campo(const QString &nome) const

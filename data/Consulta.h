@@ -44,6 +44,8 @@ public:
 
     int numCampos() const;
     QString nomeCampo(int i) const;
+    // the driver's type of a column
+    QMetaType tipoCampo(int i) const;
     TValor campo(const QString &nome) const;
     TValor campo(int i) const;
 

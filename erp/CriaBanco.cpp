@@ -226,7 +226,8 @@ void criaPostgreSQL(const QString &serverName, const TOpcoesCriacao &opcoes)
             executa(q, QStringLiteral("CREATE SCHEMA ") + e);
         for (const QString &arquivo :
              {QStringLiteral("schema.sql"), QStringLiteral("postgresql_funcoes.sql"),
-              QStringLiteral("postgresql_routines.sql"), QStringLiteral("views.sql")})
+              QStringLiteral("postgresql_routines.sql"), QStringLiteral("postgresql_log_integracao.sql"),
+              QStringLiteral("views.sql")})
             for (const QString &cmd : SeparaComandos(leRecurso(arquivo)))
                 for (const QString &t : TraduzDDL(cmd, Motor::PostgreSQL))
                     executa(q, t);

@@ -1,5 +1,7 @@
 #include "erp/RotinasSQLite.h"
 
+#include "erp/LogIntegracaoSQLite.h"
+
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -716,6 +718,8 @@ void registraRotinasSQLite(sqlite3 *db)
              leDataHoraFuncao);
     registra(db, "zelta_mat_pkg_integracao_log_inserir_log_ecotrace", 8, SQLITE_DIRECTONLY,
              inserirLogEcotrace);
+    // the log commits on its own; this replaces the plain insert above
+    registraLogIntegracaoSQLite(db);
 }
 
 } // namespace erp

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "integration/UClienteHTTP.h"
+#include "integration/UConjuntoDados.h"
+#include "integration/UDeDadosParaJSON.h"
+#include "integration/UFMXRecursosAPI.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class TGlobal_Library;
+class TFMXAutenticacao;
+
+// Kind of the request last sent, as the integration log records it.
+enum class TIntegracao
+{
+    tiCorrelacionamento,
+    tiClassificacaoAbate,
+    tiCodigoDeBarra,
+    tiPesoResgate,
+    tiEscalaAbate,
+    tiCancelaPeso,
+    tiCancelaPesoMorto,
+    tiAtualizaPeso,
+    tiConsultaSequencialIA
+};
+
+// The module's client of the EcoTrace traceability service. Every operation builds its body from a
+// result set through a mapping list, looks its resource up in the integration registry, obtains a
+// fresh token, sends, and writes one integration-log row per attempt; up to three attempts.
+//
+// Calling order: construct; set CodigoEmpresaAutenticacao; IdApiIntegracao when not 0; SQLConexao or
+// DataBaseNameLog (this builds the registry); Identificador; then any operation. Calls are
+// synchronous; each wait for the service is bounded by the 1000 ms connect and read time-outs.
+// Neither the password nor a token is ever written to a log row, MSGRetorno or a message.
+class TFMXEcoTrace
+{
+public:
+    // The base URL and port are accepted and not used: addresses come from the ERP database.
+    TFMXEcoTrace(const QString &ABaseURL, int APorta);
+    ~TFMXEcoTrace();
+    TFMXEcoTrace(const TFMXEcoTrace &) = delete;
+    TFMXEcoTrace &operator=(const TFMXEcoTrace &) = delete;
+
+    // ---- properties
+    const QString &JSONEnvio() const { return FJSONEnvio; }
+    void setJSONEnvio(const QString &v) { FJSONEnvio = v; }
+    const QString &MSGRetorno() const { return FMSGRetorno; }
+    void setMSGRetorno(const QString &v) { FMSGRetorno = v; }
+    const QString &DataBaseNameLog() const { return FDataBaseNameLog; }
+    void setDataBaseNameLog(const QString &v);
+    TGlobal_Library *SQLConexao() const { return FSQLConnection; }
+    void setSQLConexao(TGlobal_Library *v);
+    bool IsDBX() const { return FIsDBX; }
+    void setIsDBX(bool v) { FIsDBX = v; }
+    int CodigoEmpresaAutenticacao() const { return FCodigoEmpresaAutenticacao; }
+    void setCodigoEmpresaAutenticacao(int v) { FCodigoEmpresaAutenticacao = v; }
+    int IdApiIntegracao() const { return FIdApiIntegracao; }
+    void setIdApiIntegracao(int v) { FIdApiIntegracao = v; }
+    const QString &SeqCodBarras() const { return FSeqCodBarras; }
+    void setSeqCodBarras(const QString &v) { FSeqCodBarras = v; }
+    const QString &LoteCodBarras() const { return FLoteCodBarras; }
+    void setLoteCodBarras(const QString &v) { FLoteCodBarras = v; }
+    const QString &BandaCodBarras() const { return FBandaCodBarras; }
+    void setBandaCodBarras(const QString &v) { FBandaCodBarras = v; }
+    const QString &Identificador() const { return FIdentificador; }
+    void setIdentificador(const QString &v) { FIdentificador = v; }
+    bool verificaAPIECOTRace() const { return FverificaAPIECOTRace; }
+    void setverificaAPIECOTRace(bool v) { FverificaAPIECOTRace = v; }
+
+    // the registry (none before a mode is set) and the kind of the last request
+    TFMXRecursosAPI *RecursoAPI() const { return FRecursoAPI.get(); }
+    TIntegracao Integracao() const { return FIntegracao; }
+    const QString &Servico() const { return FServico; }
+
+    // ---- operations: true when a request was delivered
+    bool EnviaCorrelacionamentoAbateEcotraceMETODO(const TConjuntoDados *ADataSet);
+    bool EnviaClassificaoAbateEcotraceMETODO(TConjuntoDados *ADataSet);
+    bool SolicitaCodigoBarrasEcotraceMETODO(TConjuntoDados *ADataSet);
+    bool EscalaAbateEcotraceMETODO(TConjuntoDados *ADataSet, TConjuntoDados *ANotaFiscalDS);
+    bool AtualizaPesoResgateEcotraceMETODO(const TConjuntoDados *ADataSet);
+    bool AtualizaPesoEcotraceMETODO(const TConjuntoDados *ADataSet);
+    bool CancelaPesoEcotraceMETODO(TConjuntoDados *ADataSet);
+    bool CancelaPesoMortoEcotraceMETODO();
+    bool ConsultaSequencialMETODO_IA(const QDateTime &ADataAbate, const QString &ASequencia, int ABanda,
+                                     QString &ARetorno);
+
+    // ---- authentication: the token
+    QString AutenticacaoExceptionEcoTraceMETODO();
+    QString AutenticacaoEcoTraceMETODO();
+    QString AutenticacaoExceptionEcoTraceMETODO_IA();
+
+    // The reply text logged for a failed attempt (the message is not escaped).
+    static QString MontaJSONErro(const QString &AMensagem);
+    // A value of a query string: percent-encoded where it could break the query; a value that needs
+    // no encoding stays as it is.
+    static QString valorConsulta(const QString &valor);
+
+private:
+    using TOperacaoRegistro = QString (TFMXRecursosAPI::*)();
+
+    std::unique_ptr<TFMXAutenticacao> credenciais(int idApi);
+    TFMXRecursosAPI &registro();
+    void ExecutaRequisicao(const QString &AToken, const QString &AJSON);
+    void EnviaRecurso(TIntegracao ATipo, TOperacaoRegistro AOperacao, const QString &AToken,
+                      const QString &AJSON);
+    // the attempt pattern; the last error in *ultimoErro when every attempt failed
+    bool tentativas(TIntegracao ATipo, TOperacaoRegistro AOperacao, const QString &AJSON,
+                    QString *ultimoErro = nullptr);
+    void GravaLogIntegracao(const QString &AJSONEnvio, const QString &AJSONRetorno);
+    void GravaCodigoBarras(const QString &AResposta, const TValor &AIdCarcacaPesagem);
+    // the problem row of an operation without a request text
+    void problemaJSON(const QString &ANome);
+    bool enviaRegistro(const TConjuntoDados *ADataSet, TIntegracao ATipo, TOperacaoRegistro AOperacao,
+                       const TListaMapeamento &AMapa, const QString &ANome);
+    // Masks the password and tokens known to this client in a text bound for a log, a message or
+    // MSGRetorno.
+    QString ocultaSegredos(QString texto) const;
+    void guardaSegredo(const QString &s);
+    [[noreturn]] void falha(const QString &mensagem) const;
+
+    QString FSeqCodBarras;
+    QString FLoteCodBarras;
+    QString FBandaCodBarras;
+    QString FIdentificador;
+    bool FverificaAPIECOTRace = false;
+    std::unique_ptr<TClienteHTTP> FRestClient;
+    QString FJSONEnvio;
+    QString FMSGRetorno;
+    QString FServico;
+    QString FDataBaseNameLog;
+    std::unique_ptr<TFMXRecursosAPI> FRecursoAPI;
+    int FCodigoEmpresaAutenticacao = 0;
+    int FIdApiIntegracao = 0;
+    TGlobal_Library *FSQLConnection = nullptr;
+    bool FIsDBX = false;
+    TIntegracao FIntegracao = TIntegracao::tiCorrelacionamento;
+    // the second HTTP stack (sequence query): made anew for each use
+    std::unique_ptr<TClienteHTTP> RESTClient;
+    QStringList FSegredos;
+};

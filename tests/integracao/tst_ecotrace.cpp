@@ -1,0 +1,695 @@
+#include "data/Consulta.h"
+#include "data/Erro.h"
+#include "data/Transacao.h"
+#include "integration/UJSON.h"
+#include "integration/UMetodosECOTRACE.h"
+#include "tests/integracao/SimuladorTeste.h"
+#include "tests/suporte/BancoTeste.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+namespace {
+const QString Senha = QStringLiteral("demo-ecotrace-2024");
+const QString FalhaSocket = QStringLiteral("Autenticação falhou: Socket Error - Servidor não Localizado");
+
+struct TLinhaLog
+{
+    qint64 recurso = 0;
+    QString identificador;
+    QString situacao;
+    QString envio;
+    TValor retorno;
+    QString mensagem;
+};
+
+QJsonObject objeto(const QString &texto)
+{
+    return QJsonDocument::fromJson(texto.toUtf8()).object();
+}
+} // namespace
+
+// The EcoTrace client against the real stand-in service on loopback.
+class TstEcoTrace : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TBancoTeste> banco;
+    std::unique_ptr<TGlobal_Library> lib;
+    std::unique_ptr<TSimuladorTeste> sim;
+
+    void executa(const QString &sql) { TBancoTeste::executa(*lib, sql); }
+
+    void apontaPara(const QString &url)
+    {
+        TConsulta q(*lib);
+        q.sql(QStringLiteral("UPDATE ZELTA_MAT.INTEGRACAO_API SET URL = :u WHERE ID_INTEGRACAO_API = 1"));
+        q.param(QStringLiteral("u"), url);
+        q.executa();
+    }
+
+    std::unique_ptr<TFMXEcoTrace> cliente()
+    {
+        auto c = std::make_unique<TFMXEcoTrace>(QString(), 0);
+        c->setCodigoEmpresaAutenticacao(1);
+        c->setSQLConexao(lib.get());
+        c->setIdentificador(QStringLiteral("Lote: 101 Sequência: 15"));
+        return c;
+    }
+
+    QList<TLinhaLog> log()
+    {
+        TConsulta q(*lib);
+        q.sql(
+            QStringLiteral("SELECT ID_INTEGRACAO_RECURSO, IDENTIFICADOR, SITUACAO, JSON_ENVIO, JSON_RETORNO, "
+                           "MENSAGEM_RETORNO FROM ZELTA_MAT.INTEGRACAO_LOG ORDER BY ID_INTEGRACAO_LOG"));
+        q.abre();
+        QList<TLinhaLog> linhas;
+        while (!q.eof()) {
+            TLinhaLog l;
+            l.recurso = q.campo(0).isNull() ? -1 : q.campo(0).comoInteiro();
+            l.identificador = q.campo(1).comoTexto();
+            l.situacao = q.campo(2).comoTexto();
+            l.envio = q.campo(3).comoTexto();
+            l.retorno = q.campo(4);
+            l.mensagem = q.campo(5).comoTexto();
+            linhas << l;
+            q.proximo();
+        }
+        return linhas;
+    }
+
+    TConjuntoDados correlacionamento()
+    {
+        return TConjuntoDados::abre(
+            *lib, QStringLiteral(
+                      "SELECT LA.DATA AS data_abate, CAST('12.345.678/0001-95' AS VARCHAR(20)) AS "
+                      "st_forn_cpf_cnpj, CAST('ISENTO' AS VARCHAR(20)) AS st_forn_ie, "
+                      "CAST('123, 456' AS VARCHAR(20)) AS forn_nfs, LA.ID_LOTE_ECOTRACE AS nr_lote_abate, "
+                      "15 AS nr_sequencial, 15 AS nr_sequencial_final, LA.SEQUENCIA AS id_escala_abate "
+                      "FROM ZELTA_PEC.LOTE_ABATE LA WHERE LA.ID_LOTE_ABATE = 1001"));
+    }
+
+    QString corpoCorrelacionamento()
+    {
+        TConjuntoDados ds = correlacionamento();
+        return MontaJSONRegistro(&ds, MapaCorrelacionamentoAbate());
+    }
+
+    // no password and no token reached a log row
+    void semSegredosNoLog()
+    {
+        QStringList tokens;
+        for (const auto &r : sim->requisicoes()) {
+            const QString t = r.toObject().value("cabecalhos").toObject().value("x-access-token").toString();
+            if (!t.isEmpty())
+                tokens << t;
+        }
+        for (const TLinhaLog &l : log())
+            for (const QString &texto : {l.envio, l.retorno.comoTexto(), l.mensagem, l.identificador}) {
+                QVERIFY2(!texto.contains(Senha), qPrintable(texto));
+                for (const QString &t : tokens)
+                    QVERIFY2(!texto.contains(t), qPrintable(texto));
+            }
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (TBancoTeste::semServidor())
+            QSKIP("sem servidor PostgreSQL de teste");
+        banco = std::make_unique<TBancoTeste>(true);
+        lib = banco->conecta(QStringLiteral("1"));
+        sim = std::make_unique<TSimuladorTeste>();
+    }
+    void init()
+    {
+        sim->limpa();
+        apontaPara(sim->url());
+        executa(QStringLiteral("DELETE FROM ZELTA_MAT.INTEGRACAO_LOG"));
+    }
+    void cleanupTestCase()
+    {
+        sim.reset();
+        lib.reset();
+        banco.reset();
+    }
+
+    void correlacionamentoEntregue()
+    {
+        auto c = cliente();
+        TConjuntoDados ds = correlacionamento();
+        QVERIFY(c->EnviaCorrelacionamentoAbateEcotraceMETODO(&ds));
+
+        const QJsonArray r = sim->requisicoes();
+        QCOMPARE(r.size(), 2);
+        const QJsonObject auth = r.at(0).toObject();
+        QCOMPARE(auth.value("verbo").toString(), "POST");
+        QCOMPARE(auth.value("alvo").toString(), "/Ecotrace/Autenticacao");
+        QCOMPARE(auth.value("corpo").toString(),
+                 "{\"cnpj\":\"12345678000195\",\"email\":\"integracao@zeltacarnes.com.br\",\"password\":\"" +
+                     Senha + "\"}");
+        QCOMPARE(auth.value("cabecalhos").toObject().value("content-type").toString(), "application/json");
+        QCOMPARE(auth.value("cabecalhos").toObject().value("cache-control").toString(), "no-cache");
+
+        const QJsonObject envio = r.at(1).toObject();
+        QCOMPARE(envio.value("verbo").toString(), "POST");
+        QCOMPARE(envio.value("alvo").toString(), "/Ecotrace/CorrelacionamentoAbate");
+        QCOMPARE(envio.value("cabecalhos").toObject().value("host").toString(),
+                 QStringLiteral("127.0.0.1:%1").arg(sim->porta()));
+        QCOMPARE(envio.value("cabecalhos").toObject().value("content-type").toString(), "application/json");
+        QVERIFY(!envio.value("cabecalhos").toObject().value("x-access-token").toString().isEmpty());
+        const QString corpo = envio.value("corpo").toString();
+        QCOMPARE(corpo, corpoCorrelacionamento());
+        const QJsonObject o = objeto(corpo);
+        QCOMPARE(o.value("v_forn_nfes").toString(), "123, 456");
+        QCOMPARE(o.value("v_nr_lote_abate").toString(), "5001-1");
+        QCOMPARE(o.value("v_nr_sequencial").toInt(), 15);
+        QCOMPARE(o.value("v_dt_abate").toString(), QDate::currentDate().toString("yyyy-MM-dd"));
+
+        const auto linhas = log();
+        QCOMPARE(linhas.size(), 1);
+        QCOMPARE(linhas.at(0).situacao, QStringLiteral("Executada"));
+        QCOMPARE(linhas.at(0).recurso, 1);
+        QCOMPARE(linhas.at(0).envio, corpo);
+        QCOMPARE(linhas.at(0).mensagem, QStringLiteral("Registro recebido"));
+        QCOMPARE(linhas.at(0).identificador, QStringLiteral("Lote: 101 Sequência: 15"));
+        QCOMPARE(c->MSGRetorno(), linhas.at(0).retorno.comoTexto());
+        semSegredosNoLog();
+    }
+
+    void sucessoFalsoEntregueComLinhaDeFalha()
+    {
+        sim->roteiro("{\"/Ecotrace/CorrelacionamentoAbate\":[{\"corpo\":{\"msg\":\"Lote não encontrado\","
+                     "\"success\":false}}]}");
+        auto c = cliente();
+        TConjuntoDados ds = correlacionamento();
+        QVERIFY(c->EnviaCorrelacionamentoAbateEcotraceMETODO(&ds));
+        QCOMPARE(sim->requisicoes().size(), 2);
+        const auto linhas = log();
+        QCOMPARE(linhas.size(), 1);
+        QCOMPARE(linhas.at(0).situacao, QStringLiteral("Falha na Execução"));
+        QCOMPARE(linhas.at(0).mensagem, QStringLiteral("Lote não encontrado"));
+    }
+
+    void servicoInalcancavel()
+    {
+        apontaPara(QStringLiteral("http://127.0.0.1:%1").arg(TSimuladorTeste::portaFechada()));
+        auto c = cliente();
+        TConjuntoDados ds = correlacionamento();
+        try {
+            c->EnviaCorrelacionamentoAbateEcotraceMETODO(&ds);
+            QFAIL("sem exceção");
+        } catch (const EErro &e) {
+            QCOMPARE(e.mensagem(), FalhaSocket);
+        }
+        const auto linhas = log();
+        QCOMPARE(linhas.size(), 3);
+        for (const TLinhaLog &l : linhas) {
+            QCOMPARE(l.situacao, QStringLiteral("Falha na Execução"));
+            QCOMPARE(l.retorno.comoTexto(), TFMXEcoTrace::MontaJSONErro(FalhaSocket));
+            QCOMPARE(l.mensagem, FalhaSocket);
+            QCOMPARE(l.envio, corpoCorrelacionamento());
+        }
+    }
+
+    void errosDoServico_data()
+    {
+        QTest::addColumn<QString>("resposta");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("error member")
+            << "{\"status\":500,\"corpo\":{\"message\":\"m\",\"error\":\"Lote inválido\"}}"
+            << QStringLiteral("Lote inválido");
+        QTest::newRow("message member") << "{\"status\":400,\"corpo\":{\"message\":\"Campo obrigatório\"}}"
+                                        << QStringLiteral("Campo obrigatório");
+        QTest::newRow("code member") << "{\"status\":403,\"corpo\":{\"code\":77}}"
+                                     << "77";
+        QTest::newRow("not JSON") << "{\"status\":502,\"corpo\":\"Bad gateway\",\"tipo\":\"text/plain\"}"
+                                  << "Bad gateway";
+        QTest::newRow("JSON without those members") << "{\"status\":500,\"corpo\":{\"x\":1}}"
+                                                    << "{\"x\":1}";
+    }
+    void errosDoServico()
+    {
+        QFETCH(QString, resposta);
+        QFETCH(QString, mensagem);
+        sim->roteiro("{\"/Ecotrace/CorrelacionamentoAbate\":[" + resposta + "," + resposta + "," + resposta +
+                     "]}");
+        auto c = cliente();
+        TConjuntoDados ds = correlacionamento();
+        try {
+            c->EnviaCorrelacionamentoAbateEcotraceMETODO(&ds);
+            QFAIL("sem exceção");
+        } catch (const EErro &e) {
+            QCOMPARE(e.mensagem(), mensagem);
+        }
+        // each attempt authenticates first: six requests at most
+        const QJsonArray r = sim->requisicoes();
+        QCOMPARE(r.size(), 6);
+        for (int i = 0; i < 6; i += 2)
+            QCOMPARE(r.at(i).toObject().value("alvo").toString(), "/Ecotrace/Autenticacao");
+        const auto linhas = log();
+        QCOMPARE(linhas.size(), 3);
+        for (const TLinhaLog &l : linhas)
+            QCOMPARE(l.situacao, QStringLiteral("Falha na Execução"));
+        // a valid JSON error text is read for its message
+        if (!mensagem.contains('"'))
+            QCOMPARE(linhas.at(0).mensagem, mensagem);
+        semSegredosNoLog();
+    }
+
+    void servicoLentoCustaUmaEsperaPorTentativa()
+    {
+        const QString lenta = "{\"atraso_ms\":2500,\"corpo\":{\"msg\":\"tarde\",\"success\":true}}";
+        sim->roteiro("{\"/Ecotrace/CorrelacionamentoAbate\":[" + lenta + "," + lenta + "," + lenta + "]}");
+        auto c = cliente();
+        TConjuntoDados ds = correlacionamento();
+        QVERIFY_THROWS_EXCEPTION(EErro, c->EnviaCorrelacionamentoAbateEcotraceMETODO(&ds));
+        QCOMPARE(sim->requisicoes().size(), 6);
+        const auto linhas = log();
+        QCOMPARE(linhas.size(), 3);
+        QCOMPARE(linhas.at(0).mensagem, QStringLiteral("Read timed out."));
+    }
+
+    void autenticacaoLentaOuRecusada()
+    {
+        sim->roteiro("{\"/Ecotrace/Autenticacao\":[{\"atraso_ms\":2500,\"corpo\":{\"token\":\"x\"}},"
+                     "{\"status\":401,\"corpo\":{\"error\":\"Credenciais inválidas\"}},"
+                     "{\"status\":401,\"corpo\":\"sem acesso\",\"tipo\":\"text/plain\"}]}");
+        auto c = cliente();
+        TConjuntoDados ds = correlacionamento();
+        try {
+            c->EnviaCorrelacionamentoAbateEcotraceMETODO(&ds);
+            QFAIL("sem exceção");
+        } catch (const EErro &e) {
+            QCOMPARE(e.mensagem(), QStringLiteral("Autenticação falhou: sem acesso"));
+        }
+        const auto linhas = log();
+        QCOMPARE(linhas.size(), 3);
+        QCOMPARE(linhas.at(0).mensagem, QStringLiteral("Autenticação falhou: Read timed out."));
+        QCOMPARE(linhas.at(1).mensagem, QStringLiteral("Credenciais inválidas"));
+        QCOMPARE(sim->requisicoes().size(), 3);
+    }
+
+    void respostasGrandesOuProfundasRecusadas()
+    {
+        const QString profunda = QString(200, '[') + QString(200, ']');
+        sim->roteiro("{\"/Ecotrace/Autenticacao\":[{\"corpo\":\"{\\\"token\\\":" + profunda +
+                     "}\"}],"
+                     "\"/Ecotrace/CorrelacionamentoAbate\":[{\"tamanho_corpo\":11000000},"
+                     "{\"tamanho_corpo\":11000000}]}");
+        auto c = cliente();
+        TConjuntoDados ds = correlacionamento();
+        QVERIFY_THROWS_EXCEPTION(EErro, c->EnviaCorrelacionamentoAbateEcotraceMETODO(&ds));
+        const auto linhas = log();
+        QCOMPARE(linhas.size(), 3);
+        QVERIFY2(linhas.at(0).mensagem.contains(QStringLiteral("aninhamento")),
+                 qPrintable(linhas.at(0).mensagem));
+        QVERIFY2(linhas.at(1).mensagem.contains(QStringLiteral("10 MB")), qPrintable(linhas.at(1).mensagem));
+        QVERIFY2(linhas.at(2).mensagem.contains(QStringLiteral("10 MB")), qPrintable(linhas.at(2).mensagem));
+    }
+
+    void semConjuntoNenhumaRequisicao()
+    {
+        auto c = cliente();
+        QVERIFY(!c->EnviaCorrelacionamentoAbateEcotraceMETODO(nullptr));
+        QCOMPARE(sim->requisicoes().size(), 0);
+        const auto linhas = log();
+        QCOMPARE(linhas.size(), 1);
+        QCOMPARE(linhas.at(0).envio,
+                 QStringLiteral("Problema com a geração do JSON em EnviaCorrelacionamentoAbateMETODO"));
+        QCOMPARE(
+            linhas.at(0).retorno.comoTexto(),
+            QStringLiteral("{\"msg\":\"Não foi possível gerar o JSON em EnviaCorrelacionamentoAbateMETODO.\","
+                           "\"success\":\"false\"}"));
+        QCOMPARE(linhas.at(0).situacao, QStringLiteral("Falha na Execução"));
+    }
+
+    void recursoNaoCadastradoLogaComChaveZero()
+    {
+        executa(QStringLiteral("UPDATE ZELTA_MAT.INTEGRACAO_RECURSO SET NOME_RECURSO = 'Antigo' "
+                               "WHERE ID_INTEGRACAO_RECURSO = 1"));
+        auto c = cliente();
+        TConjuntoDados ds = correlacionamento();
+        const bool r = c->EnviaCorrelacionamentoAbateEcotraceMETODO(&ds);
+        executa(QStringLiteral(
+            "UPDATE ZELTA_MAT.INTEGRACAO_RECURSO SET NOME_RECURSO = 'EnviaCorrelacionamentoAbate' "
+            "WHERE ID_INTEGRACAO_RECURSO = 1"));
+        QVERIFY(!r);
+        QCOMPARE(sim->requisicoes().size(), 0);
+        const auto linhas = log();
+        QCOMPARE(linhas.size(), 1);
+        QCOMPARE(linhas.at(0).recurso, 0);
+        QCOMPARE(linhas.at(0).mensagem,
+                 QStringLiteral("EnviaCorrelacionamentoAbate , Recurso não encontrado/não cadastrado"));
+        QCOMPARE(linhas.at(0).situacao, QStringLiteral("Falha na Execução"));
+    }
+
+    void enderecoAbsolutoUsadoComoEsta()
+    {
+        executa(
+            QStringLiteral("UPDATE ZELTA_MAT.INTEGRACAO_RECURSO SET STORED_PROCEDURE = '%1/outro/caminho' "
+                           "WHERE ID_INTEGRACAO_RECURSO = 1")
+                .arg(sim->url()));
+        auto c = cliente();
+        TConjuntoDados ds = correlacionamento();
+        const bool r = c->EnviaCorrelacionamentoAbateEcotraceMETODO(&ds);
+        executa(QStringLiteral("UPDATE ZELTA_MAT.INTEGRACAO_RECURSO SET STORED_PROCEDURE = "
+                               "'/Ecotrace/CorrelacionamentoAbate' WHERE ID_INTEGRACAO_RECURSO = 1"));
+        QVERIFY(r);
+        QCOMPARE(sim->requisicoes().at(1).toObject().value("alvo").toString(), "/outro/caminho");
+    }
+
+    void idApiDepoisDaConexaoNaoMudaORegistro()
+    {
+        executa(QStringLiteral("INSERT INTO ZELTA_MAT.INTEGRACAO_API (ID_INTEGRACAO_API, NOME, URL) "
+                               "VALUES (7, 'OUTRA', 'http://127.0.0.1:1')"));
+        executa(QStringLiteral(
+            "INSERT INTO ZELTA_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API, "
+            "NOME_RECURSO, STORED_PROCEDURE) VALUES (70, 7, 'EnviaCorrelacionamentoAbate', "
+            "'/da/outra')"));
+        auto c = std::make_unique<TFMXEcoTrace>(QString(), 0);
+        c->setCodigoEmpresaAutenticacao(1);
+        c->setSQLConexao(lib.get());
+        c->setIdApiIntegracao(7);
+        TConjuntoDados ds = correlacionamento();
+        QVERIFY(c->EnviaCorrelacionamentoAbateEcotraceMETODO(&ds));
+        QCOMPARE(c->RecursoAPI()->ULTIMOIDINTEGRACAO(), 1);
+        QCOMPARE(sim->requisicoes().at(1).toObject().value("alvo").toString(),
+                 "/Ecotrace/CorrelacionamentoAbate");
+        executa(QStringLiteral("DELETE FROM ZELTA_MAT.INTEGRACAO_RECURSO WHERE ID_INTEGRACAO_RECURSO = 70"));
+        executa(QStringLiteral("DELETE FROM ZELTA_MAT.INTEGRACAO_API WHERE ID_INTEGRACAO_API = 7"));
+    }
+
+    void logFicaQuandoATransacaoEDesfeita()
+    {
+        auto c = cliente();
+        {
+            TTransacao t(*lib);
+            executa(QStringLiteral(
+                "UPDATE ZELTA_PEC.LOTE_ABATE SET OBSERVACAO = 'x' WHERE ID_LOTE_ABATE = 1001"));
+            TConjuntoDados ds = correlacionamento();
+            QVERIFY(c->EnviaCorrelacionamentoAbateEcotraceMETODO(&ds));
+            t.desfaz();
+        }
+        QCOMPARE(log().size(), 1);
+        QCOMPARE(log().at(0).situacao, QStringLiteral("Executada"));
+    }
+
+    void senhaEcoadaPeloServicoNaoVaiAoLog()
+    {
+        const QString eco = "{\"status\":401,\"corpo\":{\"error\":\"senha " + Senha + " recusada\"}}";
+        sim->roteiro("{\"/Ecotrace/Autenticacao\":[" + eco + "," + eco + "," + eco + "]}");
+        auto c = cliente();
+        TConjuntoDados ds = correlacionamento();
+        try {
+            c->EnviaCorrelacionamentoAbateEcotraceMETODO(&ds);
+            QFAIL("sem exceção");
+        } catch (const EErro &e) {
+            QVERIFY(!e.mensagem().contains(Senha));
+            QCOMPARE(e.mensagem(), QStringLiteral("senha ******** recusada"));
+        }
+        QCOMPARE(log().size(), 3);
+        semSegredosNoLog();
+    }
+
+    // ---------------------------------------------------------------------------------------------
+    void codigoDeBarrasDuasLinhas()
+    {
+        executa(QStringLiteral("DELETE FROM ZELTA_PEC.CARCACA_PESAGEM_ECOTRACE"));
+        TConjuntoDados ds(
+            {{"ID_CARCACA_PESAGEM", false},
+             {"dt_abate", false},
+             {"nr_sequencial", false},
+             {"nr_lote_abate", false},
+             {"nr_lado", false}},
+            {{11, QDate(2024, 5, 17), 15, "5001-1", 1}, {12, QDate(2024, 5, 17), 15, "5001-1", 2}});
+        auto c = cliente();
+        QVERIFY(c->SolicitaCodigoBarrasEcotraceMETODO(&ds));
+        const QJsonArray r = sim->requisicoes();
+        QCOMPARE(r.size(), 4);
+        QCOMPARE(r.at(1).toObject().value("verbo").toString(), "GET");
+        QCOMPARE(r.at(1).toObject().value("alvo").toString(),
+                 "/Ecotrace/CodigoBarras?in_dt_abate=2024-05-17&in_nr_sequencial=15&in_nr_lote_abate=5001-1"
+                 "&in_nr_lado=1");
+        QCOMPARE(r.at(3).toObject().value("alvo").toString(),
+                 "/Ecotrace/CodigoBarras?in_dt_abate=2024-05-17&in_nr_sequencial=15&in_nr_lote_abate=5001-1"
+                 "&in_nr_lado=2");
+        QCOMPARE(r.at(1).toObject().value("corpo").toString(), QString());
+
+        TConsulta q(*lib);
+        q.sql(QStringLiteral(
+            "SELECT ID_CARCACA_PESAGEM, CODIGO_BARRA, DATA_ABATE, SEQUENCIAL, NUMERO_LOTE_ABATE, "
+            "TIPO_SELO, PESO_VIVO, PESO_CARCACA, PESO_PAGADORIA, NUMERO_LADO "
+            "FROM ZELTA_PEC.CARCACA_PESAGEM_ECOTRACE ORDER BY ID_CARCACA_PESAGEM"));
+        q.abre();
+        QCOMPARE(q.campo(0).comoInteiro(), 11);
+        QCOMPARE(q.campo(1).comoTexto(), QStringLiteral("0789000000151"));
+        QCOMPARE(q.campo(2).comoDataHora().date(), QDate(2024, 5, 17));
+        QCOMPARE(q.campo(3).comoInteiro(), 15);
+        QCOMPARE(q.campo(4).comoTexto(), QStringLiteral("5001-1"));
+        QCOMPARE(q.campo(5).comoTexto(), QStringLiteral("SISBOV"));
+        QCOMPARE(q.campo(6).comoNumero(), 520.5);
+        QCOMPARE(q.campo(7).comoNumero(), 142.25);
+        QCOMPARE(q.campo(8).comoNumero(), 141.5);
+        QCOMPARE(q.campo(9).comoInteiro(), 1);
+        q.proximo();
+        QCOMPARE(q.campo(0).comoInteiro(), 12);
+        QCOMPARE(q.campo(9).comoInteiro(), 2);
+        q.proximo();
+        QVERIFY(q.eof());
+
+        const auto linhas = log();
+        QCOMPARE(linhas.size(), 2);
+        QCOMPARE(linhas.at(0).mensagem, QStringLiteral("Código Solicitado com Sucesso"));
+        QCOMPARE(linhas.at(0).identificador, QStringLiteral("Sequência: 15 Banda: 1 Lote: 5001-1"));
+        QCOMPARE(linhas.at(1).identificador, QStringLiteral("Sequência: 15 Banda: 2 Lote: 5001-1"));
+        QCOMPARE(linhas.at(0).envio,
+                 QStringLiteral(
+                     "in_dt_abate=2024-05-17&in_nr_sequencial=15&in_nr_lote_abate=5001-1&in_nr_lado=1"));
+        QCOMPARE(linhas.at(0).recurso, 3);
+    }
+
+    void codigoDeBarrasIncompletoRepetido()
+    {
+        executa(QStringLiteral("DELETE FROM ZELTA_PEC.CARCACA_PESAGEM_ECOTRACE"));
+        const QString semCodigo =
+            "{\"corpo\":{\"msg\":\"{\\\"dt_abate\\\":\\\"2024-05-17T00:00:00.000\\\",\\\"nr_sequencial\\\":"
+            "15,"
+            "\\\"nr_lote_abate\\\":\\\"A&B\\\",\\\"tipo_selo\\\":\\\"X\\\",\\\"pesoVivo\\\":1,"
+            "\\\"pesoPagadoria\\\":2,\\\"nr_lado\\\":1}\",\"success\":true}}";
+        const QString semPesoCarcaca =
+            QString(semCodigo).replace("\\\"tipo_selo", "\\\"cod_barra\\\":\\\"99\\\",\\\"tipo_selo");
+        sim->roteiro("{\"/Ecotrace/CodigoBarras\":[" + semCodigo + "," + semPesoCarcaca + "]}");
+        TConjuntoDados ds({{"ID_CARCACA_PESAGEM", false},
+                           {"dt_abate", false},
+                           {"nr_sequencial", false},
+                           {"nr_lote_abate", false},
+                           {"nr_lado", false}},
+                          {{21, QDate(2024, 5, 17), 15, "A&B #1", 1}});
+        auto c = cliente();
+        QVERIFY(c->SolicitaCodigoBarrasEcotraceMETODO(&ds));
+        const QJsonArray r = sim->requisicoes();
+        QCOMPARE(r.size(), 4);
+        // a value that would break the query string goes percent-encoded
+        QCOMPARE(
+            r.at(1).toObject().value("alvo").toString(),
+            "/Ecotrace/CodigoBarras?in_dt_abate=2024-05-17&in_nr_sequencial=15&in_nr_lote_abate=A%26B%20%231"
+            "&in_nr_lado=1");
+        const auto linhas = log();
+        QCOMPARE(linhas.size(), 2);
+        // the reply that failed to be stored is what the failed row shows as sent
+        QVERIFY(linhas.at(0).envio.contains(QStringLiteral("pesoPagadoria")));
+        QCOMPARE(linhas.at(0).situacao, QStringLiteral("Falha na Execução"));
+        QCOMPARE(linhas.at(1).situacao, QStringLiteral("Executada"));
+
+        TConsulta q(*lib);
+        q.sql(QStringLiteral(
+            "SELECT CODIGO_BARRA, PESO_CARCACA, DATA_ABATE FROM ZELTA_PEC.CARCACA_PESAGEM_ECOTRACE"));
+        q.abre();
+        QCOMPARE(q.campo(0).comoTexto(), QStringLiteral("99"));
+        QCOMPARE(q.campo(1).comoNumero(), 0.0);
+        QCOMPARE(q.campo(2).comoDataHora().date(), QDate(2024, 5, 17));
+    }
+
+    void escalaComDuasLinhas()
+    {
+        TConjuntoDados ds({{"NUMERO_ORDEM_PRODUCAO", false},
+                           {"DATA_ABATE", false},
+                           {"PROPRIEDADE_CIDADE", false},
+                           {"QUANTIDADE", false}},
+                          {{"501", QDate(2024, 5, 17), QStringLiteral("ARAGUAÍNA"), 30},
+                           {"502", QDate(2024, 5, 17), QStringLiteral("São Félix"), 12}});
+        TConjuntoDados notas(
+            {{"CHAVE_ACESSO", false}, {"NUMERO_NOTA_FISCAL_PRODUTOR", false}, {"SERIE", false}},
+            {{"3524", "100", "1"}});
+        auto c = cliente();
+        QVERIFY(c->EscalaAbateEcotraceMETODO(&ds, &notas));
+        const QJsonArray r = sim->requisicoes();
+        QCOMPARE(r.size(), 2);
+        QCOMPARE(r.at(1).toObject().value("alvo").toString(), "/Ecotrace/EscalaAbate");
+        const QString corpo = r.at(1).toObject().value("corpo").toString();
+        QVERIFY2(corpo.contains(QStringLiteral("\"faz_cidade\":\"ARAGUAÍNA\"")), qPrintable(corpo));
+        QVERIFY(corpo.contains(QStringLiteral("\"faz_cidade\":\"São Félix\"")));
+        const QJsonArray a = QJsonDocument::fromJson(corpo.toUtf8()).array();
+        QCOMPARE(a.size(), 2);
+        QCOMPARE(a.at(0).toObject().value("nr_op").toString(), "501");
+        QCOMPARE(a.at(1).toObject().value("qtde").toInt(), 12);
+        QCOMPARE(a.at(0).toObject().value("notas_fiscais"), a.at(1).toObject().value("notas_fiscais"));
+        QCOMPARE(
+            a.at(0).toObject().value("notas_fiscais").toArray().at(0).toObject().value("chave").toString(),
+            "3524");
+        QCOMPARE(log().size(), 1);
+    }
+
+    void escalaSemLinhas()
+    {
+        TConjuntoDados ds({{"NUMERO_ORDEM_PRODUCAO", false}}, {});
+        TConjuntoDados notas({{"CHAVE_ACESSO", false}}, {});
+        auto c = cliente();
+        QVERIFY(!c->EscalaAbateEcotraceMETODO(&ds, &notas));
+        QCOMPARE(sim->requisicoes().size(), 0);
+        const auto linhas = log();
+        QCOMPARE(linhas.size(), 1);
+        QCOMPARE(linhas.at(0).envio,
+                 QStringLiteral("Problema com a geração do JSON em EscalaAbateEcotraceMETODO"));
+        QCOMPARE(linhas.at(0).retorno.comoTexto(),
+                 QStringLiteral("{\"msg\":\"Não foi possível gerar o JSON em EscalaAbateEcotraceMETODO.\","
+                                "\"success\":false}"));
+    }
+
+    void escalaComFalhaTemOPrefixo()
+    {
+        const QString erro = "{\"status\":500,\"corpo\":{\"error\":\"fora do ar\"}}";
+        sim->roteiro("{\"/Ecotrace/EscalaAbate\":[" + erro + "," + erro + "," + erro + "]}");
+        TConjuntoDados ds({{"NUMERO_ORDEM_PRODUCAO", false}}, {{"1"}});
+        TConjuntoDados notas({{"CHAVE_ACESSO", false}}, {});
+        auto c = cliente();
+        QVERIFY(!c->EscalaAbateEcotraceMETODO(&ds, &notas));
+        const auto linhas = log();
+        QCOMPARE(linhas.size(), 3);
+        // the carriage return makes the reply text invalid JSON: logged as text
+        QCOMPARE(linhas.at(0).mensagem, TFMXEcoTrace::MontaJSONErro(QStringLiteral(
+                                            "Não foi possível fechar a Escala de Abate porque houve falha "
+                                            "na comunicação! Por favor, contacte o Setor de TI!\r"
+                                            "fora do ar")));
+    }
+
+    void consultaSequencial()
+    {
+        auto c = cliente();
+        QString retorno = QStringLiteral("antigo");
+        QVERIFY(c->ConsultaSequencialMETODO_IA(QDateTime(QDate(2024, 5, 17), QTime(10, 0)),
+                                               QStringLiteral("15"), 2, retorno));
+        const QJsonArray r = sim->requisicoes();
+        QCOMPARE(r.size(), 2);
+        QCOMPARE(r.at(0).toObject().value("alvo").toString(), "/auth/get-token");
+        QCOMPARE(r.at(0).toObject().value("corpo").toString(),
+                 "{\"email\":\"integracao@zeltacarnes.com.br\",\"password\":\"" + Senha + "\"}");
+        QCOMPARE(r.at(1).toObject().value("verbo").toString(), "GET");
+        QCOMPARE(r.at(1).toObject().value("alvo").toString(),
+                 "/api/slaughter/sequence?sequenceNr=15&sideNr=2&slaughterDt=2024-05-17");
+        const QString token = objeto(retorno).value("sequenceNr").toString();
+        QCOMPARE(token, "15");
+        QVERIFY(r.at(1)
+                    .toObject()
+                    .value("cabecalhos")
+                    .toObject()
+                    .value("authorization")
+                    .toString()
+                    .startsWith("Bearer tk"));
+        const auto linhas = log();
+        QCOMPARE(linhas.size(), 1);
+        QCOMPARE(linhas.at(0).envio, QStringLiteral("sequenceNr=15&sideNr=2&slaughterDt=2024-05-17"));
+        QCOMPARE(linhas.at(0).recurso, 9);
+    }
+
+    void consultaSequencialRecusada()
+    {
+        sim->roteiro(
+            "{\"/auth/get-token\":[{\"status\":401,\"corpo\":{\"message\":\"negado\"}},"
+            "{\"status\":500,\"corpo\":\"\"}],"
+            "\"/api/slaughter/sequence\":[{\"status\":404,\"corpo\":{\"message\":\"sem sequencial\"}}]}");
+        auto c = cliente();
+        QString retorno;
+        QVERIFY(!c->ConsultaSequencialMETODO_IA(QDateTime(QDate(2024, 5, 17), QTime()), QStringLiteral("15"),
+                                                2, retorno));
+        QVERIFY(retorno.isEmpty());
+        const auto linhas = log();
+        QCOMPARE(linhas.size(), 3);
+        QCOMPARE(linhas.at(0).mensagem, QStringLiteral("Autenticação falhou. Código: 401 Mensagem: negado"));
+        QCOMPARE(linhas.at(1).mensagem,
+                 QStringLiteral("Autenticação falhou. Código: 500 Mensagem:  Erro desconhecido"));
+        QCOMPARE(linhas.at(2).mensagem,
+                 QStringLiteral(
+                     "O Serviço (/api/slaughter/sequence) falhou. Código: 404 Mensagem: sem sequencial"));
+    }
+
+    void classificacaoTresLinhas()
+    {
+        TConjuntoDados ds({{"nr_sequencial", false}, {"peso", false}}, {{1, 100.5}, {2, 101.0}, {3, 99.25}});
+        auto c = cliente();
+        QVERIFY(c->EnviaClassificaoAbateEcotraceMETODO(&ds));
+        QVERIFY(ds.Eof());
+        const QJsonArray r = sim->requisicoes();
+        QCOMPARE(r.size(), 6);
+        QCOMPARE(objeto(r.at(5).toObject().value("corpo").toString()).value("in_peso").toString(), "99.25");
+        QCOMPARE(objeto(r.at(3).toObject().value("corpo").toString()).value("in_nr_sequencial").toInt(), 2);
+        QCOMPARE(log().size(), 3);
+    }
+
+    void pesosECancelamentos()
+    {
+        TConjuntoDados ds({{"DATA_ABATE", false},
+                           {"SEQUENCIA", false},
+                           {"CARCACA", false},
+                           {"PESO", false},
+                           {"ID_LOTE_ECOTRACE", false}},
+                          {{QDate(2024, 5, 17), 1, 1, 140.5, "L1"}, {QDate(2024, 5, 17), 2, 2, 141.0, "L2"}});
+        auto c = cliente();
+        QVERIFY(c->AtualizaPesoResgateEcotraceMETODO(&ds));
+        QVERIFY(c->AtualizaPesoEcotraceMETODO(&ds));
+        QVERIFY(c->CancelaPesoEcotraceMETODO(&ds));
+        const QJsonArray r = sim->requisicoes();
+        QCOMPARE(r.size(), 6);
+        QCOMPARE(r.at(1).toObject().value("alvo").toString(), "/Ecotrace/PesoResgate");
+        QCOMPARE(
+            r.at(1).toObject().value("corpo").toString(),
+            "{\"in_dt_abate\":\"2024-05-17\",\"in_nr_sequencial\":1,\"in_nr_banda\":1,\"in_peso\":\"140.50\","
+            "\"in_nr_lote_abate\":\"L1\"}");
+        QCOMPARE(r.at(3).toObject().value("alvo").toString(), "/Ecotrace/AtualizaPeso");
+        // the cancellation sends the last row
+        QCOMPARE(r.at(5).toObject().value("corpo").toString(),
+                 "{\"in_dt_abate\":\"2024-05-17\",\"in_nr_sequencial\":2,\"in_nr_banda\":2,"
+                 "\"in_nr_lote_abate\":\"L2\"}");
+        QVERIFY(!c->AtualizaPesoResgateEcotraceMETODO(nullptr));
+        QCOMPARE(log().last().envio,
+                 QStringLiteral("Problema com a geração do JSON em AtualizaPesoResgateMETODO"));
+    }
+
+    void cancelaPesoMorto()
+    {
+        auto c = cliente();
+        QVERIFY(c->CancelaPesoMortoEcotraceMETODO());
+        QJsonArray r = sim->requisicoes();
+        QCOMPARE(r.size(), 2);
+        QCOMPARE(r.at(1).toObject().value("alvo").toString(), "/Ecotrace/CancelaPesoMorto");
+        QCOMPARE(r.at(1).toObject().value("corpo").toString(), QString());
+        QCOMPARE(log().size(), 0);
+
+        sim->limpa();
+        const QString recusa = "{\"status\":401,\"corpo\":{\"error\":\"x\"}}";
+        sim->roteiro("{\"/Ecotrace/Autenticacao\":[" + recusa + "," + recusa + "," + recusa + "]}");
+        auto d = cliente();
+        QVERIFY(!d->CancelaPesoMortoEcotraceMETODO());
+        const auto linhas = log();
+        QCOMPARE(linhas.size(), 3);
+        QCOMPARE(
+            linhas.at(0).envio,
+            QStringLiteral("Não foi possível autenticar o serviço. Verifique as credenciais cadastradas. "));
+        QCOMPARE(linhas.at(0).mensagem, QStringLiteral("HTTP/1.1 401 Unauthorized"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstEcoTrace)
+#include "tst_ecotrace.moc"

@@ -111,6 +111,9 @@ public:
         // rollback journal: a transaction that spans the attached schemas stays atomic
         if (!q.exec(QStringLiteral("PRAGMA journal_mode=DELETE")))
             falhaAbertura(db, motorTxt, textoErro(q.lastError()));
+        // LIKE tells upper from lower case, as Oracle's does
+        if (!q.exec(QStringLiteral("PRAGMA case_sensitive_like=ON")))
+            falhaAbertura(db, motorTxt, textoErro(q.lastError()));
         for (const QString &e : EsquemasERP()) {
             q.prepare(QStringLiteral("ATTACH DATABASE :arquivo AS ") + e);
             q.bindValue(QStringLiteral(":arquivo"), pasta.filePath(e + QStringLiteral(".db")));
@@ -290,6 +293,11 @@ public:
         return QStringLiteral("string_agg(CAST(%1 AS varchar), ',')").arg(expressao);
     }
     QString usuarioBanco() const override { return QStringLiteral("upper(CURRENT_USER)"); }
+    QString colunaComoTexto(const QString &expressao) const override
+    {
+        return QStringLiteral("CAST(%1 AS varchar)").arg(expressao);
+    }
+    QString nomeNaoCitado(const QString &nome) const override { return nome.toLower(); }
     QString numeroFormatado(const QString &expressao, int decimais) const override
     {
         return QStringLiteral("zelta.numero_br(%1, %2)").arg(expressao).arg(decimais);

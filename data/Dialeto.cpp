@@ -368,6 +368,11 @@ public:
         return QStringLiteral("string_agg(CAST(%1 AS varchar), ',')").arg(expressao);
     }
     QString usuarioBanco() const override { return QStringLiteral("upper(CURRENT_USER)"); }
+    QString colunaComoTexto(const QString &expressao) const override
+    {
+        return QStringLiteral("CAST(%1 AS varchar)").arg(expressao);
+    }
+    QString nomeNaoCitado(const QString &nome) const override { return nome.toLower(); }
     QString numeroFormatado(const QString &expressao, int decimais) const override
     {
         return QStringLiteral("zelta.numero_br(%1, %2)").arg(expressao).arg(decimais);

@@ -66,6 +66,12 @@ public:
     virtual QString aliasSubconsulta(const QString &alias) const = 0;
     // The database user name inside SQL.
     virtual QString usuarioBanco() const = 0;
+    // A column read as text inside UPPER, LOWER or LIKE (Oracle and SQLite convert numbers and dates
+    // by themselves; PostgreSQL needs the cast).
+    virtual QString colunaComoTexto(const QString &expressao) const { return expressao; }
+    // The name the server gives a column written without quotes (PostgreSQL folds it to lower case;
+    // Oracle's callers already write it in upper case; SQLite matches names without regard to case).
+    virtual QString nomeNaoCitado(const QString &nome) const { return nome; }
     // Text of a number with a comma as decimal separator and a full stop as group separator, with
     // the given count of decimals (TO_CHAR with NLS_NUMERIC_CHARACTERS).
     virtual QString numeroFormatado(const QString &expressao, int decimais) const = 0;

@@ -1,6 +1,7 @@
 #include "module/U_Modulo.h"
 
 #include "checkpoint/U_PontoControleRastreabilidade1.h"
+#include "data/Erro.h"
 #include "data/Formato.h"
 #include "data/U_FuncoesGerais.h"
 #include "data/U_Global_Library.h"
@@ -130,6 +131,32 @@ void Ex_F_PontoControleRastreabilidade1(bool modal)
     }
     form->FormShow();
     form->exec();
+}
+
+std::optional<QStringList> Pesquisa(const TPedidoPesquisa &pedido)
+{
+    if (!Global_Library || !F_PesquisaGlobal7 || !F_PesquisaGlobal7Report)
+        throw EErro(QStringLiteral("O módulo não está carregado."));
+    if (!Global_Library->conectado())
+        throw EErro(QStringLiteral("O módulo não está conectado ao banco de dados."));
+    if (pedido.Relatorio) {
+        TF_PesquisaGlobal7Report *f = F_PesquisaGlobal7Report;
+        f->parametrosPesquisa.Sql = pedido.Sql;
+        f->parametrosPesquisa.DefaultField = pedido.ColunaPadrao;
+        f->parametrosPesquisa.DefaultOperator = pedido.OperadorPadrao;
+        f->parametrosPesquisa.utilizaMultiplasSelecao = pedido.MultiplaSelecao;
+        f->ResultField = pedido.Campo - 1;
+        std::optional<QStringList> lista = f->Open();
+        if (!lista && !f->UltimoErro().isEmpty())
+            throw EErro(f->UltimoErro());
+        return lista;
+    }
+    TF_PesquisaGlobal7 *f = F_PesquisaGlobal7;
+    const TValor valor =
+        f->Open(pedido.Sql, pedido.Campo, pedido.ColunaPadrao, pedido.OperadorPadrao, pgStyle::pgWordSearch);
+    if (!f->Confirmado())
+        return std::nullopt;
+    return QStringList{valor.comoTexto()};
 }
 
 void LibExit()

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+
+class QComboBox;
+class QLineEdit;
+class QRadioButton;
+class QTableView;
+class QToolButton;
+class QWidget;
+class TCF_Global_Form7;
+
+// The parts both search dialogs share: the toolbar buttons and the search panel (column, operator,
+// search text and case choice).
+struct TPainelPesquisa
+{
+    QToolButton *B_OK = nullptr;
+    QToolButton *B_Cancela = nullptr;
+    QToolButton *B_Localiza = nullptr;
+    QToolButton *B_Tabela = nullptr;
+    QWidget *Panel1 = nullptr;
+    QComboBox *ComboBox1 = nullptr;
+    QComboBox *ComboBox2 = nullptr;
+    QLineEdit *Word_Search = nullptr;
+    QRadioButton *RadioMaiuscula = nullptr;
+    QRadioButton *RadioMinuscula = nullptr;
+    QRadioButton *RadioIdentico = nullptr;
+};
+
+// Builds the toolbar buttons in ToolBar1 and the search panel in the form's body (not yet laid out).
+TPainelPesquisa CriaPainelPesquisa(TCF_Global_Form7 *form);
+
+// A read-only grid with row selection and clickable column titles.
+void ConfiguraGradePesquisa(QTableView *grade);
+
+// Shows a database error in the platform's error box.
+void MostraErroPesquisa(QWidget *pai, const QString &mensagem);
+
+// Hourglass cursor while it lives.
+class TCursorEspera
+{
+public:
+    TCursorEspera();
+    ~TCursorEspera();
+    TCursorEspera(const TCursorEspera &) = delete;
+    TCursorEspera &operator=(const TCursorEspera &) = delete;
+};

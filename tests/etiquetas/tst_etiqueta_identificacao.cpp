@@ -401,9 +401,23 @@ private Q_SLOTS:
         c.tela.textos[QStringLiteral("edtSequenciaAbate")] = QStringLiteral("5");
         QCOMPARE(c.imprime([&] { c.logica->edtSequenciaAbateEnter(); }), QString());
         const QByteArray zpl = c.portas.lpt1();
-        QVERIFY2(zpl.startsWith("^XA^CI28") && zpl.endsWith("^XZ\r\n"), zpl.constData());
+        QVERIFY2(zpl.startsWith("^XA^CI28^PW448") && zpl.endsWith("^XZ\r\n"), zpl.constData());
         QVERIFY2(zpl.contains("^BCN,56,Y,N,N^FD0005^FS"), zpl.constData());
         QVERIFY2(!zpl.contains("<<"), zpl.constData());
+        // the layout in the other two resolutions of the station's printer
+        for (const auto &[resolucao, inicio] :
+             {std::pair{"2", "^XA^CI28^PW672"}, std::pair{"3", "^XA^CI28^PW1344"}}) {
+            TBancoTeste::executa(*c.lib, QStringLiteral("UPDATE ZELTA_PCP.PARAMETRO_BALANCA SET "
+                                                        "RESOLUCAO_IMPRESSORA_ZEBRA = '%1' WHERE ESTACAO = "
+                                                        "'ESTACAO-DEMO'")
+                                             .arg(QLatin1String(resolucao)));
+            c.logica->B_SegundaViaClick();
+            c.tela.textos[QStringLiteral("edtSequenciaAbate")] = QStringLiteral("5");
+            QCOMPARE(c.imprime([&] { c.logica->edtSequenciaAbateEnter(); }), QString());
+            const QByteArray outra = c.portas.lpt1();
+            QVERIFY2(outra.startsWith(inicio) && outra.contains("^FD0005^FS") && !outra.contains("<<"),
+                     outra.constData());
+        }
 
         // the fixed-width layout of the demo gives the same characters on every backend
         c.logica->Parametros.idLayoutEtqIdentificaAbate = 2;

@@ -3,8 +3,8 @@
 #include "checkpoint/ITelaPontoControle.h"
 #include "checkpoint/U_PontoControleEstado.h"
 #include "checkpoint/U_RegistroAbate.h"
-#include "devices/U_LeitoresCodigo.h"
 #include "data/Erro.h"
+#include "devices/U_LeitoresCodigo.h"
 #include "devices/U_ParametrizacaoPeriferico.h"
 
 #include <QDate>

@@ -9,8 +9,8 @@
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QSqlField>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <QUrl>
@@ -423,7 +423,8 @@ public:
         const QString t = tamanho.isNullOuVazio() ? QStringLiteral("NULL") : tamanho.comoTexto();
         const QString x = QStringLiteral(" AS X") + QString::number(registro);
         if (!variavel)
-            return QStringLiteral("RPAD(") + literalSql(conteudo) + QStringLiteral(", ") + t + QLatin1Char(')') + x;
+            return QStringLiteral("RPAD(") + literalSql(conteudo) + QStringLiteral(", ") + t +
+                   QLatin1Char(')') + x;
         const QString c = identificadorSql(conteudo);
         const QString f = literalSql(formato.comoTexto());
         switch (tipo) {
@@ -432,8 +433,8 @@ public:
             return QStringLiteral("RPAD(TRIM(TO_CHAR(") + c + QStringLiteral(", ") + f +
                    QStringLiteral(", 'NLS_NUMERIC_CHARACTERS='',.''')), ") + t + QLatin1Char(')') + x;
         case TTipoColuna::DataHora:
-            return QStringLiteral("RPAD(TO_CHAR(") + c + QStringLiteral(" , ") + f + QStringLiteral("), ") + t +
-                   QLatin1Char(')') + x;
+            return QStringLiteral("RPAD(TO_CHAR(") + c + QStringLiteral(" , ") + f + QStringLiteral("), ") +
+                   t + QLatin1Char(')') + x;
         case TTipoColuna::Texto:
             return QStringLiteral("RPAD(") + c + QStringLiteral(", ") + t + QLatin1Char(')') + x;
         case TTipoColuna::Outro:

@@ -97,8 +97,8 @@ public:
     // formats and pads it itself (RPAD/TO_CHAR); the other backends hand the value back as it is and
     // the module formats it with Oracle's rules (formataLayoutFixoNoModulo). Empty when the field
     // gives no column (a column of another kind).
-    virtual QString colunaLayoutFixo(bool variavel, TTipoColuna tipo, const QString &conteudo, const TValor &formato,
-                                     const TValor &tamanho, int registro) const;
+    virtual QString colunaLayoutFixo(bool variavel, TTipoColuna tipo, const QString &conteudo,
+                                     const TValor &formato, const TValor &tamanho, int registro) const;
     virtual bool formataLayoutFixoNoModulo() const { return true; }
     // A name as a delimited identifier and a text as a literal, inner quotes doubled.
     static QString identificadorSql(const QString &nome);

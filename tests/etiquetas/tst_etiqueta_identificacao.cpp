@@ -117,6 +117,19 @@ struct TCena
     }
 };
 
+// With ZELTA_ETIQUETAS_DEMO naming a folder, the demo labels are kept there, for a look at them as pictures
+// (tools/etiqueta-imagem.sh).
+void guardaEtiqueta(const QByteArray &etiqueta, const QString &nome)
+{
+    const QString pasta = qEnvironmentVariable("ZELTA_ETIQUETAS_DEMO");
+    if (pasta.isEmpty())
+        return;
+    QDir().mkpath(pasta);
+    QFile f(QDir(pasta).filePath(nome));
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(etiqueta);
+}
+
 const QString TextoSemLayout =
     QStringLiteral("É necessário informar o layout a ser impresso no programa \"Parâmetros Compra de Gado\" "
                    "- Aba \"Abate\" - "
@@ -404,6 +417,7 @@ private Q_SLOTS:
         QVERIFY2(zpl.startsWith("^XA^CI28^PW448") && zpl.endsWith("^XZ\r\n"), zpl.constData());
         QVERIFY2(zpl.contains("^BCN,56,Y,N,N^FD0005^FS"), zpl.constData());
         QVERIFY2(!zpl.contains("<<"), zpl.constData());
+        guardaEtiqueta(zpl, QStringLiteral("demo-203dpi.prn"));
         // the layout in the other two resolutions of the station's printer
         for (const auto &[resolucao, inicio] :
              {std::pair{"2", "^XA^CI28^PW672"}, std::pair{"3", "^XA^CI28^PW1344"}}) {
@@ -417,6 +431,8 @@ private Q_SLOTS:
             const QByteArray outra = c.portas.lpt1();
             QVERIFY2(outra.startsWith(inicio) && outra.contains("^FD0005^FS") && !outra.contains("<<"),
                      outra.constData());
+            guardaEtiqueta(outra, qstrcmp(resolucao, "2") == 0 ? QStringLiteral("demo-300dpi.prn")
+                                                               : QStringLiteral("demo-600dpi.prn"));
         }
 
         // the fixed-width layout of the demo gives the same characters on every backend

@@ -89,4 +89,12 @@ public:
     // toolbar packing and repaint with pending events
     virtual void ajustaBarraFerramentas() = 0;
     virtual void processaEventos() = 0;
+
+    // ---- labels
+    // a plain message box with an OK button
+    virtual void mensagemCaixa(const QString &texto) = 0;
+    // the printer dialog with porta selected; true and porta changed when it is closed with OK
+    virtual bool escolheImpressora(QString &porta) = 0;
+    // the GRF graphics upload dialog, modal, for the layouts of key list 99
+    virtual void impressaoGRF() = 0;
 };

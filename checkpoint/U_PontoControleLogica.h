@@ -3,6 +3,7 @@
 #include "checkpoint/ITelaPontoControle.h"
 #include "checkpoint/U_PontoControleEstado.h"
 #include "checkpoint/U_RegistroAbate.h"
+#include "data/Erro.h"
 #include "devices/U_LeitoresCodigo.h"
 #include "devices/U_ParametrizacaoPeriferico.h"
 
@@ -89,6 +90,26 @@ public:
 
     // The operator message line: white for guidance, red for refusals.
     void mensagem(const QString &texto, quint32 cor = Cor::Branco);
+
+    // ==== identification label, its reprints, the printer and the GRF graphics
+    // (U_PontoControleEtiqueta.cpp)
+    // A print abandoned after a notice: a print failure that shows nothing more.
+    class EImpressaoAbandonada : public EErro
+    {
+    public:
+        EImpressaoAbandonada() : EErro(QStringLiteral("Operação abortada")) {}
+    };
+    // Prints the label of the registration just confirmed, or of the one the reprint mode chooses.
+    // A failure is raised after the message lines are set (and, for a new registration, after the
+    // registration is deleted).
+    void ImprimeEtiquetaIdentificacao();
+    void B_UltimaEtiquetaClick();
+    void B_SegundaViaClick();
+    // Enter in edtSequenciaAbate
+    void edtSequenciaAbateEnter();
+    void B_ImpressoraClick();
+    void B_CarregarGRFClick();
+    // ==== end of the identification label
 
 private:
     // the field clearing of steps 0, 1 and 114 when the last ear tag was not an acronym

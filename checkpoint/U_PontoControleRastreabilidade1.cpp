@@ -7,6 +7,7 @@
 #include "devices/U_LampadaLeitor.h"
 #include "dialogs/U_Aviso.h"
 #include "forms/NumEdit.h"
+#include "labels/U_ImpressaoGRF7.h"
 #include "labels/U_Impressora.h"
 
 #include <QAbstractItemView>
@@ -135,10 +136,10 @@ void TF_PontoControleRastreabilidade1::montaTela()
     static const TBotao botoes[] = {
         {"btnLeitorRFID", "Leitor RFID", "Configurar o leitor RFID", 1},
         {"btnLeitorCodBar", "Leitor CodBar", "Configurar o leitor de código de barras", 2},
-        {"B_SegundaVia", "Segunda Via", "Reimprimir a etiqueta de uma sequência", 3},
-        {"B_UltimaEtiqueta", "Ultima Etiqueta", "Reimprimir a última etiqueta", 4},
-        {"B_Impressora", "Impressora", "Escolher a impressora", 5},
-        {"B_CarregarGRF", "Carregar GRF", "Enviar as imagens da etiqueta para a impressora", 6},
+        {"SpeedButton2", "Segunda Via", "Emitir segunda Via", 3},
+        {"B_UltimaEtiqueta", "Ultima Etiqueta", "Emitir Última Etiqueta", 4},
+        {"B_Impressora", "Impressora", "Configurar Impressora", 5},
+        {"B_CarregarGRF", "Carregar GRF", "Carregar Arquivos GRF", 6},
     };
     for (const TBotao &b : botoes) {
         QToolButton *botao = NovoBotaoBarra(QString::fromLatin1(b.nome), QString::fromUtf8(b.legenda),
@@ -153,9 +154,18 @@ void TF_PontoControleRastreabilidade1::montaTela()
             &QToolButton::clicked, this, [this] { ConfiguraLeitor(FLogica->leitores().ComPort, this); });
     connect(static_cast<QToolButton *>(FComponentes.value(QStringLiteral("btnLeitorRFID"))),
             &QToolButton::clicked, this, [this] { ConfiguraLeitor(FLogica->leitores().ComPortRFID, this); });
-    connect(static_cast<QToolButton *>(FComponentes.value(QStringLiteral("B_Impressora"))),
-            &QToolButton::clicked, this,
-            [this] { EscolhePortaImpressora(FLogica->Parametros.portaImpressora, this); });
+    // the label buttons
+    auto botao = [this](const char *nome) {
+        return static_cast<QToolButton *>(FComponentes.value(QString::fromLatin1(nome)));
+    };
+    connect(botao("B_Impressora"), &QToolButton::clicked, this,
+            [this] { executaProtegido([this] { FLogica->B_ImpressoraClick(); }); });
+    connect(botao("SpeedButton2"), &QToolButton::clicked, this,
+            [this] { executaProtegido([this] { FLogica->B_SegundaViaClick(); }); });
+    connect(botao("B_UltimaEtiqueta"), &QToolButton::clicked, this,
+            [this] { executaProtegido([this] { FLogica->B_UltimaEtiquetaClick(); }); });
+    connect(botao("B_CarregarGRF"), &QToolButton::clicked, this,
+            [this] { executaProtegido([this] { FLogica->B_CarregarGRFClick(); }); });
     DefineTag(Template_Separator1, 1);
     DefineTag(Panel_Separator_1, 1);
     auto *led1 = new TLampadaLeitor(ToolBar1);
@@ -458,6 +468,12 @@ bool TF_PontoControleRastreabilidade1::FormKeyDown(QKeyEvent *evento)
         tecla = Atalho::F1 + (k - Qt::Key_F1);
     else if (shift && ctrl && k == Qt::Key_D)
         tecla = 'D';
+    // Enter in the sequence of a second copy
+    if ((k == Qt::Key_Return || k == Qt::Key_Enter) &&
+        focusWidget() == FComponentes.value(QStringLiteral("edtSequenciaAbate"))) {
+        executaProtegido([this] { FLogica->edtSequenciaAbateEnter(); });
+        return true;
+    }
     if (!tecla)
         return TCF_Single_Form7::FormKeyDown(evento);
     executaProtegido([&] { FLogica->FormKeyDown(tecla, shift, ctrl); });
@@ -470,6 +486,8 @@ void TF_PontoControleRastreabilidade1::executaProtegido(const std::function<void
     // operator sees why and the screen stays as far as the step went.
     try {
         operacao();
+    } catch (const TPontoControleLogica::EImpressaoAbandonada &) {
+        // the notice already told the operator
     } catch (const std::exception &e) {
         const auto *erro = dynamic_cast<const EErro *>(&e);
         QMessageBox::critical(this, QStringLiteral("Erro"),
@@ -791,4 +809,20 @@ void TF_PontoControleRastreabilidade1::ajustaBarraFerramentas()
 void TF_PontoControleRastreabilidade1::processaEventos()
 {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TF_PontoControleRastreabilidade1::mensagemCaixa(const QString &texto)
+{
+    QMessageBox::information(this, windowTitle(), texto, QMessageBox::Ok);
+}
+
+bool TF_PontoControleRastreabilidade1::escolheImpressora(QString &porta)
+{
+    return EscolhePortaImpressora(porta, this);
+}
+
+void TF_PontoControleRastreabilidade1::impressaoGRF()
+{
+    TF_ImpressaoGRF7 dialogo(this);
+    dialogo.exec();
 }

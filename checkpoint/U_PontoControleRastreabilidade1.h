@@ -65,6 +65,9 @@ public:
     void ativaTimer(const QString &componente, bool ativo) override;
     void ajustaBarraFerramentas() override;
     void processaEventos() override;
+    void mensagemCaixa(const QString &texto) override;
+    bool escolheImpressora(QString &porta) override;
+    void impressaoGRF() override;
 
 protected:
     bool FormKeyDown(QKeyEvent *evento) override;

@@ -147,3 +147,8 @@ TValor TConsulta::campo(int i) const
         throw EErro(QStringLiteral("Consulta sem registro corrente."));
     return dialeto().doBanco(FQuery, i);
 }
+
+TTipoColuna TConsulta::tipoCampo(int i) const
+{
+    return dialeto().tipoColuna(FQuery, i);
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Dialeto.h"
 #include "data/Valor.h"
 
 #include <QList>
@@ -48,6 +49,8 @@ public:
     QMetaType tipoCampo(int i) const;
     TValor campo(const QString &nome) const;
     TValor campo(int i) const;
+    // Kind of column i, as the backend declares it (fixed-width labels).
+    TTipoColuna tipoCampo(int i) const;
 
 private:
     // runs the statement: prepared when it has parameters, directly otherwise (some statements,

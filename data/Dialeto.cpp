@@ -9,9 +9,11 @@
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlResult>
 #include <QTimeZone>
+#include <QSqlRecord>
 #include <QUrl>
 #include <QUrlQuery>
 #include <sqlite3.h>
@@ -223,6 +225,45 @@ public:
             }
         }
         return TValor::deVariant(v);
+    }
+
+    TTipoColuna tipoColuna(const QSqlQuery &consulta, int i) const override
+    {
+        // SQLite keeps the declared type of a column taken from a table; Qt maps only a few of them
+        const QVariant h = consulta.result() ? consulta.result()->handle() : QVariant();
+        if (h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0) {
+            sqlite3_stmt *comando = *static_cast<sqlite3_stmt *const *>(h.constData());
+            const char *declarado = comando ? sqlite3_column_decltype(comando, i) : nullptr;
+            if (declarado) {
+                const QString t = QString::fromUtf8(declarado).toUpper();
+                if (t.contains(QLatin1String("INT")))
+                    return TTipoColuna::Inteiro;
+                if (t.contains(QLatin1String("DATE")) || t.contains(QLatin1String("TIME")))
+                    return TTipoColuna::DataHora;
+                if (t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("FLOA")) ||
+                    t.contains(QLatin1String("DOUB")) || t.contains(QLatin1String("NUM")) ||
+                    t.contains(QLatin1String("DEC")))
+                    return TTipoColuna::Flutuante;
+                if (t.contains(QLatin1String("BLOB")))
+                    return TTipoColuna::Outro;
+                return TTipoColuna::Texto;
+            }
+        }
+        // an expression: the kind of the current row's value
+        if (!consulta.isValid())
+            return TTipoColuna::Texto;
+        const QVariant valor = consulta.value(i);
+        switch (valor.metaType().id()) {
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+            return TTipoColuna::Inteiro;
+        case QMetaType::Double:
+            return TTipoColuna::Flutuante;
+        case QMetaType::QByteArray:
+            return TTipoColuna::Outro;
+        default:
+            return doBanco(valor).isDataHora() ? TTipoColuna::DataHora : TTipoColuna::Texto;
+        }
     }
 
     static sqlite3 *manipulador(const QSqlDatabase &db)
@@ -456,6 +497,33 @@ public:
         return QStringLiteral("TO_CHAR(%1, 'FM999G999G999G990D%2', 'NLS_NUMERIC_CHARACTERS='',.''')")
             .arg(expressao, QString(decimais, QLatin1Char('0')));
     }
+
+    bool formataLayoutFixoNoModulo() const override { return false; }
+    QString colunaLayoutFixo(bool variavel, TTipoColuna tipo, const QString &conteudo, const TValor &formato,
+                             const TValor &tamanho, int registro) const override
+    {
+        const QString t = tamanho.isNullOuVazio() ? QStringLiteral("NULL") : tamanho.comoTexto();
+        const QString x = QStringLiteral(" AS X") + QString::number(registro);
+        if (!variavel)
+            return QStringLiteral("RPAD(") + literalSql(conteudo) + QStringLiteral(", ") + t +
+                   QLatin1Char(')') + x;
+        const QString c = identificadorSql(conteudo);
+        const QString f = literalSql(formato.comoTexto());
+        switch (tipo) {
+        case TTipoColuna::Inteiro:
+        case TTipoColuna::Flutuante:
+            return QStringLiteral("RPAD(TRIM(TO_CHAR(") + c + QStringLiteral(", ") + f +
+                   QStringLiteral(", 'NLS_NUMERIC_CHARACTERS='',.''')), ") + t + QLatin1Char(')') + x;
+        case TTipoColuna::DataHora:
+            return QStringLiteral("RPAD(TO_CHAR(") + c + QStringLiteral(" , ") + f + QStringLiteral("), ") +
+                   t + QLatin1Char(')') + x;
+        case TTipoColuna::Texto:
+            return QStringLiteral("RPAD(") + c + QStringLiteral(", ") + t + QLatin1Char(')') + x;
+        case TTipoColuna::Outro:
+            break;
+        }
+        return QString();
+    }
 };
 
 } // namespace
@@ -471,4 +539,60 @@ std::unique_ptr<TDialeto> CriaDialeto(const QString &serverName)
     if (s.isEmpty())
         throw EErro(QStringLiteral("O SERVER NAME da conexão está vazio."));
     return std::make_unique<TDialetoOracle>();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fixed-width labels
+
+TTipoColuna TDialeto::tipoColuna(const QSqlQuery &consulta, int i) const
+{
+    switch (consulta.record().field(i).metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return TTipoColuna::Inteiro;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return TTipoColuna::Flutuante;
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+    case QMetaType::QTime:
+        return TTipoColuna::DataHora;
+    case QMetaType::QString:
+    case QMetaType::QChar:
+        return TTipoColuna::Texto;
+    default:
+        return TTipoColuna::Outro;
+    }
+}
+
+QString TDialeto::colunaLayoutFixo(bool variavel, TTipoColuna tipo, const QString &conteudo, const TValor &,
+                                   const TValor &, int registro) const
+{
+    // the value as it is; the module pads and formats it as Oracle would
+    const QString x = QStringLiteral(" AS X") + QString::number(registro);
+    if (!variavel)
+        return literalSql(conteudo) + x;
+    if (tipo == TTipoColuna::Outro)
+        return QString();
+    return identificadorSql(conteudo) + x;
+}
+
+QString TDialeto::identificadorSql(const QString &nome)
+{
+    QString n = nome;
+    n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+QString TDialeto::literalSql(const QString &texto)
+{
+    QString t = texto;
+    t.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + t + QLatin1Char('\'');
 }

@@ -18,6 +18,18 @@ struct TParametrosConexao
     QMap<QString, QString> Params;
 };
 
+// Kind of a result column, as the fixed-width labels tell numbers, dates and texts apart.
+enum class TTipoColuna
+{
+    Inteiro,
+    Flutuante,
+    DataHora,
+    Texto,
+    Outro
+};
+
+class QSqlQuery;
+
 // The ERP schemas, in creation order.
 const QStringList &EsquemasERP();
 
@@ -86,6 +98,22 @@ public:
     virtual TValor doBanco(const QSqlQuery &q, int coluna) const;
     // A value read without its column (a driver value alone).
     virtual TValor doBanco(const QVariant &v) const { return TValor::deVariant(v); }
+
+    // ---- fixed-width labels
+    // Kind of column i of a query that has been run (its declared type; where the backend declares
+    // none, the kind of the current row's value).
+    virtual TTipoColuna tipoColuna(const QSqlQuery &consulta, int i) const;
+    // The column of one field of a fixed-width layout, named X<registro>. variavel: the field takes the
+    // label query's column conteudo (of kind tipo); otherwise it is the fixed text conteudo. Oracle
+    // formats and pads it itself (RPAD/TO_CHAR); the other backends hand the value back as it is and
+    // the module formats it with Oracle's rules (formataLayoutFixoNoModulo). Empty when the field
+    // gives no column (a column of another kind).
+    virtual QString colunaLayoutFixo(bool variavel, TTipoColuna tipo, const QString &conteudo,
+                                     const TValor &formato, const TValor &tamanho, int registro) const;
+    virtual bool formataLayoutFixoNoModulo() const { return true; }
+    // A name as a delimited identifier and a text as a literal, inner quotes doubled.
+    static QString identificadorSql(const QString &nome);
+    static QString literalSql(const QString &texto);
 };
 
 // An ORDER BY key over a nullable column in the ERP's order: Nulls last in ascending order, as

@@ -73,4 +73,19 @@ public:
     void ativaTimer(const QString &c, bool ativo) override { timers[c] = ativo; }
     void ajustaBarraFerramentas() override { eventos << QStringLiteral("ajustaBarraFerramentas"); }
     void processaEventos() override {}
+
+    // labels: the printer dialog answers with the queued port (none queued: the dialog is left with Sair)
+    QQueue<QString> respostasImpressora;
+    // the port the printer dialog was opened with, each time
+    QStringList portasOferecidas;
+    void mensagemCaixa(const QString &texto) override { eventos << QStringLiteral("mensagemCaixa ") + texto; }
+    bool escolheImpressora(QString &porta) override
+    {
+        portasOferecidas << porta;
+        if (respostasImpressora.isEmpty())
+            return false;
+        porta = respostasImpressora.dequeue();
+        return true;
+    }
+    void impressaoGRF() override { eventos << QStringLiteral("impressaoGRF"); }
 };

@@ -1,0 +1,399 @@
+// The identification label of the checkpoint: the label of each registered animal, the reprints of
+// the day's last label and of any sequence of the day, the printer choice and the GRF graphics.
+
+#include "checkpoint/U_PontoControleLogica.h"
+
+#include "data/Consulta.h"
+#include "data/Dialeto.h"
+#include "data/Erro.h"
+#include "data/Formato.h"
+#include "data/Transacao.h"
+#include "data/U_FuncoesGerais.h"
+#include "data/U_Global_Library.h"
+#include "labels/U_EtiquetaZPLD7.h"
+#include "labels/U_FormatoOracle.h"
+#include "labels/U_SaidaImpressora.h"
+
+#include <optional>
+
+namespace {
+
+const QString TextoSemLayout =
+    QStringLiteral("É necessário informar o layout a ser impresso no programa \"Parâmetros Compra de Gado\" "
+                   "- Aba \"Abate\" - "
+                   "\"Rastreabilidade\" - \"Ponto de Controle\" - Campo \"Layout Etiqueta Identificação!");
+
+QString textoLayoutInativo(const QString &id)
+{
+    return QStringLiteral("O Layout (") + id +
+           QStringLiteral(
+               ") parametrizado nos Parâmetros de Compra Gado, encontrasse \"Inativo\", alterar o Layout "
+               "no cadastro de Parâmetros de Compra Gado!");
+}
+
+QString textoSemSql(const QString &id)
+{
+    return QStringLiteral("É necessário informar o SQL para o Layout ") + id +
+           QStringLiteral(
+               ", informado em: \"Parâmetros Compra de Gado\" - Aba \"Abate\" - \"Rastreabilidade\" - "
+               "\"Ponto de Controle\" - Campo \"Layout Etiqueta Identificação!");
+}
+
+// The registration a label is printed for.
+struct TRegistroEtiqueta
+{
+    TValor idRegistroAbate;
+    TValor cracha;
+};
+
+// One field of a fixed-width layout that became a column of the printing query.
+struct TCampoLayoutFixo
+{
+    bool variavel = false;
+    TTipoColuna tipo = TTipoColuna::Texto;
+    QString conteudo;
+    TValor formato;
+    TValor tamanho;
+};
+
+void ligaParametros(TConsultaEtiqueta &consulta, const TRegistroEtiqueta &registro, const QDate &dataAbate,
+                    int empresa)
+{
+    consulta.liga(QStringLiteral("ID_REGISTRO_ABATE"), TTipoDadoEtiqueta::Float, registro.idRegistroAbate);
+    consulta.liga(QStringLiteral("CRACHA"), TTipoDadoEtiqueta::String, registro.cracha);
+    consulta.liga(QStringLiteral("DATA_ABATE"), TTipoDadoEtiqueta::DataHora, TValor(dataAbate));
+    consulta.liga(QStringLiteral("EMPRESA"), TTipoDadoEtiqueta::Float, TValor(double(empresa)));
+}
+
+// Runs a label query with its parameters as they are bound.
+void abreConsulta(TConsulta &q, const TConsultaEtiqueta &consulta)
+{
+    q.sql(consulta.textoSql());
+    for (const TConsultaEtiqueta::TParametro &p : consulta.Params())
+        LigaParametroEtiqueta(q, p.nome, p.tipo, p.valor);
+    q.abre();
+}
+
+std::optional<QString> textoOuNulo(const TValor &v)
+{
+    if (v.isNullOuVazio())
+        return std::nullopt;
+    return v.comoTexto();
+}
+
+std::optional<int> tamanhoDoCampo(const TValor &tamanho)
+{
+    if (tamanho.isNullOuVazio())
+        return std::nullopt;
+    return int(tamanho.comoInteiro());
+}
+
+// The field's text as Oracle's RPAD/TRIM/TO_CHAR of the layout gives it.
+QString formataCampo(const TCampoLayoutFixo &campo, const TValor &valor)
+{
+    const std::optional<int> tamanho = tamanhoDoCampo(campo.tamanho);
+    std::optional<QString> texto;
+    if (!campo.variavel) {
+        texto = textoOuNulo(TValor(campo.conteudo));
+    } else if (!valor.isNullOuVazio()) {
+        const QString formato = campo.formato.isNullOuVazio() ? QString() : campo.formato.comoTexto();
+        switch (campo.tipo) {
+        case TTipoColuna::Inteiro:
+        case TTipoColuna::Flutuante:
+            texto = TrimOracle(ToCharNumero(valor.comoNumero(), formato));
+            break;
+        case TTipoColuna::DataHora:
+            texto = ToCharData(valor.comoDataHora(), formato);
+            break;
+        case TTipoColuna::Texto:
+        case TTipoColuna::Outro:
+            texto = textoOuNulo(valor);
+            break;
+        }
+    }
+    return RpadOracle(texto, tamanho).value_or(QString());
+}
+
+// The record of a column of the printing query: its name up to the first underscore.
+QString registroDaColuna(const QString &nome)
+{
+    const qsizetype p = nome.indexOf(QLatin1Char('_'));
+    return (p < 0 ? nome : nome.left(p)).toUpper();
+}
+
+// The fixed-width label: a line per record of the layout, the fields of each line side by side.
+void imprimeLayoutFixo(const TConsultaEtiqueta &consultaEtiqueta, double idLayout, const QString &porta)
+{
+    const QString id = NumeroParaTexto(idLayout);
+    const QString sqlLayout = consultaEtiqueta.textoSql();
+
+    // 1. the label query, only for the kinds of its columns
+    QHash<QString, TTipoColuna> tipos;
+    {
+        TConsulta q;
+        abreConsulta(q, consultaEtiqueta);
+        for (int c = 0; c < q.numCampos(); ++c)
+            tipos.insert(q.nomeCampo(c), q.tipoCampo(c));
+    }
+
+    // 2-3. the printing query, one column per field
+    QString colunas;
+    QList<TCampoLayoutFixo> campos;
+    TConsulta qCampos;
+    const TDialeto &dialeto = qCampos.dialeto();
+    qCampos.sql(QStringLiteral(
+        "SELECT R.ORDEM ORDEM_REGISTRO, L.TIPO, L.FORMATO, L.TAMANHO, L.CONTEUDO "
+        "FROM ZELTA_VEN.LAYOUT_EXP_CAMPO L "
+        "JOIN ZELTA_VEN.LAYOUT_EXP_REGISTRO R ON R.ID_LAYOUT_EXP_REGISTRO = L.ID_LAYOUT_EXP_REGISTRO "
+        "WHERE R.ID_LAYOUT_EXP = :ID_LAYOUT_EXP "
+        "ORDER BY CASE WHEN R.ORDEM IS NULL THEN 1 ELSE 0 END, R.ORDEM, "
+        "CASE WHEN L.ORDEM IS NULL THEN 1 ELSE 0 END, L.ORDEM"));
+    qCampos.param(QStringLiteral("ID_LAYOUT_EXP"), qint64(std::llround(idLayout)));
+    qCampos.abre();
+    while (!qCampos.eof()) {
+        TCampoLayoutFixo campo;
+        campo.variavel = qCampos.campo(QStringLiteral("TIPO")).comoTexto() == QLatin1String("V");
+        campo.conteudo = qCampos.campo(QStringLiteral("CONTEUDO")).comoTexto();
+        campo.formato = qCampos.campo(QStringLiteral("FORMATO"));
+        campo.tamanho = qCampos.campo(QStringLiteral("TAMANHO"));
+        const TValor ordem = qCampos.campo(QStringLiteral("ORDEM_REGISTRO"));
+        const int registro = ordem.isNullOuVazio() ? 0 : int(ordem.comoInteiro());
+        if (campo.variavel) {
+            // the field names a column of the label query, exactly as the query names it
+            if (!tipos.contains(campo.conteudo))
+                throw EErro(
+                    QStringLiteral("O campo \"") + campo.conteudo +
+                    QStringLiteral("\" do Layout Etiqueta (") + id +
+                    QStringLiteral(") não é uma coluna do Comando SQL do layout. Por favor verifique."));
+            campo.tipo = tipos.value(campo.conteudo);
+        }
+        const QString expressao = dialeto.colunaLayoutFixo(campo.variavel, campo.tipo, campo.conteudo,
+                                                           campo.formato, campo.tamanho, registro);
+        if (!expressao.isEmpty()) {
+            colunas += (campos.isEmpty() ? QStringLiteral("SELECT ") : QStringLiteral(", ")) + expressao;
+            campos.append(campo);
+        }
+        qCampos.proximo();
+    }
+    const QString alias = dialeto.aliasSubconsulta(QStringLiteral("q"));
+    const QString impressao =
+        campos.isEmpty() ? QStringLiteral("SELECT NULL LINHA FROM (") + sqlLayout + QLatin1Char(')') + alias
+                         : colunas + QStringLiteral("   FROM (") + sqlLayout + QLatin1Char(')') + alias;
+
+    // 4. the printing query with the same parameters
+    TConsultaEtiqueta consultaImpressao;
+    consultaImpressao.sql(impressao);
+    for (const TConsultaEtiqueta::TParametro &p : consultaEtiqueta.Params())
+        consultaImpressao.liga(p.nome, p.tipo, p.valor);
+    TConsulta q;
+    abreConsulta(q, consultaImpressao);
+
+    // 5-7. the lines; the output is closed and the use recorded however this ends
+    const bool formataAqui = dialeto.formataLayoutFixoNoModulo() && !campos.isEmpty();
+    std::optional<TSaidaImpressora> saida;
+    try {
+        saida.emplace(porta, TCodificacaoTexto::Ansi);
+        saida->Abre();
+        QStringList nomes;
+        for (int c = 0; c < q.numCampos(); ++c)
+            nomes << q.nomeCampo(c);
+        while (!q.eof()) {
+            QString linha;
+            for (int c = 0; c < nomes.size(); ++c) {
+                const TValor valor = q.campo(c);
+                const QString texto = formataAqui ? formataCampo(campos.at(c), valor) : valor.comoTexto();
+                if (c > 0 && registroDaColuna(nomes.at(c)) != registroDaColuna(nomes.at(c - 1))) {
+                    saida->Escreve(SemBrancosNasPontas(linha));
+                    linha = texto;
+                } else {
+                    linha += texto;
+                }
+            }
+            saida->Escreve(SemBrancosNasPontas(linha));
+            q.proximo();
+        }
+        saida->Fecha();
+    } catch (...) {
+        try {
+            if (saida)
+                saida->Fecha();
+        } catch (const std::exception &) {
+            // the failure that stopped the label is the one reported
+        }
+        try {
+            SetarDataUtilizacaoLayout(idLayout);
+        } catch (const std::exception &) {
+        }
+        throw;
+    }
+    SetarDataUtilizacaoLayout(idLayout);
+}
+
+} // namespace
+
+void TPontoControleLogica::ImprimeEtiquetaIdentificacao()
+{
+    const bool impressaoNormal = !segundaVia && !ultimaEtiqueta;
+    // 4. however the print ends, the modes are cleared
+    struct TFimImpressao
+    {
+        TPontoControleLogica &logica;
+        ITelaPontoControle &tela;
+        ~TFimImpressao()
+        {
+            const bool eraSegundaVia = logica.segundaVia;
+            logica.segundaVia = false;
+            logica.ultimaEtiqueta = false;
+            if (eraSegundaVia) {
+                tela.defineTexto(QStringLiteral("edtSequenciaAbate"), QString());
+                tela.mostra(QStringLiteral("PanelSequenciaAbate"), false);
+            }
+        }
+    } fim{*this, FTela};
+
+    try {
+        // 1. the registration
+        TRegistroEtiqueta registro{RegistroAbate.idRegistroAbate, RegistroAbate.numeroCracha};
+        if (ultimaEtiqueta) {
+            TConsulta q;
+            q.sql(QStringLiteral(
+                "SELECT * FROM zelta_pec.registro_abate WHERE data_abate = :data_abate "
+                "AND codigo_empresa = :codigo_empresa AND sequencia_abate = "
+                "(SELECT MAX(sequencia_abate) FROM zelta_pec.registro_abate "
+                "WHERE data_abate = :data_abate_dia AND codigo_empresa = :codigo_empresa_dia)"));
+            q.param(QStringLiteral("data_abate"), TValor(dataAbate()));
+            q.param(QStringLiteral("codigo_empresa"), double(Parametros.defaultCompany));
+            q.param(QStringLiteral("data_abate_dia"), TValor(dataAbate()));
+            q.param(QStringLiteral("codigo_empresa_dia"), double(Parametros.defaultCompany));
+            q.abre();
+            // a day without registrations: the label of id 0
+            registro.idRegistroAbate = q.eof() ? TValor(0.0) : q.campo(QStringLiteral("id_registro_abate"));
+            registro.cracha = q.eof() ? TValor(QString()) : q.campo(QStringLiteral("CRACHA"));
+        } else if (segundaVia) {
+            bool ok = false;
+            const double sequencia = TextoParaNumero(FTela.texto(QStringLiteral("edtSequenciaAbate")), &ok);
+            TConsulta q;
+            q.sql(QStringLiteral(
+                "SELECT * FROM zelta_pec.registro_abate WHERE data_abate = :data_abate "
+                "AND sequencia_abate = :sequencia_abate AND codigo_empresa = :codigo_empresa"));
+            q.param(QStringLiteral("data_abate"), TValor(dataAbate()));
+            q.param(QStringLiteral("sequencia_abate"), ok ? TValor(sequencia) : TValor::Nulo());
+            q.param(QStringLiteral("codigo_empresa"), double(Parametros.defaultCompany));
+            q.abre();
+            if (q.eof()) {
+                FTela.mensagemCaixa(QStringLiteral("Etiqueta não encontrada"));
+                return;
+            }
+            registro.idRegistroAbate = q.campo(QStringLiteral("id_registro_abate"));
+            registro.cracha = q.campo(QStringLiteral("CRACHA"));
+        }
+
+        // 2. the layout
+        const TValor &idLayout = Parametros.idLayoutEtqIdentificaAbate;
+        if (idLayout.isNullOuVazio()) {
+            FTela.aviso(TextoSemLayout, 15, false);
+            throw EImpressaoAbandonada();
+        }
+        if (Eh(Parametros.layout_etiqueta_ativo, TValor(0))) {
+            FTela.aviso(textoLayoutInativo(idLayout.comoTexto()), 15, false);
+            throw EImpressaoAbandonada();
+        }
+        const QString idTexto = QString::number(idLayout.comoInteiro());
+        const TValor sqlLayout =
+            BuscaValor(QStringLiteral("ZELTA_VEN.LAYOUT_EXP"), QStringLiteral("SQL"),
+                       QStringLiteral("ID_LAYOUT_EXP"), TValor(idTexto), QStringLiteral("ATIVO = 1"));
+        if (sqlLayout.isNull() || SemBrancosNasPontas(sqlLayout.comoTexto()).isEmpty()) {
+            FTela.aviso(textoSemSql(idLayout.comoTexto()), 15, false);
+            throw EImpressaoAbandonada();
+        }
+
+        // 3. the label query with the registration's values
+        TConsultaEtiqueta Q_SQL;
+        Q_SQL.sql(sqlLayout.comoTexto());
+        ligaParametros(Q_SQL, registro, dataAbate(), Parametros.defaultCompany);
+
+        // 5. the print
+        if (Eh(Parametros.novo_layout, TValor(1)))
+            ImprimeEtiquetaZPL(Q_SQL, Parametros.portaImpressora, QString(), idLayout.comoNumero());
+        else
+            imprimeLayoutFixo(Q_SQL, idLayout.comoNumero(), Parametros.portaImpressora);
+        vImprimiuEtiqueta = true;
+    } catch (const std::exception &e) {
+        const auto *erro = dynamic_cast<const EErro *>(&e);
+        const QString texto = erro ? erro->mensagem() : QString::fromUtf8(e.what());
+        mensagem(QStringLiteral("Atenção! Falha na Impressão da Etiqueta! Sequência: ") +
+                     RegistroAbate.sequenciaAbate.comoTexto(),
+                 Cor::Vermelho);
+        QString tecnica = QStringLiteral("Mensagem Técnica: ") + texto;
+        if (impressaoNormal) {
+            // the registration goes, with its anomaly history, committed on its own: the confirmation
+            // had already committed it
+            try {
+                TTransacao transacao(*TGlobal_Library::instancia());
+                TConsulta historico;
+                historico.sql(QStringLiteral(
+                    "delete from zelta_pec.historico_anomalia where id_registro_abate = :id_registro_abate"));
+                historico.param(QStringLiteral("id_registro_abate"), RegistroAbate.idRegistroAbate);
+                historico.executa();
+                TConsulta registro;
+                registro.sql(QStringLiteral(
+                    "delete from zelta_pec.registro_abate where id_registro_abate = :id_registro_abate"));
+                registro.param(QStringLiteral("id_registro_abate"), RegistroAbate.idRegistroAbate);
+                registro.executa();
+                transacao.confirma();
+            } catch (const EErro &exclusao) {
+                tecnica += QStringLiteral(" (o registro de abate não pôde ser excluído: ") +
+                           exclusao.mensagem() + QLatin1Char(')');
+            }
+        }
+        FTela.defineTexto(QStringLiteral("lblMensagemTecnica"), tecnica);
+        FTela.defineCorFonte(QStringLiteral("lblMensagemTecnica"), Cor::Branco);
+        FTela.defineTamanhoFonte(QStringLiteral("lblMensagemTecnica"), 11);
+        throw;
+    }
+}
+
+void TPontoControleLogica::B_UltimaEtiquetaClick()
+{
+    if (!Eh(Parametros.metodoIdentificaAnimalAbate, TValor("E")))
+        return;
+    ultimaEtiqueta = true;
+    ImprimeEtiquetaIdentificacao();
+}
+
+void TPontoControleLogica::B_SegundaViaClick()
+{
+    if (!Eh(Parametros.metodoIdentificaAnimalAbate, TValor("E")))
+        return;
+    segundaVia = true;
+    FTela.mostra(QStringLiteral("PanelSequenciaAbate"), true);
+    FTela.defineCorFonte(QStringLiteral("edtSequenciaAbate"), Cor::Azul);
+    FTela.foca(QStringLiteral("edtSequenciaAbate"), false);
+}
+
+void TPontoControleLogica::edtSequenciaAbateEnter()
+{
+    bool ok = false;
+    const double sequencia = TextoParaNumero(FTela.texto(QStringLiteral("edtSequenciaAbate")), &ok);
+    if (ok && sequencia > 0) {
+        ImprimeEtiquetaIdentificacao();
+        return;
+    }
+    FTela.mostra(QStringLiteral("PanelSequenciaAbate"), false);
+    FTela.defineTexto(QStringLiteral("edtSequenciaAbate"), QString());
+    segundaVia = false;
+}
+
+void TPontoControleLogica::B_ImpressoraClick()
+{
+    QString porta = Parametros.portaImpressora;
+    if (FTela.escolheImpressora(porta))
+        Parametros.portaImpressora = porta;
+}
+
+void TPontoControleLogica::B_CarregarGRFClick()
+{
+    LimpaClausulaIn(99);
+    InsereClausulaIn(99, QVariant(FLayout_EXP_GRF));
+    FTela.impressaoGRF();
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QMutex>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QThread>
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// The printer ports of a label test, as a plant maps them: a settings file maps the Windows port
+// names to files. LPT1 is a plain file (one print: the file holds it); LPT2 is a named pipe read by a
+// thread, so that every label of a print is kept in order; LPT3 leads to a folder that does not exist.
+class TPortasTeste
+{
+public:
+    TPortasTeste()
+    {
+        const QString ini = FPasta.filePath(QStringLiteral("pontocontrole1.ini"));
+        {
+            QSettings s(ini, QSettings::IniFormat);
+            s.setValue(QStringLiteral("Portas/LPT1"), arquivoLpt1());
+            s.setValue(QStringLiteral("Portas/LPT2"), filaLpt2());
+            s.setValue(QStringLiteral("Portas/LPT3"), FPasta.filePath(QStringLiteral("nao-existe/lpt3")));
+        }
+        QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        qputenv("PONTOCONTROLE_SETTINGS", ini.toLocal8Bit());
+        ::mkfifo(QFile::encodeName(filaLpt2()).constData(), 0600);
+        FLeitor = QThread::create([this] { le(); });
+        FLeitor->start();
+    }
+
+    ~TPortasTeste()
+    {
+        recolheLpt2();
+        delete FLeitor;
+    }
+
+    QString arquivoLpt1() const { return FPasta.filePath(QStringLiteral("lpt1.prn")); }
+    QString filaLpt2() const { return FPasta.filePath(QStringLiteral("lpt2.fifo")); }
+
+    // What LPT1 holds now (empty when nothing was written: the file is not there).
+    QByteArray lpt1() const
+    {
+        QFile f(arquivoLpt1());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    bool lpt1Existe() const { return QFile::exists(arquivoLpt1()); }
+
+    // Everything written to LPT2 up to now; the reader stops, so call it once, after the print.
+    QByteArray recolheLpt2()
+    {
+        if (FLeitor->isRunning()) {
+            FParar = true;
+            // wakes the reader up with an empty writer until it has seen the stop
+            while (!FLeitor->wait(5)) {
+                const int fd = ::open(QFile::encodeName(filaLpt2()).constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0)
+                    ::close(fd);
+            }
+        }
+        QMutexLocker trava(&FTrava);
+        return FLpt2;
+    }
+
+private:
+    void le()
+    {
+        const QByteArray caminho = QFile::encodeName(filaLpt2());
+        while (!FParar) {
+            const int fd = ::open(caminho.constData(), O_RDONLY);
+            if (fd < 0) {
+                if (errno == EINTR)
+                    continue;
+                return;
+            }
+            char bloco[4096];
+            for (;;) {
+                const ssize_t n = ::read(fd, bloco, sizeof bloco);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    break;
+                QMutexLocker trava(&FTrava);
+                FLpt2.append(bloco, n);
+            }
+            ::close(fd);
+        }
+    }
+
+    QTemporaryDir FPasta;
+    QThread *FLeitor = nullptr;
+    std::atomic<bool> FParar{false};
+    QMutex FTrava;
+    QByteArray FLpt2;
+};

@@ -248,7 +248,8 @@ void TPontoControleLogica::ProcessaCodigo(const QString &codigo)
 {
     FTela.defineTexto(QStringLiteral("lblMensagem"), QString());
     FTela.defineTexto(QStringLiteral("lblMensagemTecnica"), QString());
-    QString t = codigo.trimmed();
+    // a reader's NUL bytes are no part of any code (and no text column can hold them)
+    QString t = QString(codigo).remove(QChar(0)).trimmed();
     const auto executa = [this](int passo) {
         operacaoTela.atalhoAcionado = passo;
         ExecutaAtalho();

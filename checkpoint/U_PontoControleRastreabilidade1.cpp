@@ -29,24 +29,10 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QValidator>
 
 QPointer<TF_PontoControleRastreabilidade1> F_PontoControleRastreabilidade1;
 
 namespace {
-// Upper case, whatever sets the text (the reader or a program).
-class TValidadorMaiusculas : public QValidator
-{
-public:
-    using QValidator::QValidator;
-    State validate(QString &texto, int &) const override
-    {
-        texto = texto.toUpper();
-        return Acceptable;
-    }
-    void fixup(QString &texto) const override { texto = texto.toUpper(); }
-};
-
 // virtual-key code of a Qt key (Windows codes, as the checkpoint's steps use them)
 int teclaVirtual(const QKeyEvent *e)
 {
@@ -346,7 +332,10 @@ void TF_PontoControleRastreabilidade1::montaTela()
         rfidEdit->setMaxLength(15);
         // identifiers read as the tags print them, in capitals; the field only shows what the reader
         // read, so it never takes the keys
-        rfidEdit->setValidator(new TValidadorMaiusculas(rfidEdit));
+        connect(rfidEdit, &QLineEdit::textChanged, rfidEdit, [rfidEdit](const QString &texto) {
+            if (texto != texto.toUpper())
+                rfidEdit->setText(texto.toUpper());
+        });
         rfidEdit->setFocusPolicy(Qt::NoFocus);
     }
     // F4 badge, F5 sex

@@ -86,6 +86,10 @@ public:
     // a warning box with a caption and a single OK button
     virtual void advertencia(const QString &titulo, const QString &texto) = 0;
 
+    // key preview: the form sees keys before the focused field (the keyboard-wedge scanner works
+    // only while it is on)
+    virtual void defineKeyPreview(bool ligado) { (void)ligado; }
+
     // toolbar packing and repaint with pending events
     virtual void ajustaBarraFerramentas() = 0;
     virtual void processaEventos() = 0;

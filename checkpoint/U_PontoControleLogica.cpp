@@ -1,5 +1,7 @@
 #include "checkpoint/U_PontoControleLogica.h"
 
+#include "checkpoint/U_PontoControleConsultas.h"
+
 #include "data/Consulta.h"
 #include "data/Dialeto.h"
 #include "data/Erro.h"
@@ -361,6 +363,9 @@ void TPontoControleLogica::AjustaLayoutTela()
     } else if (Eh(g, TValor(0))) {
         const int w = largura("pnlGeneroContainer");
         FTela.mostra(QStringLiteral("pnlGeneroContainer"), false);
+        // the stamp's column takes the genre's place at the start of the row
+        FTela.defineMedida(QStringLiteral("pnlCarimboContainer"), TMedida::Esquerda,
+                           FTela.medida(QStringLiteral("pnlGeneroContainer"), TMedida::Esquerda));
         FTela.defineMedida(QStringLiteral("pnlAtalhoCarimbo"), TMedida::Esquerda,
                            FTela.medida(QStringLiteral("pnlAtalhoRaca"), TMedida::Esquerda));
         FTela.defineMedida(QStringLiteral("pnlCarimbo"), TMedida::Esquerda,
@@ -398,12 +403,6 @@ void TPontoControleLogica::FormClose()
 
 // ---------------------------------------------------------------------------------------------
 // Classification pieces the lot steps call
-
-void TPontoControleLogica::CarregaRegrasDesclassificacao()
-{
-    // The destination's disqualification rules are loaded with the classification of the animal;
-    // until then a lot change has nothing to reload here.
-}
 
 void TPontoControleLogica::CarregaCarimbos(const TValor &idLoteAbate)
 {
@@ -470,6 +469,7 @@ void TPontoControleLogica::ExecutaAtalho()
 {
     FechaListas();
     DesabilitaCampos();
+    FCampoEsperado.clear();
     const bool siglaAnterior = SiglaRastreabilidade.contem(vDIAOld);
 
     switch (operacaoTela.atalhoAcionado) {
@@ -513,7 +513,8 @@ void TPontoControleLogica::ExecutaAtalho()
             FTela.mostra(QStringLiteral("pnlAguardandoBrinco"), false);
             FTela.habilita(QStringLiteral("pnlBrinco"), true);
             FTela.habilita(QStringLiteral("edtBrinco"), true);
-            FTela.foca(QStringLiteral("edtBrinco"), true);
+            FCampoEsperado = QStringLiteral("edtBrinco");
+            FTela.foca(FCampoEsperado, true);
         } else {
             operacaoTela.atalhoAcionado = Atalho::F3;
             mensagem(QStringLiteral("Selecione o Lote para informar o Brinco!"));
@@ -543,27 +544,19 @@ void TPontoControleLogica::ExecutaAtalho()
         RegistroAbate.id_recebimento_gado = TValor::Nulo();
         break;
 
-    case Atalho::F1:
-    case Atalho::F11:
-        // typification and quality are taken only when their row is shown
-        if (!FTela.visivel(QStringLiteral("pnlTipificacaoQualidade")))
-            return;
-        break;
-    case Atalho::F9:
-        if (!FTela.visivel(QStringLiteral("pnlGeneroContainer")))
-            return;
-        break;
-    case Atalho::F10:
-        if (!FTela.visivel(QStringLiteral("pnlCarimboContainer")))
-            return;
-        break;
-
     default:
+        if (!executaPassoCampo(operacaoTela.atalhoAcionado))
+            return;
         break;
     }
 
     PintaAnomalias();
     AtualizaConfirma();
+    if (operacaoTela.atalhoAcionado == Atalho::F12)
+        btnConfirmaClick();
+    // a step that waits for no field leaves the keys to the form (and to the keyboard-wedge scanner)
+    if (FCampoEsperado.isEmpty())
+        FTela.foca(QStringLiteral("Form"), false);
     FTela.processaEventos();
 }
 
@@ -680,7 +673,9 @@ void TPontoControleLogica::FormKeyDown(int tecla, bool shift, bool ctrl)
         ExecutaAtalho();
         return;
     }
-    if (shift && ctrl && tecla == 'D')
+    if (shift && ctrl && tecla == 'B')
+        CodigoBarrasManual();
+    else if (shift && ctrl && tecla == 'D')
         AlteraDataAbate();
 }
 

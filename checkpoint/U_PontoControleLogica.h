@@ -9,6 +9,10 @@
 
 #include <QDate>
 #include <QObject>
+#include <memory>
+#include <optional>
+
+struct TConsultasPontoControle;
 
 // The checkpoint's state and operations, apart from its screen: the screen is reached only through
 // ITelaPontoControle. Database errors are not caught here; they reach the caller of the operation.
@@ -75,6 +79,63 @@ public:
     void CarregaCarimbos(const TValor &idLoteAbate);
     void LimpaDesclassificacaoManual();
 
+    // ==== animal identification (U_PontoControleIdentificacao.cpp) ====
+    // The code as the ear-tag step reads it; nullopt when the processing of the code is abandoned
+    // (an ambiguous short number, after its notice).
+    std::optional<QString> NormalizaBrinco(const QString &codigo);
+    void ValidaBrinco(const QString &codigo);
+    void ValidaCracha(const QString &codigo);
+    void ValidaCodigoDigitado();
+    static QString NormalizaTagRFID(const QString &bruto);
+    void TrataLeituraRFID(const QString &bruto);
+    bool VerificaTagRFIDLote();
+    void CarregaGenerosPermitidos(const TValor &idIdade, const TValor &idEspecieGado);
+    // ==== end of animal identification ====
+
+    // ==== classification and disqualification (U_PontoControleClassificacao.cpp) ====
+    void AtualizaFaixaIdade();
+    void AvaliaIdade();
+    void AvaliaSexo();
+    bool AvaliaSexoGta();
+    void AtualizaRaca();
+    void AvaliaRaca();
+    void AtualizaTipificacao();
+    void ConfirmaTipificacao();
+    void AtualizaQualidade();
+    void ConfirmaQualidade();
+    void VerificaIdadeGenero();
+    void AtualizaCarimbo();
+    void MarcaDesclassificacaoCanaleta();
+    void CarregaLinhaAbate();
+    bool IdadeCadastrada(const QString &codigo);
+    bool ExisteClassificacaoPesagem(const TValor &codigoEmpresa, const TValor &idEspecieGado);
+    bool SexoConfereGenero(const TValor &idEspecieGado, const TValor &sexo);
+    // ==== end of classification and disqualification ====
+
+    // ==== entry flow: codes, readers, keys and fields (U_PontoControleFluxo.cpp) ====
+    void ProcessaCodigo(const QString &codigo);
+    // a packet of the barcode reader and of the RFID reader
+    void ComDataPacketPacket(const QString &Str);
+    void ComDataPacketRFIDPacket(const QString &Str);
+    // a character key while the form previews keys (the keyboard-wedge scanner); true when the key
+    // is discarded
+    bool FormKeyPress(QChar tecla, bool enter);
+    void TimerLimpaMensagemTimer();
+    // Shift+Ctrl+B
+    void CodigoBarrasManual();
+    // the confirmation of the animal (F12, the Confirm button, the code "900000")
+    void btnConfirmaClick();
+    // field events: the field got or lost the focus; Enter (Atalho::Enter) or F1-F12 in a field
+    void CampoEntra(const QString &campo);
+    void CampoSai(const QString &campo);
+    void CampoTecla(const QString &campo, int tecla);
+    // a key typed in a lookup list: the arrows (virtual keys 37-40) clear the search, any other key
+    // is appended to it and the first row starting with the search text becomes the current one
+    void CampoDigitaLista(const QString &campo, int teclaVirtual);
+    // the field a step is waiting for input in (empty: none, the form keeps the keys)
+    const QString &campoEsperado() const { return FCampoEsperado; }
+    // ==== end of entry flow ====
+
     // ---- entry flow
     void ExecutaAtalho();
     void DesabilitaCampos();
@@ -120,4 +181,21 @@ private:
     ITelaPontoControle &FTela;
     TLeitoresCodigo FLeitores;
     QDate FDataAbate;
+
+    // ==== entry flow and identification: private state ====
+    // the statements run per animal, prepared once for the life of the screen
+    TConsultasPontoControle &consultas();
+    std::unique_ptr<TConsultasPontoControle> FConsultas;
+    QString FCampoEsperado;
+    // the step machine's own pieces
+    bool executaPassoCampo(int passo);
+    void passoCracha();
+    void proximoPasso();
+    void atualizaMesesIdade();
+    bool leuBrincoOuAvisa(bool voltaAoBrinco);
+    void carregaListaTipificacao();
+    void carregaListaQualidade();
+    bool localizaNaLista(const QString &lista, const QString &coluna, const QString &numero);
+    QString &pesquisaDe(const QString &campo);
+    // ==== end of entry flow and identification: private state ====
 };

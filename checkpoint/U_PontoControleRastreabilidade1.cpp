@@ -5,6 +5,7 @@
 #include "data/Erro.h"
 #include "devices/U_ConfiguracaoPortaSerial.h"
 #include "devices/U_LampadaLeitor.h"
+#include "devices/U_LeitoresCodigo.h"
 #include "dialogs/U_Aviso.h"
 #include "forms/NumEdit.h"
 #include "labels/U_ImpressaoGRF7.h"
@@ -33,6 +34,25 @@
 QPointer<TF_PontoControleRastreabilidade1> F_PontoControleRastreabilidade1;
 
 namespace {
+// virtual-key code of a Qt key (Windows codes, as the checkpoint's steps use them)
+int teclaVirtual(const QKeyEvent *e)
+{
+    const int k = e->key();
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F12)
+        return Atalho::F1 + (k - Qt::Key_F1);
+    if (k == Qt::Key_Return || k == Qt::Key_Enter)
+        return Atalho::Enter;
+    if (k >= Qt::Key_Left && k <= Qt::Key_Down)
+        return 37 + (k - Qt::Key_Left);
+    if (k >= Qt::Key_A && k <= Qt::Key_Z)
+        return k;
+    if (k >= Qt::Key_0 && k <= Qt::Key_9)
+        return k;
+    if (k == Qt::Key_Space)
+        return 32;
+    return 0;
+}
+
 constexpr int AlturaLinha = 70;
 constexpr int LarguraAtalho = 52;
 constexpr int LarguraPrincipal = 894;
@@ -320,6 +340,13 @@ void TF_PontoControleRastreabilidade1::montaTela()
         auto *rfidEdit = campoTexto(QStringLiteral("edtIdentificadorRFID"), painelRfid, 372);
         rfidEdit->setReadOnly(true);
         rfidEdit->setMaxLength(15);
+        // identifiers read as the tags print them, in capitals; the field only shows what the reader
+        // read, so it never takes the keys
+        connect(rfidEdit, &QLineEdit::textChanged, rfidEdit, [rfidEdit](const QString &texto) {
+            if (texto != texto.toUpper())
+                rfidEdit->setText(texto.toUpper());
+        });
+        rfidEdit->setFocusPolicy(Qt::NoFocus);
     }
     // F4 badge, F5 sex
     {
@@ -360,8 +387,11 @@ void TF_PontoControleRastreabilidade1::montaTela()
         legenda->setReadOnly(true);
         legenda->setFocusPolicy(Qt::NoFocus);
         legivelDesabilitado(legenda);
+        // the breed's column, laid out as the stamp's column below it: their lefts compare
+        auto *raca = cria<QWidget>(QStringLiteral("pnlRacaContainer"), linha);
+        raca->setGeometry(492, 0, 392, AlturaLinha);
         lista(QStringLiteral("dblkRaca"),
-              campo(linha, 492, "pnlAtalhoRaca", "F7", "Informar a Raça", "pnlRaca", "Raça", 330), 316);
+              campo(raca, 0, "pnlAtalhoRaca", "F7", "Informar a Raça", "pnlRaca", "Raça", 330), 316);
     }
     // F9 genre and F10 stamp
     {
@@ -394,6 +424,10 @@ void TF_PontoControleRastreabilidade1::montaTela()
         confirma->setAutoFillBackground(true);
         auto *botao = cria<QPushButton>(QStringLiteral("btnConfirma"), confirma);
         botao->setText(QStringLiteral("Confirma"));
+        // F12 confirms from the keyboard: the button never holds the focus, so that the Enter of a
+        // keyboard-wedge code cannot press it
+        botao->setFocusPolicy(Qt::NoFocus);
+        botao->setAutoDefault(false);
         botao->setGeometry(6, 6, 374, AlturaLinha - 20);
         QFont f = botao->font();
         f.setPointSize(16);
@@ -442,6 +476,102 @@ void TF_PontoControleRastreabilidade1::montaTela()
     TimerLimpaMensagem = new QTimer(this);
     TimerLimpaMensagem->setObjectName(QStringLiteral("TimerLimpaMensagem"));
     TimerLimpaMensagem->setInterval(2000);
+    connect(TimerLimpaMensagem, &QTimer::timeout, this,
+            [this] { executaProtegido([this] { FLogica->TimerLimpaMensagemTimer(); }); });
+    connect(botao(QStringLiteral("btnConfirma")), &QPushButton::clicked, this,
+            [this] { executaProtegido([this] { FLogica->btnConfirmaClick(); }); });
+
+    // the readers: each reading is one code for the entry flow
+    connect(&FLogica->leitores(), &TLeitoresCodigo::leitura, this, [this](const QString &texto) {
+        executaProtegido([this, texto] { FLogica->ComDataPacketPacket(texto); });
+    });
+    connect(&FLogica->leitores(), &TLeitoresCodigo::leituraRFID, this, [this](const QString &texto) {
+        executaProtegido([this, texto] { FLogica->ComDataPacketRFIDPacket(texto); });
+    });
+    ligaCampos();
+}
+
+QPushButton *TF_PontoControleRastreabilidade1::botao(const QString &nome) const
+{
+    return qobject_cast<QPushButton *>(FComponentes.value(nome));
+}
+
+void TF_PontoControleRastreabilidade1::ligaCampos()
+{
+    for (const char *nome : {"edtBrinco", "edtCracha", "edtSexo", "edtIdade", "dblkRaca", "DBLkTipificacao",
+                             "DBLkQualidade", "DBLkGenero", "dblkCarimbo", "dblkDesclassificacao"})
+        if (QWidget *w = FComponentes.value(QString::fromLatin1(nome)))
+            FCampos.insert(w, QString::fromLatin1(nome));
+    // an edit by the operator: what was read there no longer stands
+    connect(qobject_cast<QLineEdit *>(FComponentes.value(QStringLiteral("edtBrinco"))),
+            &QLineEdit::textEdited, this, [this] { FLogica->operacaoTela.leuBrinco = false; });
+    connect(qobject_cast<QLineEdit *>(FComponentes.value(QStringLiteral("edtCracha"))),
+            &QLineEdit::textEdited, this, [this] { FLogica->operacaoTela.leuCracha = false; });
+}
+
+void TF_PontoControleRastreabilidade1::defineKeyPreview(bool ligado)
+{
+    setKeyPreview(ligado);
+}
+
+bool TF_PontoControleRastreabilidade1::eventFilter(QObject *objeto, QEvent *evento)
+{
+    // the window-wide filter sees every event of the fields: each is handled once, here
+    const auto campo = FCampos.constFind(objeto);
+    if (campo != FCampos.constEnd() &&
+        (evento->type() == QEvent::FocusIn || evento->type() == QEvent::FocusOut ||
+         evento->type() == QEvent::KeyPress)) {
+        bool consumido = false;
+        const QString nome = *campo;
+        executaProtegido([&] { consumido = eventoCampo(nome, static_cast<QWidget *>(objeto), evento); });
+        if (consumido)
+            return true;
+    }
+    return TCF_Single_Form7::eventFilter(objeto, evento);
+}
+
+bool TF_PontoControleRastreabilidade1::eventoCampo(const QString &campo, QWidget *w, QEvent *evento)
+{
+    if (evento->type() == QEvent::FocusIn) {
+        FLogica->CampoEntra(campo);
+        return false;
+    }
+    if (evento->type() == QEvent::FocusOut) {
+        FLogica->CampoSai(campo);
+        return false;
+    }
+    auto *tecla = static_cast<QKeyEvent *>(evento);
+    if (KeyPreview() && w->window() == this)
+        return false; // the form sees the key first (FormKeyDown)
+    const int vk = teclaVirtual(tecla);
+    if (vk == Atalho::Enter || (vk >= Atalho::F1 && vk <= Atalho::F12)) {
+        FLogica->CampoTecla(campo, vk);
+        return true;
+    }
+    const QString texto = tecla->text();
+    if (campo == QLatin1String("edtBrinco")) {
+        FLogica->operacaoTela.brincoManual = 1;
+        return false;
+    }
+    if (campo == QLatin1String("edtSexo")) {
+        if (tecla->key() == Qt::Key_Backspace)
+            return false;
+        const QString letra = texto.toUpper();
+        if (letra == QLatin1String("M") || letra == QLatin1String("F")) {
+            qobject_cast<QLineEdit *>(w)->setText(letra);
+            FLogica->RegistroAbate.sexo.value = letra;
+        }
+        return true;
+    }
+    if (campo == QLatin1String("edtIdade")) {
+        // the age band is a code of digits
+        return texto.size() == 1 && texto.at(0).isLetter() && texto.at(0).unicode() < 128;
+    }
+    if (qobject_cast<QComboBox *>(w) && vk > 0) {
+        FLogica->CampoDigitaLista(campo, vk);
+        return vk < 37 || vk > 40;
+    }
+    return false;
 }
 
 void TF_PontoControleRastreabilidade1::FormShow()
@@ -458,6 +588,20 @@ void TF_PontoControleRastreabilidade1::closeEvent(QCloseEvent *evento)
     TCF_Single_Form7::closeEvent(evento);
 }
 
+bool TF_PontoControleRastreabilidade1::FormKeyPress(QKeyEvent *evento)
+{
+    // the base form first (Enter is taken there), then the keyboard-wedge buffer
+    const bool enter = evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter;
+    const bool descartada = enter || TCF_Single_Form7::FormKeyPress(evento);
+    const QString texto = evento->text();
+    bool consumida = descartada;
+    executaProtegido([&] {
+        if (FLogica->FormKeyPress(texto.isEmpty() ? QChar() : texto.at(0), descartada))
+            consumida = true;
+    });
+    return consumida;
+}
+
 bool TF_PontoControleRastreabilidade1::FormKeyDown(QKeyEvent *evento)
 {
     const int k = evento->key();
@@ -468,6 +612,8 @@ bool TF_PontoControleRastreabilidade1::FormKeyDown(QKeyEvent *evento)
         tecla = Atalho::F1 + (k - Qt::Key_F1);
     else if (shift && ctrl && k == Qt::Key_D)
         tecla = 'D';
+    else if (shift && ctrl && k == Qt::Key_B)
+        tecla = 'B';
     // Enter in the sequence of a second copy
     if ((k == Qt::Key_Return || k == Qt::Key_Enter) &&
         focusWidget() == FComponentes.value(QStringLiteral("edtSequenciaAbate"))) {

@@ -11,6 +11,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QTimer;
 class TPontoControleLogica;
 
@@ -63,6 +64,7 @@ public:
     void aviso(const QString &texto, int tamanhoFonte, bool somErro) override;
     void advertencia(const QString &titulo, const QString &texto) override;
     void ativaTimer(const QString &componente, bool ativo) override;
+    void defineKeyPreview(bool ligado) override;
     void ajustaBarraFerramentas() override;
     void processaEventos() override;
     void mensagemCaixa(const QString &texto) override;
@@ -71,6 +73,8 @@ public:
 
 protected:
     bool FormKeyDown(QKeyEvent *evento) override;
+    bool FormKeyPress(QKeyEvent *evento) override;
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
     void closeEvent(QCloseEvent *evento) override;
 
 private:
@@ -87,7 +91,14 @@ private:
     QLabel *criaRotulo(const QString &texto, QWidget *pai, int x, int y, int largura);
     void montaTela();
     QWidget *criaLinha(QWidget *pai);
+    // the entry fields' events: focus, Enter and F-keys, key filters, type-ahead
+    void ligaCampos();
+    QPushButton *botao(const QString &nome) const;
+    bool eventoCampo(const QString &campo, QWidget *w, QEvent *evento);
 
+    // entry field widget -> its component name (before the logic: the window-wide event filter looks
+    // at it from the first child on)
+    QHash<QObject *, QString> FCampos;
     std::unique_ptr<TPontoControleLogica> FLogica;
     QHash<QString, QWidget *> FComponentes;
     QHash<QString, TListaTela> FListas;

@@ -152,3 +152,142 @@ TTipoColuna TConsulta::tipoCampo(int i) const
 {
     return dialeto().tipoColuna(FQuery, i);
 }
+
+// ---------------------------------------------------------------------------------------------
+// Kept statements
+
+TConsultaMantida::TConsultaMantida(const QString &texto)
+    : FGeraTexto([texto](const TDialeto &) { return texto; })
+{
+}
+
+TConsultaMantida::TConsultaMantida(std::function<QString(const TDialeto &)> texto)
+    : FGeraTexto(std::move(texto))
+{
+}
+
+TConsultaMantida::~TConsultaMantida()
+{
+    if (FQuery)
+        FQuery->finish();
+}
+
+const TDialeto &TConsultaMantida::dialeto() const
+{
+    return TGlobal_Library::instancia()->dialeto();
+}
+
+void TConsultaMantida::param(const QString &nome, const TValor &valor)
+{
+    const QString marcador = QLatin1Char(':') + nome;
+    const QVariant v = dialeto().paraBanco(valor);
+    for (auto &p : FParametros)
+        if (p.first == marcador) {
+            p.second = v;
+            return;
+        }
+    FParametros.append({marcador, v});
+}
+
+void TConsultaMantida::roda()
+{
+    TGlobal_Library *biblioteca = TGlobal_Library::instancia();
+    if (!biblioteca)
+        throw EErro(QStringLiteral("Não há conexão com o banco de dados."));
+    const QSqlDatabase banco = biblioteca->banco();
+    if (!FQuery || FConexao != banco.connectionName()) {
+        // first run, or the connection was replaced: prepare on the current one
+        if (FQuery)
+            FQuery->finish();
+        FQuery = std::make_unique<QSqlQuery>(banco);
+        FQuery->setForwardOnly(true);
+        FQuery->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+        FConexao = banco.connectionName();
+        if (!FQuery->prepare(FGeraTexto(biblioteca->dialeto()))) {
+            const QString erro = mensagemErro(FQuery->lastError());
+            FQuery.reset();
+            throw EErro(erro);
+        }
+        ++FPreparacoes;
+    } else {
+        FQuery->finish();
+    }
+    for (const auto &[marcador, valor] : std::as_const(FParametros))
+        FQuery->bindValue(marcador, valor);
+    if (!FQuery->exec())
+        throw EErro(mensagemErro(FQuery->lastError()));
+}
+
+void TConsultaMantida::abre()
+{
+    FEof = true;
+    roda();
+    FEof = !FQuery->next();
+    if (FEof && FQuery->lastError().isValid())
+        throw EErro(mensagemErro(FQuery->lastError()));
+    // a statement read to its end holds nothing on the server
+    if (FEof)
+        FQuery->finish();
+}
+
+int TConsultaMantida::executa()
+{
+    FEof = true;
+    roda();
+    const int linhas = FQuery->numRowsAffected();
+    FQuery->finish();
+    return linhas;
+}
+
+void TConsultaMantida::proximo()
+{
+    if (FEof)
+        return;
+    FEof = !FQuery->next();
+    if (FEof && FQuery->lastError().isValid())
+        throw EErro(mensagemErro(FQuery->lastError()));
+    if (FEof)
+        FQuery->finish();
+}
+
+void TConsultaMantida::fecha()
+{
+    if (FQuery)
+        FQuery->finish();
+    FEof = true;
+}
+
+QList<QMap<QString, TValor>> TConsultaMantida::todasAsLinhas()
+{
+    QList<QMap<QString, TValor>> linhas;
+    if (!FQuery)
+        return linhas;
+    const QSqlRecord registro = FQuery->record();
+    QStringList nomes;
+    for (int i = 0; i < registro.count(); ++i)
+        nomes << registro.fieldName(i).toUpper();
+    while (!eof()) {
+        QMap<QString, TValor> linha;
+        for (int i = 0; i < nomes.size(); ++i)
+            linha.insert(nomes.at(i), campo(i));
+        linhas << linha;
+        proximo();
+    }
+    fecha();
+    return linhas;
+}
+
+TValor TConsultaMantida::campo(const QString &nome) const
+{
+    const int i = FQuery ? FQuery->record().indexOf(nome) : -1;
+    if (i < 0)
+        throw EErro(QStringLiteral("Campo %1 não encontrado.").arg(nome));
+    return campo(i);
+}
+
+TValor TConsultaMantida::campo(int i) const
+{
+    if (FEof || !FQuery)
+        throw EErro(QStringLiteral("Consulta sem registro corrente."));
+    return dialeto().doBanco(FQuery->value(i));
+}

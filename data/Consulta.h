@@ -7,6 +7,8 @@
 #include <QMap>
 #include <QSqlQuery>
 #include <QString>
+#include <functional>
+#include <memory>
 
 class TGlobal_Library;
 class TDialeto;
@@ -62,4 +64,48 @@ private:
     QString FTexto;
     QList<QPair<QString, QVariant>> FParametros;
     bool FEof = true;
+};
+
+// A statement kept prepared for the life of its owner (a screen): prepared on its first run and run
+// again with new values afterwards, so that a statement run per animal costs one round trip to the
+// server instead of prepare, execute and release. Prepared again, transparently, when the data
+// module's connection has been replaced (a reconnect). Values are bound by name; rows come back as
+// TValor; failures throw EErro with the server's message, as TConsulta does.
+class TConsultaMantida
+{
+public:
+    // the statement text, or a function that writes it for the backend of the connection
+    explicit TConsultaMantida(const QString &texto);
+    explicit TConsultaMantida(std::function<QString(const TDialeto &)> texto);
+    ~TConsultaMantida();
+    TConsultaMantida(const TConsultaMantida &) = delete;
+    TConsultaMantida &operator=(const TConsultaMantida &) = delete;
+
+    const TDialeto &dialeto() const;
+    // Binds a parameter by name (without the colon) for the next run.
+    void param(const QString &nome, const TValor &valor);
+
+    // Runs the query and stands on its first row (eof() when there is none).
+    void abre();
+    // Runs a statement that returns no rows; returns the count of rows it touched.
+    int executa();
+    bool eof() const { return FEof; }
+    void proximo();
+    // Releases the current result; the statement stays prepared.
+    void fecha();
+    QList<QMap<QString, TValor>> todasAsLinhas();
+    TValor campo(const QString &nome) const;
+    TValor campo(int i) const;
+    // How many times the statement was prepared (1 for a statement kept as it should be).
+    int preparacoes() const { return FPreparacoes; }
+
+private:
+    void roda();
+
+    std::function<QString(const TDialeto &)> FGeraTexto;
+    std::unique_ptr<QSqlQuery> FQuery;
+    QString FConexao;
+    QList<QPair<QString, QVariant>> FParametros;
+    bool FEof = true;
+    int FPreparacoes = 0;
 };

@@ -240,7 +240,8 @@ private Q_SLOTS:
         QCOMPARE(c.tela.coresFonte.value(QStringLiteral("lblMensagem")), Cor::Branco);
         QCOMPARE(c.logica->operacaoTela.atalhoAcionado, int(Atalho::F3));
         QCOMPARE(c.tela.cores.value(QStringLiteral("pnlAtalhoLote")), Cor::Destaque);
-        QVERIFY(c.tela.focado.isEmpty());
+        // no field waits for input: the form keeps the keys
+        QCOMPARE(c.tela.focado, QStringLiteral("Form"));
     }
 
     void loteEscolhidoNoDialogo()
@@ -325,7 +326,8 @@ private Q_SLOTS:
         c.logica->FormKeyDown(Atalho::F1, false, false);
         QVERIFY(!c.tela.habilitado(QStringLiteral("pnlBrinco")));
         QCOMPARE(c.logica->operacaoTela.atalhoAcionado, int(Atalho::F1));
-        QVERIFY(c.tela.focado.isEmpty());
+        // no field waits for input: the form keeps the keys
+        QCOMPARE(c.tela.focado, QStringLiteral("Form"));
     }
 
     void passoZeroLimpaCampos_data()

@@ -1,0 +1,322 @@
+// Classification and disqualification: the lot destination's rules, the age band with its
+// tolerance and chronology, sex against the D.I.A., the GTAs and the reception, breed,
+// typification, quality, the reception stamp and the chute disqualification.
+
+#include "checkpoint/U_PontoControleConsultas.h"
+#include "checkpoint/U_PontoControleLogica.h"
+
+#include "data/Erro.h"
+
+namespace {
+
+TValor parametro(const TValor &v)
+{
+    return v.isVazio() ? TValor::Nulo() : v;
+}
+
+// a number, or 0 when the value is Null, empty or no number
+double numeroOuZero(const TValor &v)
+{
+    if (v.isNullOuVazio())
+        return 0;
+    try {
+        return v.comoNumero();
+    } catch (const EErro &) {
+        return 0;
+    }
+}
+
+// the text shown for a key in a lookup's rows
+TValor descricaoDaChave(const QList<TLinha> &linhas, const QString &colunaChave, const TValor &chave,
+                        const QString &colunaTexto = QStringLiteral("DESCRICAO"))
+{
+    if (chave.isNull())
+        return TValor::Nulo();
+    for (const TLinha &l : linhas)
+        if (l.value(colunaChave, TValor::Nulo()) == chave)
+            return l.value(colunaTexto, TValor::Nulo());
+    return TValor::Nulo();
+}
+
+} // namespace
+
+void TPontoControleLogica::CarregaRegrasDesclassificacao()
+{
+    TAnomalia &a = RegistroAbate.anomalias;
+    a.validarPreAbate = true;
+    for (TAnomaliaItem *item : {&a.DIA, &a.sexo, &a.idade, &a.raca, &a.cronologia, &a.sexoRecebimento})
+        item->validar = false;
+
+    const TDestino &destino = RegistroAbate.destino;
+    if (RegistroAbate.idLoteAbate.isNullOuVazio() || destino.siglaDestinoAbate.isNullOuVazio())
+        return;
+
+    TConsultaMantida &q = consultas().motivoDesclassifica;
+    const auto desclassifica = [&q, &destino](const QString &motivo) {
+        q.param(QStringLiteral("sigla_motivo"), motivo);
+        q.param(QStringLiteral("sigla_destino"), destino.siglaDestinoAbate);
+        q.abre();
+        const bool sim = !q.eof() && q.campo(QStringLiteral("DESCLASSIFICA")) == TValor(1);
+        q.fecha();
+        return sim;
+    };
+    for (TAnomaliaItem *item : {&a.DIA, &a.sexo, &a.sexoRecebimento, &a.idade, &a.raca})
+        item->validar = desclassifica(item->siglaMotivo);
+    if (!destino.motivoDesclassCronologia.isNullOuVazio())
+        a.cronologia.validar = desclassifica(destino.motivoDesclassCronologia.comoTexto());
+    a.formaClassificacao = a.DIA.validar ? QStringLiteral("DIA") : QStringLiteral("GTA");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Age
+
+void TPontoControleLogica::AtualizaFaixaIdade()
+{
+    if (!operacaoTela.leuBrinco)
+        return;
+    TIdade &idade = RegistroAbate.idade;
+    const QString codigo = FTela.texto(QStringLiteral("edtIdade")).trimmed();
+    idade.codigoFaixa = codigo.isEmpty() ? TValor::Nulo() : TValor(codigo);
+
+    TConsultaMantida &q = consultas().idadePorCodigo;
+    q.param(QStringLiteral("CODIGO_IDADE"), idade.codigoFaixa);
+    q.abre();
+    const bool existe = !q.eof();
+    idade.idFaixa = existe ? q.campo(QStringLiteral("ID_IDADE")) : TValor::Nulo();
+    idade.faixaInicial = existe ? q.campo(QStringLiteral("MESES_INICIO")) : TValor::Nulo();
+    idade.faixaFinal = existe ? q.campo(QStringLiteral("MESES_FIM")) : TValor::Nulo();
+    q.fecha();
+
+    consultas().limpaLista10.executa();
+    if (existe)
+        CarregaGenerosPermitidos(idade.idFaixa, TValor(0));
+    CarregaGeneros();
+}
+
+void TPontoControleLogica::AvaliaIdade()
+{
+    if (!operacaoTela.leuBrinco)
+        return;
+    AtualizaFaixaIdade();
+
+    TRegistroAbate &r = RegistroAbate;
+    TAnomaliaItem &anomalia = r.anomalias.idade;
+    if (!Eh(Parametros.modoDesclassificacaoRastreab, TValor(2))) {
+        anomalia.desclassificado = !anomalia.desclassificado;
+    } else if (Eh(Parametros.utiliza_tolerancia_descl_idade, TValor(0))) {
+        anomalia.desclassificado = !(r.idade.idFaixa == r.DIA.idade.idFaixa) && !r.DIA.idade.idFaixa.isNull();
+    } else {
+        // with tolerance: the document's months may fall a few months outside the band given here
+        const double tolerancia = numeroOuZero(Parametros.tolerancia_mes);
+        bool dentro = false;
+        if (!r.idade.faixaInicial.isNullOuVazio() && !r.idade.faixaFinal.isNullOuVazio() &&
+            !r.idade.meses.isNullOuVazio()) {
+            const double meses = numeroOuZero(r.idade.meses);
+            dentro = r.idade.faixaInicial.comoNumero() - tolerancia <= meses &&
+                     meses <= r.idade.faixaFinal.comoNumero() + tolerancia;
+        }
+        anomalia.desclassificado = dentro ? false : !r.DIA.idade.idFaixa.isNullOuVazio();
+    }
+
+    // chronology, where this checkpoint decides it
+    const TDestino &d = r.destino;
+    if (Eh(Parametros.ponto_desclass_cronologia, TValor("CAL")) && Eh(d.exigenciaCronologia, TValor(1)) &&
+        !d.motivoDesclassCronologia.isNullOuVazio()) {
+        if (r.idade.faixaInicial >= d.mesMaximoCronologia && !r.idade.faixaInicial.isNullOuVazio()) {
+            r.anomalias.cronologia.siglaMotivo = d.motivoDesclassCronologia.comoTexto();
+            r.anomalias.cronologia.desclassificado = true;
+        } else {
+            r.anomalias.cronologia.desclassificado = false;
+            r.anomalias.cronologia.siglaMotivo.clear();
+        }
+    }
+    PintaAnomalias();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sex
+
+bool TPontoControleLogica::AvaliaSexoGta()
+{
+    TConsultaMantida &q = consultas().faixaAnimaisAbatidos;
+    q.param(QStringLiteral("ID_LOTE_ABATE"), parametro(RegistroAbate.idLoteAbate));
+    q.abre();
+    const double machos = q.eof() ? 0 : numeroOuZero(q.campo(QStringLiteral("QTD_MACHO")));
+    const double femeas = q.eof() ? 0 : numeroOuZero(q.campo(QStringLiteral("QTD_FEMEA")));
+    q.fecha();
+    const TValor &sexo = RegistroAbate.sexo.value;
+    if (sexo == TValor("M"))
+        return RegistroAbate.Gta.qtdMacho < machos + 1;
+    if (sexo == TValor("F"))
+        return RegistroAbate.Gta.qtdFemea < femeas + 1;
+    return false;
+}
+
+void TPontoControleLogica::AvaliaSexo()
+{
+    TRegistroAbate &r = RegistroAbate;
+    const QString sexo = FTela.texto(QStringLiteral("edtSexo")).trimmed();
+    r.sexo.value = sexo;
+
+    TAnomaliaItem &anomalia = r.anomalias.sexo;
+    if (r.anomalias.formaClassificacao != QLatin1String("DIA"))
+        anomalia.desclassificado = AvaliaSexoGta();
+    else if (Eh(Parametros.modoDesclassificacaoRastreab, TValor(2)))
+        anomalia.desclassificado = !(r.sexo.value == r.DIA.sexo.value) && !r.DIA.sexo.value.isNullOuVazio();
+    else
+        anomalia.desclassificado = !anomalia.desclassificado;
+
+    // an animal without D.I.A. is held against what the lot's reception declared
+    if (r.DIA.idDIA.isNullOuVazio()) {
+        TConsultaMantida &q = consultas().faixaAnimaisAbatidos;
+        q.param(QStringLiteral("ID_LOTE_ABATE"), parametro(r.idLoteAbate));
+        q.abre();
+        const double machos = q.eof() ? 0 : numeroOuZero(q.campo(QStringLiteral("QTD_MACHO")));
+        const double femeas = q.eof() ? 0 : numeroOuZero(q.campo(QStringLiteral("QTD_FEMEA")));
+        q.fecha();
+        if (sexo == QLatin1String("M"))
+            r.anomalias.sexoRecebimento.desclassificado = numeroOuZero(r.qtdeMachoRecebimento) < machos + 1;
+        else if (sexo == QLatin1String("F"))
+            r.anomalias.sexoRecebimento.desclassificado = numeroOuZero(r.qtdeFemeaRecebimento) < femeas + 1;
+    }
+    PintaAnomalias();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Breed, typification, quality, genre and stamp
+
+void TPontoControleLogica::AtualizaRaca()
+{
+    const QString lista = QStringLiteral("dblkRaca");
+    RegistroAbate.raca.idRaca = FTela.chave(lista);
+    RegistroAbate.raca.descricao =
+        descricaoDaChave(FTela.lista(lista), QStringLiteral("ID_RACA"), RegistroAbate.raca.idRaca);
+}
+
+void TPontoControleLogica::AvaliaRaca()
+{
+    AtualizaRaca();
+    TRegistroAbate &r = RegistroAbate;
+    TAnomaliaItem &anomalia = r.anomalias.raca;
+    if (!Eh(Parametros.modoDesclassificacaoRastreab, TValor(2)))
+        anomalia.desclassificado = !anomalia.desclassificado;
+    else
+        anomalia.desclassificado =
+            !(r.raca.idRaca == r.DIA.Raca.idRaca) && !r.DIA.Raca.idRaca.isNullOuVazio();
+    PintaAnomalias();
+    CarregaLinhaAbate();
+}
+
+void TPontoControleLogica::AtualizaTipificacao()
+{
+    const QString lista = QStringLiteral("DBLkTipificacao");
+    RegistroAbate.Tipificacao.idTipificacao = FTela.chave(lista);
+    RegistroAbate.Tipificacao.descricao =
+        descricaoDaChave(FTela.lista(lista), QStringLiteral("ID_TIPIFICACAO_CARCACA"),
+                         RegistroAbate.Tipificacao.idTipificacao);
+}
+
+void TPontoControleLogica::ConfirmaTipificacao()
+{
+    if (Eh(Parametros.NaoAlteraClassifPontoAnt, TValor(1))) {
+        AtualizaTipificacao();
+    } else {
+        RegistroAbate.Tipificacao.idTipificacao = TValor::Nulo();
+        RegistroAbate.Tipificacao.descricao = TValor::Nulo();
+    }
+}
+
+void TPontoControleLogica::AtualizaQualidade()
+{
+    const QString lista = QStringLiteral("DBLkQualidade");
+    RegistroAbate.Qualidade.idQualidade = FTela.chave(lista);
+    RegistroAbate.Qualidade.descricao = descricaoDaChave(
+        FTela.lista(lista), QStringLiteral("ID_QUALIDADE_CARCACA"), RegistroAbate.Qualidade.idQualidade);
+}
+
+void TPontoControleLogica::ConfirmaQualidade()
+{
+    if (Eh(Parametros.NaoAlteraClassifPontoAnt, TValor(1))) {
+        AtualizaQualidade();
+    } else {
+        RegistroAbate.Qualidade.idQualidade = TValor::Nulo();
+        RegistroAbate.Qualidade.descricao = TValor::Nulo();
+    }
+}
+
+void TPontoControleLogica::VerificaIdadeGenero()
+{
+    FTela.defineKeyPreview(true);
+    const TValor idFaixa = RegistroAbate.idade.idFaixa;
+    const TValor genero = FTela.chave(QStringLiteral("DBLkGenero"));
+    TConsultaMantida &q = consultas().generosDaIdade;
+    q.param(QStringLiteral("ID_IDADE"), idFaixa.isNullOuVazio() ? TValor(0) : idFaixa);
+    q.param(QStringLiteral("ID_ESPECIE_GADO"), genero.isNullOuVazio() ? TValor(0) : genero);
+    q.abre();
+    const bool permitido = !q.eof();
+    q.fecha();
+    if (!permitido) {
+        // the age band does not suit the genre
+        FTela.defineTexto(QStringLiteral("edtIdade"), QString());
+        FTela.defineTexto(QStringLiteral("lblDescricaoIdadeMeses"), QString());
+        RegistroAbate.idade.codigoFaixa = TValor::Nulo();
+        RegistroAbate.idade.idFaixa = TValor::Nulo();
+    }
+}
+
+void TPontoControleLogica::AtualizaCarimbo()
+{
+    RegistroAbate.id_recebimento_gado = Eh(Parametros.informar_veiculo_ponto1, TValor(1))
+                                            ? FTela.chave(QStringLiteral("dblkCarimbo"))
+                                            : TValor::Nulo();
+}
+
+void TPontoControleLogica::MarcaDesclassificacaoCanaleta()
+{
+    RegistroAbate.anomalias.desclassificadoCanaleta = true;
+    PintaAnomalias();
+}
+
+void TPontoControleLogica::CarregaLinhaAbate()
+{
+    TConsultaMantida &q = consultas().linhaAbate;
+    const TValor raca = RegistroAbate.raca.idRaca;
+    q.param(QStringLiteral("id_raca"), raca.isNullOuVazio() ? TValor(0) : raca);
+    q.abre();
+    if (!q.eof())
+        RegistroAbate.idLinhaAbate = q.campo(QStringLiteral("ID_LINHA_ABATE"));
+    q.fecha();
+}
+
+bool TPontoControleLogica::IdadeCadastrada(const QString &codigo)
+{
+    TConsultaMantida &q = consultas().idadeCadastrada;
+    q.param(QStringLiteral("CODIGO_IDADE"), codigo.isEmpty() ? TValor::Nulo() : TValor(codigo));
+    q.abre();
+    const bool existe = !q.eof();
+    q.fecha();
+    return existe;
+}
+
+bool TPontoControleLogica::ExisteClassificacaoPesagem(const TValor &codigoEmpresa,
+                                                      const TValor &idEspecieGado)
+{
+    TConsultaMantida &q = consultas().classificacaoPesagem;
+    q.param(QStringLiteral("codigo_empresa"), parametro(codigoEmpresa));
+    q.param(QStringLiteral("id_especie_gado"), parametro(idEspecieGado));
+    q.abre();
+    const bool existe = !q.eof();
+    q.fecha();
+    return existe;
+}
+
+bool TPontoControleLogica::SexoConfereGenero(const TValor &idEspecieGado, const TValor &sexo)
+{
+    TConsultaMantida &q = consultas().sexoGenero;
+    q.param(QStringLiteral("id_especie_gado"), parametro(idEspecieGado));
+    q.abre();
+    const bool semLinha = q.eof();
+    const bool confere = semLinha || q.campo(QStringLiteral("SEXO")) == sexo;
+    q.fecha();
+    return confere;
+}

@@ -1,0 +1,550 @@
+// The entry flow beyond the lot: the field steps of the step machine, the codes the readers, the
+// keyboard-wedge scanner and the manual barcode box deliver, and the events of the entry fields.
+
+#include "checkpoint/U_PontoControleConsultas.h"
+#include "checkpoint/U_PontoControleLogica.h"
+
+#include "data/Erro.h"
+
+namespace {
+
+// the number after a code's prefix, as the operator's scanners print it
+std::optional<qint64> numeroDoCodigo(const QString &texto)
+{
+    bool ok = false;
+    const qint64 n = texto.trimmed().toLongLong(&ok);
+    if (ok)
+        return n;
+    return std::nullopt;
+}
+
+const QString ListaDesclassificacao = QStringLiteral("dblkDesclassificacao");
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Steps of the fields
+
+bool TPontoControleLogica::leuBrincoOuAvisa(bool voltaAoBrinco)
+{
+    if (operacaoTela.leuBrinco)
+        return true;
+    if (voltaAoBrinco)
+        operacaoTela.atalhoAcionado = Atalho::F2;
+    mensagem(QStringLiteral("É necessário LER O BRINCO antes !"));
+    return false;
+}
+
+void TPontoControleLogica::carregaListaTipificacao()
+{
+    TConsultaMantida &q = consultas().tipificacao;
+    q.abre();
+    FTela.defineLista(QStringLiteral("DBLkTipificacao"), q.todasAsLinhas(),
+                      QStringLiteral("ID_TIPIFICACAO_CARCACA"), QStringLiteral("DESCRICAO"));
+}
+
+void TPontoControleLogica::carregaListaQualidade()
+{
+    TConsultaMantida &q = consultas().qualidade;
+    q.abre();
+    FTela.defineLista(QStringLiteral("DBLkQualidade"), q.todasAsLinhas(),
+                      QStringLiteral("ID_QUALIDADE_CARCACA"), QStringLiteral("DESCRICAO"));
+}
+
+void TPontoControleLogica::passoCracha()
+{
+    const bool lidoAqui = Eh(Parametros.pontoLeituraCracha, TValor(1));
+    const bool modoCracha = Eh(Parametros.metodoIdentificaAnimalAbate, TValor("C"));
+    if (lidoAqui) {
+        if (modoCracha) {
+            if (operacaoTela.leuBrinco) {
+                FTela.habilita(QStringLiteral("pnlCracha"), true);
+                FTela.habilita(QStringLiteral("edtCracha"), true);
+                FCampoEsperado = QStringLiteral("edtCracha");
+                FTela.foca(FCampoEsperado, true);
+            } else {
+                operacaoTela.atalhoAcionado = Atalho::F2;
+                mensagem(QStringLiteral("É necessário LER O BRINCO antes!"));
+            }
+        } else if (Eh(Parametros.metodoIdentificaAnimalAbate, TValor("E"))) {
+            mensagem(QStringLiteral("A Etiqueta será impressa ao CONFIRMAR com F12!"));
+        }
+        return;
+    }
+    if (modoCracha) {
+        FTela.aviso(QStringLiteral("O Crachá será lido no 2º Ponto de Controle!"), 15, false);
+        if (operacaoTela.leuBrinco) {
+            operacaoTela.atalhoAcionado = Atalho::F5;
+        } else {
+            mensagem(QStringLiteral("É necessário LER O BRINCO antes!"));
+            operacaoTela.atalhoAcionado = Atalho::F2;
+        }
+    } else {
+        mensagem(QStringLiteral("A Etiqueta será impressa no 2º PONTO!"));
+    }
+}
+
+// Steps 112 and 115 to 122; false when the step's container is hidden and the step ends here.
+bool TPontoControleLogica::executaPassoCampo(int passo)
+{
+    const auto habilitaEFoca = [this](const char *painel, const char *campo, bool seleciona) {
+        FTela.habilita(QString::fromLatin1(painel), true);
+        FTela.habilita(QString::fromLatin1(campo), true);
+        FCampoEsperado = QString::fromLatin1(campo);
+        FTela.foca(FCampoEsperado, seleciona);
+    };
+
+    switch (passo) {
+    case Atalho::F1:
+        if (!FTela.visivel(QStringLiteral("pnlTipificacaoQualidade")))
+            return false;
+        if (leuBrincoOuAvisa(true)) {
+            carregaListaTipificacao();
+            FTela.defineTexto(QStringLiteral("lblMensagemTecnica"), QString());
+            habilitaEFoca("pnlTipificacao", "DBLkTipificacao", false);
+            ConfirmaTipificacao();
+        }
+        break;
+    case Atalho::F4:
+        passoCracha();
+        break;
+    case Atalho::F5:
+        if (!operacaoTela.leuBrinco) {
+            // the step stays at the sex
+            mensagem(QStringLiteral("É necessário LER O BRINCO antes !"));
+            break;
+        }
+        habilitaEFoca("pnlSexo", "edtSexo", false);
+        RegistroAbate.sexo.value = RegistroAbate.sexo.value == TValor("F") ? TValor("M") : TValor("F");
+        FTela.defineTexto(QStringLiteral("edtSexo"), RegistroAbate.sexo.value.comoTexto());
+        AvaliaSexo();
+        break;
+    case Atalho::F6:
+        if (leuBrincoOuAvisa(true)) {
+            habilitaEFoca("pnlIdade", "edtIdade", true);
+            AvaliaIdade();
+        }
+        break;
+    case Atalho::F7:
+        if (leuBrincoOuAvisa(true)) {
+            habilitaEFoca("pnlRaca", "dblkRaca", false);
+            AvaliaRaca();
+        }
+        break;
+    case Atalho::F8:
+        if (leuBrincoOuAvisa(true)) {
+            habilitaEFoca("pnlDesclassificacao", "dblkDesclassificacao", false);
+            FTela.abreLista(ListaDesclassificacao, !FTela.listaAberta(ListaDesclassificacao));
+            if (RegistroAbate.anomalias.desclassificadoCanaleta) {
+                // the parameter's motives become the ticked ones
+                const QStringList motivos =
+                    Parametros.motivoDesclassificacaoCanaleta.comoTexto().split(QLatin1Char(','));
+                const QStringList itens = FTela.linhas(ListaDesclassificacao);
+                for (int i = 0; i < itens.size(); ++i)
+                    FTela.marcaItem(ListaDesclassificacao, i, motivos.contains(itens.at(i).trimmed()));
+            } else {
+                LimpaDesclassificacaoManual();
+            }
+            MarcaDesclassificacaoCanaleta();
+        }
+        break;
+    case Atalho::F9: {
+        if (!FTela.visivel(QStringLiteral("pnlGeneroContainer")))
+            return false;
+        const QString idade = FTela.texto(QStringLiteral("edtIdade")).trimmed();
+        if (idade.isEmpty()) {
+            operacaoTela.atalhoAcionado = Atalho::F6;
+            FTela.defineTexto(QStringLiteral("lblMensagemTecnica"),
+                              QStringLiteral("É necessário informar a Idade antes !"));
+            FTela.defineCorFonte(QStringLiteral("lblMensagemTecnica"), Cor::Branco);
+            FTela.defineTamanhoFonte(QStringLiteral("lblMensagemTecnica"), 15);
+        } else if (!IdadeCadastrada(idade)) {
+            operacaoTela.atalhoAcionado = Atalho::F6;
+            FTela.defineTexto(QStringLiteral("lblMensagemTecnica"),
+                              QStringLiteral("IDADE informada não cadastrada!!"));
+            FTela.defineCorFonte(QStringLiteral("lblMensagemTecnica"), Cor::Branco);
+            FTela.defineTamanhoFonte(QStringLiteral("lblMensagemTecnica"), 15);
+        } else if (leuBrincoOuAvisa(true)) {
+            CarregaGeneros();
+            FTela.defineTexto(QStringLiteral("lblMensagemTecnica"), QString());
+            habilitaEFoca("pnlGenero", "DBLkGenero", false);
+            AtribuiGenero();
+        }
+        break;
+    }
+    case Atalho::F10:
+        if (!FTela.visivel(QStringLiteral("pnlCarimboContainer")))
+            return false;
+        if (leuBrincoOuAvisa(true)) {
+            FTela.habilita(QStringLiteral("pnlCarimbo"), true);
+            FTela.habilita(QStringLiteral("dblkCarimbo"), true);
+            const QList<TLinha> carimbos = FTela.lista(QStringLiteral("dblkCarimbo"));
+            if (carimbos.size() == 1) {
+                FTela.defineChave(
+                    QStringLiteral("dblkCarimbo"),
+                    carimbos.constFirst().value(QStringLiteral("ID_RECEBIMENTO_GADO"), TValor::Nulo()));
+                AtualizaCarimbo();
+                FTela.defineKeyPreview(true);
+            }
+            FCampoEsperado = QStringLiteral("dblkCarimbo");
+            FTela.foca(FCampoEsperado, false);
+            AtualizaCarimbo();
+        }
+        break;
+    case Atalho::F11:
+        if (!FTela.visivel(QStringLiteral("pnlTipificacaoQualidade")))
+            return false;
+        if (leuBrincoOuAvisa(true)) {
+            carregaListaQualidade();
+            FTela.defineTexto(QStringLiteral("lblMensagemTecnica"), QString());
+            habilitaEFoca("pnlQualidade", "DBLkQualidade", false);
+            ConfirmaQualidade();
+        }
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void TPontoControleLogica::btnConfirmaClick()
+{
+    // The confirmation of the animal makes its own checks; it is built with the registration.
+}
+
+// ---------------------------------------------------------------------------------------------
+// Codes
+
+void TPontoControleLogica::proximoPasso()
+{
+    if (operacaoTela.leuBrinco && Eh(Parametros.pontoLeituraCracha, TValor(1)))
+        operacaoTela.atalhoAcionado =
+            Eh(Parametros.metodoIdentificaAnimalAbate, TValor("C")) && !operacaoTela.leuCracha ? Atalho::F4
+                                                                                               : Atalho::F5;
+}
+
+bool TPontoControleLogica::localizaNaLista(const QString &lista, const QString &coluna, const QString &numero)
+{
+    const auto n = numeroDoCodigo(numero);
+    if (!n)
+        return false;
+    for (const TLinha &l : FTela.lista(lista)) {
+        const TValor v = l.value(coluna, TValor::Nulo());
+        if (v == TValor(double(*n))) {
+            // the key column of the list is the one the lookup selects by
+            for (const QString &chave :
+                 {QStringLiteral("ID_RACA"), QStringLiteral("ID_TIPIFICACAO_CARCACA"),
+                  QStringLiteral("ID_QUALIDADE_CARCACA"), QStringLiteral("ID_ESPECIE_GADO")})
+                if (l.contains(chave)) {
+                    FTela.defineChave(lista, l.value(chave));
+                    return true;
+                }
+        }
+    }
+    return false;
+}
+
+void TPontoControleLogica::ProcessaCodigo(const QString &codigo)
+{
+    FTela.defineTexto(QStringLiteral("lblMensagem"), QString());
+    FTela.defineTexto(QStringLiteral("lblMensagemTecnica"), QString());
+    // a reader's NUL bytes are no part of any code (and no text column can hold them)
+    QString t = QString(codigo).remove(QChar(0)).trimmed();
+    const auto executa = [this](int passo) {
+        operacaoTela.atalhoAcionado = passo;
+        ExecutaAtalho();
+    };
+    const auto conclui = [this] {
+        DesabilitaCampos();
+        PintaAnomalias();
+        AtualizaConfirma();
+        // after a code every field is closed: the form keeps the keys for the next one
+        FCampoEsperado.clear();
+        FTela.foca(QStringLiteral("Form"), false);
+    };
+
+    static const QList<QPair<QString, int>> teclas{
+        {QStringLiteral("F11"), Atalho::F11}, {QStringLiteral("F1"), Atalho::F1},
+        {QStringLiteral("F2"), Atalho::F2},   {QStringLiteral("F3"), Atalho::F3},
+        {QStringLiteral("F4"), Atalho::F4},   {QStringLiteral("F5"), Atalho::F5},
+        {QStringLiteral("F6"), Atalho::F6},   {QStringLiteral("F7"), Atalho::F7},
+        {QStringLiteral("F8"), Atalho::F8},   {QStringLiteral("F9"), Atalho::F9}};
+
+    if (t == QLatin1String("900000")) {
+        executa(Atalho::F12);
+        conclui();
+        return;
+    }
+    for (const auto &[texto, tecla] : teclas)
+        if (t == texto) {
+            executa(tecla);
+            conclui();
+            return;
+        }
+
+    const QString resto = t.mid(1).trimmed();
+    const QChar primeiro = t.isEmpty() ? QChar() : t.at(0);
+    if (primeiro == QLatin1Char('S') && (t.size() < 2 || t.at(1) != QLatin1Char('B'))) {
+        executa(Atalho::F5);
+        if (const auto n = numeroDoCodigo(resto)) {
+            if (*n == 1)
+                FTela.defineTexto(QStringLiteral("edtSexo"), QStringLiteral("M"));
+            else if (*n == 2)
+                FTela.defineTexto(QStringLiteral("edtSexo"), QStringLiteral("F"));
+        }
+        AvaliaSexo();
+    } else if (primeiro == QLatin1Char('I')) {
+        executa(Atalho::F6);
+        if (const auto n = numeroDoCodigo(resto))
+            FTela.defineTexto(QStringLiteral("edtIdade"), QString::number(*n));
+        AvaliaIdade();
+    } else if (primeiro == QLatin1Char('R')) {
+        executa(Atalho::F7);
+        localizaNaLista(QStringLiteral("dblkRaca"), QStringLiteral("CODIGO_RACA"), resto);
+        AvaliaRaca();
+    } else if (primeiro == QLatin1Char('T')) {
+        executa(Atalho::F1);
+        localizaNaLista(QStringLiteral("DBLkTipificacao"), QStringLiteral("ID_TIPIFICACAO_CARCACA"), resto);
+        ConfirmaTipificacao();
+    } else if (primeiro == QLatin1Char('Q')) {
+        executa(Atalho::F11);
+        localizaNaLista(QStringLiteral("DBLkQualidade"), QStringLiteral("ID_QUALIDADE_CARCACA"), resto);
+        ConfirmaQualidade();
+    } else if (primeiro == QLatin1Char('G')) {
+        CarregaGeneros();
+        executa(Atalho::F9);
+        localizaNaLista(QStringLiteral("DBLkGenero"), QStringLiteral("ID_ESPECIE_GADO"), resto);
+        AtribuiGenero();
+    } else if (t.startsWith(QLatin1String("DM"))) {
+        executa(Atalho::F8);
+        if (FTela.linhas(ListaDesclassificacao).size() > 8) {
+            FTela.mostra(ListaDesclassificacao, false);
+            FTela.limpaLinhas(ListaDesclassificacao);
+            FTela.mostra(ListaDesclassificacao, true);
+        }
+        const QString motivo = t.mid(2).trimmed();
+        const bool existe = std::any_of(
+            motivosDesclassificacao.cbegin(), motivosDesclassificacao.cend(),
+            [&motivo](const TLinha &m) { return m.value(QStringLiteral("SIGLA")).comoTexto() == motivo; });
+        if (existe && !motivo.isEmpty()) {
+            FTela.adicionaLinha(ListaDesclassificacao, motivo);
+            const int itens = int(FTela.linhas(ListaDesclassificacao).size());
+            for (int i = 0; i < itens; ++i)
+                FTela.marcaItem(ListaDesclassificacao, i, true);
+        }
+        MarcaDesclassificacaoCanaleta();
+    } else if (t.startsWith(QLatin1String("BC"))) {
+        executa(Atalho::F2);
+        const QString brinco = t.mid(2);
+        FTela.defineTexto(QStringLiteral("edtBrinco"), brinco);
+        ValidaBrinco(brinco);
+        proximoPasso();
+    } else {
+        const std::optional<QString> normalizado = NormalizaBrinco(t);
+        if (!normalizado) {
+            // an ambiguous short number: the notice said why, nothing else changes
+            conclui();
+            return;
+        }
+        t = *normalizado;
+        if (!t.isEmpty()) {
+            if (operacaoTela.atalhoAcionado == Atalho::F2) {
+                FTela.defineTexto(QStringLiteral("edtBrinco"), t);
+                ValidaBrinco(t);
+                proximoPasso();
+            } else if (operacaoTela.atalhoAcionado == Atalho::F4) {
+                FTela.defineTexto(QStringLiteral("edtCracha"), t);
+                ValidaCracha(t);
+                if (operacaoTela.leuCracha)
+                    operacaoTela.atalhoAcionado = Atalho::F5;
+            }
+        }
+    }
+    conclui();
+}
+
+void TPontoControleLogica::ComDataPacketPacket(const QString &Str)
+{
+    if (operacaoTela.atalhoAcionado == Atalho::F2)
+        operacaoTela.brincoManual = 0;
+    ProcessaCodigo(Str);
+}
+
+void TPontoControleLogica::ComDataPacketRFIDPacket(const QString &Str)
+{
+    TrataLeituraRFID(Str);
+}
+
+bool TPontoControleLogica::FormKeyPress(QChar tecla, bool descartada)
+{
+    if ((tecla == QLatin1Char('x') || tecla == QLatin1Char('X')) &&
+        !vCodigoBarraUSB.startsWith(QLatin1Char('X'), Qt::CaseInsensitive)) {
+        vCodigoBarraUSB = tecla;
+        return true;
+    }
+    if (vCodigoBarraUSB.isEmpty())
+        return false;
+    if (!descartada) {
+        vCodigoBarraUSB += tecla;
+        return true;
+    }
+    // Enter (or a key the form already took): the code is complete
+    const QString codigo = vCodigoBarraUSB.mid(1).toUpper();
+    vCodigoBarraUSB.clear();
+    ProcessaCodigo(codigo);
+    return true;
+}
+
+void TPontoControleLogica::TimerLimpaMensagemTimer()
+{
+    FTela.defineTexto(QStringLiteral("lblMensagem"), QString());
+    FTela.defineTexto(QStringLiteral("lblMensagemTecnica"), QString());
+    operacaoTela.erroLeituraRFID = false;
+    FTela.ativaTimer(QStringLiteral("TimerLimpaMensagem"), false);
+    FTela.defineTexto(QStringLiteral("edtIdentificadorRFID"), QString());
+    FTela.defineCor(QStringLiteral("pnlEdtIdentificadorRFID"), Cor::FaceBotao);
+    FTela.defineCor(QStringLiteral("edtIdentificadorRFID"), Cor::FaceBotao);
+    FTela.defineCorFonte(QStringLiteral("edtIdentificadorRFID"), Cor::Azul);
+    AtualizaConfirma();
+}
+
+void TPontoControleLogica::CodigoBarrasManual()
+{
+    const auto resposta = FTela.caixaEntrada(QStringLiteral("Código de Barras - MANUAL"),
+                                             QStringLiteral("Código de Barras:"), QString());
+    if (!resposta || resposta->trimmed().isEmpty())
+        return;
+    ComDataPacketPacket(resposta->toUpper());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Field events
+
+QString &TPontoControleLogica::pesquisaDe(const QString &campo)
+{
+    static QString nenhuma;
+    if (campo == QLatin1String("dblkRaca"))
+        return pesquisaRaca;
+    if (campo == QLatin1String("DBLkGenero"))
+        return pesquisaGenero;
+    if (campo == QLatin1String("dblkDesclassificacao"))
+        return pesquisaMotivo;
+    if (campo == QLatin1String("dblkCarimbo"))
+        return pesquisaCarimbo;
+    if (campo == QLatin1String("DBLkTipificacao"))
+        return pesquisaTipificacao;
+    if (campo == QLatin1String("DBLkQualidade"))
+        return pesquisaQualidade;
+    nenhuma.clear();
+    return nenhuma;
+}
+
+void TPontoControleLogica::CampoEntra(const QString &campo)
+{
+    FTela.defineKeyPreview(false);
+    if (campo == QLatin1String("edtBrinco")) {
+        if (!operacaoTela.leuBrinco)
+            FTela.defineTexto(campo, QString());
+    } else if (campo == QLatin1String("edtCracha")) {
+        FTela.defineTexto(campo, QString());
+        operacaoTela.atalhoAcionado = Atalho::F4;
+        DestacaAtalhos();
+    } else {
+        pesquisaDe(campo).clear();
+    }
+}
+
+void TPontoControleLogica::CampoSai(const QString &campo)
+{
+    FTela.defineKeyPreview(true);
+    const bool modo2 = Eh(Parametros.modoDesclassificacaoRastreab, TValor(2));
+    if (campo == QLatin1String("edtSexo")) {
+        if (modo2)
+            AvaliaSexo();
+    } else if (campo == QLatin1String("edtIdade")) {
+        if (modo2)
+            AvaliaIdade();
+        else
+            AtualizaFaixaIdade();
+    } else if (campo == QLatin1String("dblkRaca")) {
+        AtualizaRaca();
+    } else if (campo == QLatin1String("DBLkTipificacao")) {
+        AtualizaTipificacao();
+    } else if (campo == QLatin1String("DBLkQualidade")) {
+        AtualizaQualidade();
+    } else if (campo == QLatin1String("DBLkGenero")) {
+        VerificaIdadeGenero();
+    } else if (campo == ListaDesclassificacao) {
+        bool marcado = false;
+        for (int i = 0; i < FTela.linhas(campo).size(); ++i)
+            marcado = marcado || FTela.itemMarcado(campo, i);
+        RegistroAbate.anomalias.desclassificadoCanaleta = marcado;
+    }
+}
+
+void TPontoControleLogica::CampoTecla(const QString &campo, int tecla)
+{
+    FTela.defineKeyPreview(true);
+    const bool modo2 = Eh(Parametros.modoDesclassificacaoRastreab, TValor(2));
+    if (campo == QLatin1String("edtBrinco")) {
+        if (!operacaoTela.leuBrinco) {
+            ValidaCodigoDigitado();
+            if (tecla == Atalho::Enter || tecla == Atalho::F2)
+                return;
+        }
+    } else if (campo == QLatin1String("edtCracha")) {
+        if (!operacaoTela.leuCracha) {
+            ValidaCodigoDigitado();
+            if (tecla == Atalho::Enter || tecla == Atalho::F4)
+                return;
+        }
+    } else if (campo == QLatin1String("edtSexo")) {
+        if (modo2)
+            AvaliaSexo();
+    } else if (campo == QLatin1String("edtIdade")) {
+        if (modo2)
+            AvaliaIdade();
+        else
+            AtualizaFaixaIdade();
+    } else if (campo == QLatin1String("dblkRaca")) {
+        if (modo2)
+            AvaliaRaca();
+    } else if (campo == QLatin1String("DBLkTipificacao")) {
+        ConfirmaTipificacao();
+    } else if (campo == QLatin1String("DBLkQualidade")) {
+        ConfirmaQualidade();
+    } else if (campo == QLatin1String("DBLkGenero")) {
+        AtribuiGenero();
+    } else if (campo == QLatin1String("dblkCarimbo")) {
+        AtualizaCarimbo();
+    } else if (campo == ListaDesclassificacao) {
+        MarcaDesclassificacaoCanaleta();
+    }
+    operacaoTela.atalhoAcionado = tecla;
+    ExecutaAtalho();
+}
+
+void TPontoControleLogica::CampoDigitaLista(const QString &campo, int teclaVirtual)
+{
+    QString &pesquisa = pesquisaDe(campo);
+    if (teclaVirtual >= 37 && teclaVirtual <= 40) {
+        pesquisa.clear();
+        return;
+    }
+    pesquisa += QChar(teclaVirtual);
+    const QString coluna = campo == QLatin1String("dblkCarimbo") ? QStringLiteral("CARIMBO_RECEPCAO")
+                                                                 : QStringLiteral("DESCRICAO");
+    if (campo == ListaDesclassificacao)
+        return;
+    for (const TLinha &l : FTela.lista(campo))
+        if (l.value(coluna).comoTexto().startsWith(pesquisa, Qt::CaseInsensitive)) {
+            for (const QString &chave :
+                 {QStringLiteral("ID_RACA"), QStringLiteral("ID_TIPIFICACAO_CARCACA"),
+                  QStringLiteral("ID_QUALIDADE_CARCACA"), QStringLiteral("ID_ESPECIE_GADO"),
+                  QStringLiteral("ID_RECEBIMENTO_GADO")})
+                if (l.contains(chave)) {
+                    FTela.defineChave(campo, l.value(chave));
+                    return;
+                }
+        }
+}

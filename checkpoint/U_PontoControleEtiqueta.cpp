@@ -133,7 +133,7 @@ void imprimeLayoutFixo(const TConsultaEtiqueta &consultaEtiqueta, double idLayou
         TConsulta q;
         abreConsulta(q, consultaEtiqueta);
         for (int c = 0; c < q.numCampos(); ++c)
-            tipos.insert(q.nomeCampo(c), q.tipoCampo(c));
+            tipos.insert(q.nomeCampo(c), q.tipoColuna(c));
     }
 
     // 2-3. the printing query, one column per field

@@ -207,11 +207,6 @@ bool TPontoControleLogica::executaPassoCampo(int passo)
     return true;
 }
 
-void TPontoControleLogica::btnConfirmaClick()
-{
-    // The confirmation of the animal makes its own checks; it is built with the registration.
-}
-
 // ---------------------------------------------------------------------------------------------
 // Codes
 

@@ -1,5 +1,7 @@
 #include "checkpoint/U_PontoControleLogica.h"
 
+#include "checkpoint/U_PontoControleConfirmacao.h"
+
 #include "checkpoint/U_PontoControleConsultas.h"
 
 #include "data/Consulta.h"

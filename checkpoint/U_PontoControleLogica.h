@@ -16,6 +16,8 @@ struct TConsultasPontoControle;
 
 // The checkpoint's state and operations, apart from its screen: the screen is reached only through
 // ITelaPontoControle. Database errors are not caught here; they reach the caller of the operation.
+struct TConsultasConfirmacao;
+
 class TPontoControleLogica : public QObject
 {
     Q_OBJECT
@@ -152,6 +154,11 @@ public:
     // The operator message line: white for guidance, red for refusals.
     void mensagem(const QString &texto, quint32 cor = Cor::Branco);
 
+    // ==== confirmation and registration (U_PontoControleConfirmacao.cpp)
+    // The report of the registration being confirmed to EcoTrace; raises when the client gives up.
+    void EnviaCorrelacionamentoEcoTrace();
+    // ==== end of confirmation and registration
+
     // ==== identification label, its reprints, the printer and the GRF graphics
     // (U_PontoControleEtiqueta.cpp)
     // A print abandoned after a notice: a print failure that shows nothing more.
@@ -198,4 +205,16 @@ private:
     bool localizaNaLista(const QString &lista, const QString &coluna, const QString &numero);
     QString &pesquisaDe(const QString &campo);
     // ==== end of entry flow and identification: private state ====
+
+    // ==== confirmation: private pieces ====
+    TConsultasConfirmacao &consultasConfirmacao();
+    std::unique_ptr<TConsultasConfirmacao> FConsultasConfirmacao;
+    QString crachaDoRegistro() const;
+    bool confirmacaoRecusada();
+    QString resultadoDaClassificacao() const;
+    void insereRegistro();
+    void gravaAnomalia(const QString &motivo, const QString &resultado, const QString &ponto = QString());
+    std::optional<bool> desclassificaNoDestino(const QString &motivo);
+    void gravaHistoricoAnomalias();
+    // ==== end of confirmation: private pieces ====
 };

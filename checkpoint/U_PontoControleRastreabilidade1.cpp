@@ -175,16 +175,16 @@ void TF_PontoControleRastreabilidade1::montaTela()
     connect(static_cast<QToolButton *>(FComponentes.value(QStringLiteral("btnLeitorRFID"))),
             &QToolButton::clicked, this, [this] { ConfiguraLeitor(FLogica->leitores().ComPortRFID, this); });
     // the label buttons
-    auto botao = [this](const char *nome) {
+    auto botaoBarra = [this](const char *nome) {
         return static_cast<QToolButton *>(FComponentes.value(QString::fromLatin1(nome)));
     };
-    connect(botao("B_Impressora"), &QToolButton::clicked, this,
+    connect(botaoBarra("B_Impressora"), &QToolButton::clicked, this,
             [this] { executaProtegido([this] { FLogica->B_ImpressoraClick(); }); });
-    connect(botao("SpeedButton2"), &QToolButton::clicked, this,
+    connect(botaoBarra("SpeedButton2"), &QToolButton::clicked, this,
             [this] { executaProtegido([this] { FLogica->B_SegundaViaClick(); }); });
-    connect(botao("B_UltimaEtiqueta"), &QToolButton::clicked, this,
+    connect(botaoBarra("B_UltimaEtiqueta"), &QToolButton::clicked, this,
             [this] { executaProtegido([this] { FLogica->B_UltimaEtiquetaClick(); }); });
-    connect(botao("B_CarregarGRF"), &QToolButton::clicked, this,
+    connect(botaoBarra("B_CarregarGRF"), &QToolButton::clicked, this,
             [this] { executaProtegido([this] { FLogica->B_CarregarGRFClick(); }); });
     DefineTag(Template_Separator1, 1);
     DefineTag(Panel_Separator_1, 1);

@@ -148,7 +148,7 @@ TValor TConsulta::campo(int i) const
     return dialeto().doBanco(FQuery, i);
 }
 
-TTipoColuna TConsulta::tipoCampo(int i) const
+TTipoColuna TConsulta::tipoColuna(int i) const
 {
     return dialeto().tipoColuna(FQuery, i);
 }

@@ -52,7 +52,7 @@ public:
     TValor campo(const QString &nome) const;
     TValor campo(int i) const;
     // Kind of column i, as the backend declares it (fixed-width labels).
-    TTipoColuna tipoCampo(int i) const;
+    TTipoColuna tipoColuna(int i) const;
 
 private:
     // runs the statement: prepared when it has parameters, directly otherwise (some statements,

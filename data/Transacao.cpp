@@ -15,8 +15,13 @@ TTransacao::TTransacao(TGlobal_Library &biblioteca) : FBiblioteca(biblioteca)
 
 TTransacao::~TTransacao()
 {
-    if (FAtiva)
+    if (!FAtiva)
+        return;
+    // a destructor must not throw: with the connection already gone there is nothing to undo here
+    try {
         FBiblioteca.banco().rollback();
+    } catch (...) {
+    }
 }
 
 void TTransacao::confirma()

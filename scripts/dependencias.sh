@@ -7,7 +7,7 @@ PACOTES=(
     qt6-base-dev libqt6serialport6-dev libqt6sql6-sqlite libqt6sql6-psql
     qt6-httpserver-dev qt6-websockets-dev
     libsqlite3-dev sqlite3
-    postgresql socat
+    postgresql socat openssl
     xvfb xauth fonts-dejavu-core
 )
 

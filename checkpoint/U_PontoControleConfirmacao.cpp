@@ -1,0 +1,303 @@
+// The confirmation of the animal: the checks, the registration with its anomaly history in one
+// transaction, the report to EcoTrace, the label, and the screen ready for the next animal.
+#include "checkpoint/U_PontoControleConfirmacao.h"
+#include "checkpoint/U_PontoControleConsultas.h"
+#include "checkpoint/U_PontoControleLogica.h"
+#include "data/Erro.h"
+#include "data/Transacao.h"
+#include "data/U_FuncoesGerais.h"
+#include "data/U_Global_Library.h"
+#include "integration/UConjuntoDados.h"
+#include "integration/UFMXAutenticacao.h"
+#include "integration/UMetodosECOTRACE.h"
+
+#include <QScopeGuard>
+#include <QSqlDriver>
+
+TConsultasConfirmacao &TPontoControleLogica::consultasConfirmacao()
+{
+    if (!FConsultasConfirmacao)
+        FConsultasConfirmacao = std::make_unique<TConsultasConfirmacao>();
+    return *FConsultasConfirmacao;
+}
+
+QString TPontoControleLogica::crachaDoRegistro() const
+{
+    // in label mode at a point that reads badges the badge is the sequence, at least four digits
+    if (Eh(Parametros.metodoIdentificaAnimalAbate, TValor("E")) && Eh(Parametros.pontoLeituraCracha, TValor(1))) {
+        const qint64 sequencia = RegistroAbate.sequenciaAbate.isNullOuVazio()
+                                     ? 0
+                                     : RegistroAbate.sequenciaAbate.comoInteiro();
+        return QStringLiteral("%1").arg(sequencia, 4, 10, QLatin1Char('0'));
+    }
+    return RegistroAbate.numeroCracha.comoTexto();
+}
+
+bool TPontoControleLogica::confirmacaoRecusada()
+{
+    auto recusa = [this](const QString &texto, int passo, quint32 cor = Cor::Branco) {
+        mensagem(texto, cor);
+        operacaoTela.atalhoAcionado = passo;
+        DestacaAtalhos();
+        return true;
+    };
+    // 3
+    if (!operacaoTela.selecionouLoteAbate)
+        return recusa(QStringLiteral("Selecione o LOTE para poder CONFIRMAR!"), Atalho::F3);
+    // 4
+    if (!operacaoTela.leuBrinco || RegistroAbate.numeroBrinco.comoTexto().trimmed().size() < 2)
+        return recusa(QStringLiteral("Informe o BRINCO para poder CONFIRMAR!"), Atalho::F2);
+    // 5, in this order
+    const bool crachaAqui = Eh(Parametros.pontoLeituraCracha, TValor(1));
+    if (crachaAqui && Eh(Parametros.metodoIdentificaAnimalAbate, TValor("C"))) {
+        const QString cracha = RegistroAbate.numeroCracha.comoTexto();
+        if (!operacaoTela.leuCracha || cracha == QLatin1String("?") || cracha.isEmpty())
+            return recusa(QStringLiteral("Informe o CRACHÁ para poder CONFIRMAR!"), Atalho::F4);
+    }
+    if (crachaAqui && RegistroAbate.sexo.value.isNull())
+        return recusa(QStringLiteral("Informe o SEXO para poder CONFIRMAR!"), Atalho::F5);
+    if (crachaAqui && RegistroAbate.idade.idFaixa.isNullOuVazio()) {
+        const QString idade = FTela.texto(QStringLiteral("edtIdade")).trimmed();
+        if (idade.isEmpty())
+            mensagem(QStringLiteral("Informe a IDADE para poder CONFIRMAR!"));
+        else if (!IdadeCadastrada(idade))
+            mensagem(QStringLiteral("IDADE informada não cadastrada!!"));
+        operacaoTela.atalhoAcionado = Atalho::F6;
+        DestacaAtalhos();
+        return true;
+    }
+    if (Eh(Parametros.obriga_raca_primeiro_ponto, TValor(1)) && RegistroAbate.raca.idRaca.isNullOuVazio())
+        return recusa(QStringLiteral("Informe a RAÇA para poder CONFIRMAR!"), Atalho::F7);
+    if (Eh(Parametros.informa_genero_primeiro_ponto, TValor(1))) {
+        const TValor genero = RegistroAbate.especie.idEspecieGado;
+        if (genero.isNullOuVazio())
+            return recusa(QStringLiteral("Informe o GÊNERO para poder CONFIRMAR!"), Atalho::F9);
+        if (!ExisteClassificacaoPesagem(TValor(Parametros.defaultCompany), genero))
+            return recusa(QStringLiteral("Não existe Classificação Pesagem para o Gênero Selecionado!"),
+                          Atalho::F9, Cor::Vermelho);
+        if (!SexoConfereGenero(genero, TValor(RegistroAbate.sexo.value.comoTexto())))
+            return recusa(QStringLiteral("Sexo informado difere do Sexo do Gênero Selecionado!"), Atalho::F5,
+                          Cor::Vermelho);
+    }
+    if (Eh(Parametros.informar_veiculo_ponto1, TValor(1)) && RegistroAbate.id_recebimento_gado.isNullOuVazio())
+        return recusa(QStringLiteral("Informe o CARIMBO para poder CONFIRMAR!"), Atalho::F10, Cor::Vermelho);
+    return false;
+}
+
+QString TPontoControleLogica::resultadoDaClassificacao() const
+{
+    const QString brinco = RegistroAbate.numeroBrinco.comoTexto();
+    if (brinco == SiglaRastreabilidade.SB || brinco == SiglaRastreabilidade.NR)
+        return QStringLiteral("NR");
+    if (brinco == SiglaRastreabilidade.SB_EX)
+        return QStringLiteral("EX");
+    const TAnomalia &a = RegistroAbate.anomalias;
+    const bool preAbate = a.validarPreAbate && a.desclassificadoPreAbate;
+    if (preAbate || a.DIA.conta() || a.sexo.conta() || a.idade.conta() || a.raca.conta() || a.cronologia.conta())
+        return QStringLiteral("NE");
+    return QStringLiteral("EX");
+}
+
+void TPontoControleLogica::insereRegistro()
+{
+    TConsultaMantida &q = consultasConfirmacao().insereRegistro;
+    auto nulo = [](const TValor &v) { return v.isVazio() ? TValor::Nulo() : v; };
+    if (!RegistroAbate.sequenciaAbate.isNullOuVazio() && RegistroAbate.sequenciaAbate.comoNumero() == 0)
+        CalculaSequenciaAbate();
+    else if (RegistroAbate.sequenciaAbate.isNullOuVazio())
+        CalculaSequenciaAbate();
+    q.param(QStringLiteral("ID_REGISTRO_ABATE"), RegistroAbate.idRegistroAbate);
+    q.param(QStringLiteral("DATA_ABATE"), TValor(dataAbate()));
+    q.param(QStringLiteral("CODIGO_EMPRESA"), TValor(Parametros.defaultCompany));
+    q.param(QStringLiteral("CRACHA"), TValor(crachaDoRegistro()));
+    q.param(QStringLiteral("NUMERO_BRINCO"), nulo(RegistroAbate.numeroBrinco));
+    q.param(QStringLiteral("ID_DIA"), nulo(RegistroAbate.DIA.idDIA));
+    q.param(QStringLiteral("ID_LOTE_ABATE"), nulo(RegistroAbate.idLoteAbate));
+    q.param(QStringLiteral("SEQUENCIA_ABATE"), nulo(RegistroAbate.sequenciaAbate));
+    q.param(QStringLiteral("SEXO"), nulo(RegistroAbate.sexo.value));
+    q.param(QStringLiteral("ID_IDADE"), nulo(RegistroAbate.idade.idFaixa));
+    q.param(QStringLiteral("IDADE_MESES"), nulo(RegistroAbate.idade.meses));
+    q.param(QStringLiteral("ID_RACA"), nulo(RegistroAbate.raca.idRaca));
+    q.param(QStringLiteral("RESULTADO_CLASSIFICACAO"), nulo(RegistroAbate.resultadoClassificacao));
+    q.param(QStringLiteral("MANUAL"), TValor(operacaoTela.brincoManual));
+    q.param(QStringLiteral("ID_LINHA_ABATE"), nulo(RegistroAbate.idLinhaAbate));
+    q.param(QStringLiteral("ID_ESPECIE"), nulo(RegistroAbate.especie.idEspecieGado));
+    q.param(QStringLiteral("ID_RECEBIMENTO_GADO"), nulo(RegistroAbate.id_recebimento_gado));
+    q.param(QStringLiteral("TAG_RFID"), nulo(RegistroAbate.tagRFID));
+    q.param(QStringLiteral("ID_TIPIFICACAO"), nulo(RegistroAbate.Tipificacao.idTipificacao));
+    q.param(QStringLiteral("ID_QUALIDADE"), nulo(RegistroAbate.Qualidade.idQualidade));
+    q.executa();
+}
+
+void TPontoControleLogica::gravaAnomalia(const QString &motivo, const QString &resultado, const QString &ponto)
+{
+    TConsultaMantida &q = consultasConfirmacao().auxiliarUpd;
+    q.param(QStringLiteral("ID_HISTORICO_ANOMALIA"),
+            TValor(ProximoValorSequence(QStringLiteral("ZELTA_PEC.SQ_HISTORICO_ANOMALIA"))));
+    q.param(QStringLiteral("ID_REGISTRO_ABATE"), RegistroAbate.idRegistroAbate);
+    q.param(QStringLiteral("MOTIVO_DESCLASSIFICACAO"), TValor(motivo));
+    q.param(QStringLiteral("PONTO_CONTROLE"), TValor(ponto.isEmpty() ? QStringLiteral("CAL") : ponto));
+    q.param(QStringLiteral("RESULTADO_CLASSIFICACAO"), TValor(resultado));
+    q.executa();
+}
+
+// the destination's answer for a motive: nullopt when it does not list it, else whether it
+// disqualifies
+std::optional<bool> TPontoControleLogica::desclassificaNoDestino(const QString &motivo)
+{
+    TConsultaMantida &q = consultas().motivoDesclassifica;
+    q.param(QStringLiteral("sigla_motivo"), TValor(motivo));
+    q.param(QStringLiteral("sigla_destino"), RegistroAbate.destino.siglaDestinoAbate);
+    q.abre();
+    std::optional<bool> resposta;
+    if (!q.eof())
+        resposta = q.campo(QStringLiteral("DESCLASSIFICA")) == TValor(1);
+    q.fecha();
+    return resposta;
+}
+
+void TPontoControleLogica::gravaHistoricoAnomalias()
+{
+    const TAnomalia &a = RegistroAbate.anomalias;
+    const QString brinco = RegistroAbate.numeroBrinco.comoTexto();
+    const bool sigla = SiglaRastreabilidade.contem(brinco);
+    const QString resultado = RegistroAbate.resultadoClassificacao.comoTexto();
+    if (a.DIA.conta() && !sigla)
+        gravaAnomalia(QStringLiteral("B#D.I.A."), resultado);
+    if (a.DIA.desclassificado && (brinco == SiglaRastreabilidade.SB || brinco == SiglaRastreabilidade.SB_EX) &&
+        RegistroAbate.Gta.qtdDIAGTA > 0 && desclassificaNoDestino(SiglaRastreabilidade.SB) == true)
+        gravaAnomalia(SiglaRastreabilidade.SB, QStringLiteral("NE"));
+    if (a.sexo.conta() && !sigla)
+        gravaAnomalia(QStringLiteral("S#D.I.A."), resultado);
+    if (a.sexoRecebimento.conta())
+        gravaAnomalia(QStringLiteral("S#RECEB"), resultado);
+    if (a.idade.conta() && !sigla)
+        gravaAnomalia(QStringLiteral("I#D.I.A."), resultado);
+    if (a.cronologia.conta())
+        gravaAnomalia(a.cronologia.siglaMotivo, a.cronologia.resultadoClassificacao);
+    if (a.raca.conta() && !sigla)
+        gravaAnomalia(QStringLiteral("R#D.I.A."), resultado);
+    if (a.desclassificadoCanaleta) {
+        for (int i = 0; i < motivosDesclassificacao.size(); ++i) {
+            if (!FTela.itemMarcado(QStringLiteral("dblkDesclassificacao"), i))
+                continue;
+            const QString motivo = motivosDesclassificacao.at(i).value(QStringLiteral("SIGLA")).comoTexto();
+            if (const auto d = desclassificaNoDestino(motivo))
+                gravaAnomalia(motivo, *d ? QStringLiteral("NE") : QStringLiteral("EX"));
+        }
+    }
+    if (a.desclassificadoPreAbate && a.validarPreAbate && !sigla)
+        for (const TAnomaliaItem &item : a.preAbate)
+            if (desclassificaNoDestino(item.siglaMotivo) == true)
+                gravaAnomalia(item.siglaMotivo, item.resultadoClassificacao, QStringLiteral("CUR"));
+}
+
+void TPontoControleLogica::EnviaCorrelacionamentoEcoTrace()
+{
+    TGlobal_Library &biblioteca = *TGlobal_Library::instancia();
+    // 1-2
+    TFMXAutenticacao autenticacao(&biblioteca, Parametros.defaultCompany, QStringLiteral("ECOTRACE"), 0);
+    bool ok = false;
+    const int porta = autenticacao.PORTA().trimmed().toInt(&ok);
+    if (!ok)
+        throw EErro(QStringLiteral("'%1' não é um número inteiro válido.").arg(autenticacao.PORTA()));
+    TFMXEcoTrace cliente(autenticacao.HOST(), porta);
+    cliente.setCodigoEmpresaAutenticacao(Parametros.defaultCompany);
+    cliente.setSQLConexao(&biblioteca);
+    // 3: the registration is not committed yet, and is visible on this connection
+    TConjuntoDados correlacionamento = TConjuntoDados::abre(
+        biblioteca, SqlConfirmacao::correlacionamento(biblioteca.dialeto()),
+        {{QStringLiteral("id_lote_abate_1"), RegistroAbate.idLoteAbate},
+         {QStringLiteral("id_lote_abate_2"), RegistroAbate.idLoteAbate},
+         {QStringLiteral("id_registro_abate"), RegistroAbate.idRegistroAbate}});
+    correlacionamento.First();
+    // 4
+    const TValor sequencial = correlacionamento.valor(QStringLiteral("nr_sequencial"));
+    cliente.setIdentificador(QStringLiteral("Lote %1 - Sequêncial %2")
+                                 .arg(correlacionamento.valor(QStringLiteral("nr_lote_abate")).comoTexto())
+                                 .arg(sequencial.isNullOuVazio() ? 0 : sequencial.comoInteiro()));
+    // 5: a failure it reports without raising does not stop the confirmation
+    cliente.EnviaCorrelacionamentoAbateEcotraceMETODO(&correlacionamento);
+}
+
+void TPontoControleLogica::btnConfirmaClick()
+{
+    // 8, however the confirmation ends: a station that reads labels goes back to the ear tag
+    const auto fim = qScopeGuard([this] {
+        if (Eh(Parametros.tipo_leitor, TValor("L"))) {
+            operacaoTela.atalhoAcionado = Atalho::F2;
+            ExecutaAtalho();
+        }
+    });
+    // 1
+    if (RegistroAbate.numeroBrinco.comoTexto().isEmpty())
+        RegistroAbate.numeroBrinco = TValor(FTela.texto(QStringLiteral("edtBrinco")));
+    vDIAOld = RegistroAbate.numeroBrinco.comoTexto();
+    // 2
+    if (!VerificaTagRFIDLote()) {
+        DestacaAtalhos();
+        return;
+    }
+    // 3-5
+    if (confirmacaoRecusada())
+        return;
+    // 6
+    operacaoTela.leuBrinco = true;
+    if (Eh(Parametros.modoDesclassificacaoRastreab, TValor(2)))
+        AvaliaIdade();
+    else
+        AtualizaFaixaIdade();
+
+    // 7
+    const auto atualizaSequencias = qScopeGuard([this] { AtualizaSequenciasGeradas(); });
+    TGlobal_Library &biblioteca = *TGlobal_Library::instancia();
+    try {
+        // 7.1: whatever was left open goes, and the registration starts clean
+        if (biblioteca.banco().driver()->hasFeature(QSqlDriver::Transactions))
+            biblioteca.banco().rollback();
+        TTransacao transacao(biblioteca);
+        // 7.2 - 7.6
+        RegistroAbate.idRegistroAbate = TValor(ProximoValorSequence(QStringLiteral("ZELTA_PEC.SQ_REGISTRO_ABATE")));
+        CalculaSequenciaAbate();
+        RegistroAbate.resultadoClassificacao = TValor(resultadoDaClassificacao());
+        insereRegistro();
+        gravaHistoricoAnomalias();
+        // 7.7
+        if (!Q_TestaMetodoAberto) {
+            TConsulta q;
+            q.sql(QStringLiteral("select id_integracao_api from zelta_mat.integracao_api where nome = 'ECOTRACE'"));
+            q.abre();
+            idIntegracaoEcoTrace = q.eof() ? TValor::Nulo() : q.campo(0);
+            Q_TestaMetodoAberto = true;
+        }
+        if (!idIntegracaoEcoTrace.isNull()) {
+            LoteCorrelacionamentoEcoTrace = FTela.texto(QStringLiteral("lblDescricaoLote")).trimmed().toInt();
+            try {
+                EnviaCorrelacionamentoEcoTrace();
+            } catch (...) {
+                mensagem(QStringLiteral("Falha na Integração Ecotrace - Correlacionamento"), Cor::Vermelho);
+                operacaoTela.atalhoAcionado = Atalho::F12;
+                DestacaAtalhos();
+                throw;
+            }
+        }
+        // 7.8
+        transacao.confirma();
+        // 7.9
+        if (Eh(Parametros.metodoIdentificaAnimalAbate, TValor("E")))
+            ImprimeEtiquetaIdentificacao();
+        // 7.10
+        operacaoTela.atalhoAcionado = Atalho::ProximoAnimal;
+        ExecutaAtalho();
+        LimpaTagRFID();
+        mensagem(QStringLiteral("CONFIRMADO!"));
+    } catch (const std::exception &e) {
+        if (biblioteca.banco().isOpen())
+            biblioteca.banco().rollback();
+        const auto *erro = dynamic_cast<const EErro *>(&e);
+        const QString texto = erro ? erro->mensagem() : QString::fromUtf8(e.what());
+        FTela.defineTexto(QStringLiteral("lblMensagemTecnica"), QStringLiteral("Mensagem Técnica: ") + texto);
+        FTela.defineCorFonte(QStringLiteral("lblMensagemTecnica"), Cor::Branco);
+        FTela.defineTamanhoFonte(QStringLiteral("lblMensagemTecnica"), 11);
+    }
+}

@@ -1,0 +1,227 @@
+// The confirmation on the demo day with a recording screen: company 1 identifies animals by label
+// (badge point 1, mode "E"), so a confirmed animal gets its label on the printer port (LPT1, a file
+// here). The EcoTrace integration is registered in the demo day; each test points it at the stand-in
+// service, at a port nobody listens on, or removes it.
+#include "checkpoint/U_PontoControleLogica.h"
+#include "data/Consulta.h"
+#include "data/U_FuncoesGerais.h"
+#include "tests/etiquetas/Portas.h"
+#include "tests/integracao/SimuladorTeste.h"
+#include "tests/suporte/BancoTeste.h"
+#include "tests/suporte/TelaGravadora.h"
+
+#include <QJsonObject>
+#include <QTest>
+
+namespace {
+// D.I.A.s of lot 101 not registered yet
+const QString Dia14 = QStringLiteral("10550004821062");        // M, 33 months, Angus
+const QString Dia16Femea = QStringLiteral("0105500004821130"); // F, 18 months, Nelore
+
+struct TCena
+{
+    TBancoTeste banco{true};
+    std::unique_ptr<TGlobal_Library> lib;
+    TPortasTeste portas;
+    TTelaGravadora tela;
+    std::unique_ptr<TPontoControleLogica> logica;
+
+    // ecotrace: the base URL of the integration, empty to remove it
+    explicit TCena(const QString &ecotrace, const QString &fixture = QString())
+    {
+        lib = banco.conecta(QStringLiteral("1"));
+        if (ecotrace.isEmpty())
+            executa(QStringLiteral("DELETE FROM ZELTA_MAT.INTEGRACAO_RECURSO; DELETE FROM ZELTA_MAT.INTEGRACAO_API"));
+        else
+            executa(QStringLiteral("UPDATE ZELTA_MAT.INTEGRACAO_API SET URL = '%1'").arg(ecotrace));
+        if (!fixture.isEmpty())
+            executa(fixture);
+        logica = std::make_unique<TPontoControleLogica>(tela);
+        logica->FormCreate();
+        logica->FormShow();
+        logica->Parametros.portaImpressora = QStringLiteral("LPT1");
+    }
+    void executa(const QString &sql) const { TBancoTeste::executa(*lib, sql); }
+    TValor valor(const QString &sql) const
+    {
+        TConsulta q(*lib);
+        q.sql(sql);
+        q.abre();
+        return q.eof() ? TValor::Nulo() : q.campo(0);
+    }
+    int conta(const QString &sql) const { return int(valor(sql).comoNumero()); }
+
+    // the ear tag read, then what this company demands at confirmation: the genre and the stamp
+    void animalCompleto(const QString &brinco)
+    {
+        logica->ProcessaCodigo(brinco);
+        QVERIFY2(logica->operacaoTela.leuBrinco, qPrintable(tela.texto(QStringLiteral("lblMensagem"))));
+        const TValor genero = valor(QStringLiteral("SELECT MIN(E.ID_ESPECIE_GADO) FROM ZELTA_PEC.ESPECIE_GADO E "
+                                                   "JOIN ZELTA_PEC.CLASSIFICACAO_PESAGEM C "
+                                                   "ON C.ID_ESPECIE_GADO = E.ID_ESPECIE_GADO "
+                                                   "WHERE C.CODIGO_EMPRESA = 1 AND E.SEXO = '%1'")
+                                        .arg(logica->RegistroAbate.sexo.value.comoTexto()));
+        logica->RegistroAbate.especie.idEspecieGado = genero;
+        logica->RegistroAbate.id_recebimento_gado = TValor(7101);
+    }
+    int registrosHoje() const
+    {
+        TConsulta q(*lib);
+        q.sql(QStringLiteral("SELECT COUNT(*) FROM ZELTA_PEC.REGISTRO_ABATE WHERE DATA_ABATE = :d"));
+        q.param(QStringLiteral("d"), TValor(logica->dataAbate()));
+        q.abre();
+        return int(q.campo(0).comoNumero());
+    }
+};
+} // namespace
+
+class TstConfirmacao : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (TBancoTeste::semServidor())
+            QSKIP("sem servidor PostgreSQL de teste");
+        qputenv("ClientName", "ESTACAO-DEMO");
+    }
+
+    // without the EcoTrace integration: the row, its history, the label and the next animal
+    void confirmaERegistra()
+    {
+        TCena c(QString());
+        const int antes = c.registrosHoje();
+        c.animalCompleto(Dia14);
+        c.logica->ProcessaCodigo(QStringLiteral("900000"));
+        QCOMPARE(c.tela.texto(QStringLiteral("lblMensagemTecnica")), QString());
+        QCOMPARE(c.tela.texto(QStringLiteral("lblMensagem")), QStringLiteral("CONFIRMADO!"));
+        QCOMPARE(c.registrosHoje(), antes + 1);
+        // the screen forgot the id for the next animal: the newest row is this one
+        const double id =
+            c.valor(QStringLiteral("SELECT MAX(ID_REGISTRO_ABATE) FROM ZELTA_PEC.REGISTRO_ABATE")).comoNumero();
+        TConsulta q(*c.lib);
+        q.sql(QStringLiteral("SELECT * FROM ZELTA_PEC.REGISTRO_ABATE WHERE ID_REGISTRO_ABATE = :id"));
+        q.param(QStringLiteral("id"), id);
+        q.abre();
+        QVERIFY(!q.eof());
+        // label mode at a point that reads badges: the badge is the sequence, four digits
+        QCOMPARE(q.campo(QStringLiteral("SEQUENCIA_ABATE")), TValor(6));
+        QCOMPARE(q.campo(QStringLiteral("CRACHA")), TValor("0006"));
+        QCOMPARE(q.campo(QStringLiteral("NUMERO_BRINCO")), TValor(Dia14));
+        QCOMPARE(q.campo(QStringLiteral("SEXO")), TValor("M"));
+        QCOMPARE(q.campo(QStringLiteral("ID_LOTE_ABATE")), TValor(1001));
+        QCOMPARE(q.campo(QStringLiteral("ID_RECEBIMENTO_GADO")), TValor(7101));
+        QCOMPARE(q.campo(QStringLiteral("DATA_ABATE")).comoDataHora(), c.logica->dataAbate().startOfDay());
+        QVERIFY(!q.campo(QStringLiteral("ID_DIA")).isNull());
+        QVERIFY(!q.campo(QStringLiteral("RESULTADO_CLASSIFICACAO")).isNull());
+        QVERIFY(q.campo(QStringLiteral("TAG_RFID")).isNull());
+        // the label went to the printer with the badge in it
+        QVERIFY2(c.portas.lpt1().contains("0006"), c.portas.lpt1().constData());
+        // ready for the next animal: the ear tag step, the seventh animal of the day next
+        QCOMPARE(c.logica->operacaoTela.atalhoAcionado, int(Atalho::F2));
+        QCOMPARE(c.tela.texto(QStringLiteral("lblDescricaoSeqAbate")), QStringLiteral("7"));
+        QCOMPARE(c.tela.texto(QStringLiteral("lblDescricaoQtd")), QStringLiteral("6 - 20"));
+        QCOMPARE(c.logica->vDIAOld, Dia14);
+        // the same D.I.A. again the same day is refused
+        c.logica->ProcessaCodigo(Dia14);
+        QVERIFY(!c.logica->operacaoTela.leuBrinco);
+    }
+
+    // the checks before anything is written, in their order
+    void recusas_data()
+    {
+        QTest::addColumn<QString>("preparo");
+        QTest::addColumn<QString>("mensagem");
+        QTest::addColumn<int>("passo");
+        QTest::newRow("no lot") << "semLote" << "Selecione o LOTE para poder CONFIRMAR!" << int(Atalho::F3);
+        QTest::newRow("no ear tag") << "semBrinco" << "Informe o BRINCO para poder CONFIRMAR!" << int(Atalho::F2);
+        QTest::newRow("no sex") << "semSexo" << "Informe o SEXO para poder CONFIRMAR!" << int(Atalho::F5);
+        QTest::newRow("no age") << "semIdade" << "Informe a IDADE para poder CONFIRMAR!" << int(Atalho::F6);
+        QTest::newRow("age not registered") << "idadeInexistente" << "IDADE informada não cadastrada!!"
+                                            << int(Atalho::F6);
+        QTest::newRow("no genre") << "semGenero" << "Informe o GÊNERO para poder CONFIRMAR!" << int(Atalho::F9);
+        QTest::newRow("no stamp") << "semCarimbo" << "Informe o CARIMBO para poder CONFIRMAR!" << int(Atalho::F10);
+    }
+    void recusas()
+    {
+        QFETCH(QString, preparo);
+        QFETCH(QString, mensagem);
+        QFETCH(int, passo);
+        TCena c(QString());
+        const int antes = c.registrosHoje();
+        c.animalCompleto(Dia14);
+        TPontoControleLogica &l = *c.logica;
+        if (preparo == QLatin1String("semLote"))
+            l.operacaoTela.selecionouLoteAbate = false;
+        else if (preparo == QLatin1String("semBrinco"))
+            l.operacaoTela.leuBrinco = false;
+        else if (preparo == QLatin1String("semSexo"))
+            l.RegistroAbate.sexo.value = TValor::Nulo();
+        else if (preparo == QLatin1String("semIdade") || preparo == QLatin1String("idadeInexistente")) {
+            l.RegistroAbate.idade.idFaixa = TValor::Nulo();
+            c.tela.textos[QStringLiteral("edtIdade")] =
+                preparo == QLatin1String("semIdade") ? QStringLiteral(" ") : QStringLiteral("99");
+        } else if (preparo == QLatin1String("semGenero"))
+            l.RegistroAbate.especie.idEspecieGado = TValor::Nulo();
+        else if (preparo == QLatin1String("semCarimbo"))
+            l.RegistroAbate.id_recebimento_gado = TValor::Nulo();
+        l.btnConfirmaClick();
+        QCOMPARE(c.tela.texto(QStringLiteral("lblMensagem")), mensagem);
+        QCOMPARE(l.operacaoTela.atalhoAcionado, passo);
+        QCOMPARE(c.registrosHoje(), antes);
+        QVERIFY(!c.portas.lpt1Existe());
+    }
+
+    // EcoTrace registered but out of reach: everything is rolled back, the step stays at confirm so
+    // that F12 retries, and the attempts' log rows stay; a new attempt draws a new registration id
+    void ecotraceForaDoArDesfazTudo()
+    {
+        TCena c(QStringLiteral("http://127.0.0.1:%1").arg(TSimuladorTeste::portaFechada()));
+        const int antes = c.registrosHoje();
+        const int historicos = c.conta(QStringLiteral("SELECT COUNT(*) FROM ZELTA_PEC.HISTORICO_ANOMALIA"));
+        const int logs = c.conta(QStringLiteral("SELECT COUNT(*) FROM ZELTA_MAT.INTEGRACAO_LOG"));
+        c.animalCompleto(Dia16Femea);
+        c.logica->btnConfirmaClick();
+        QCOMPARE(c.tela.texto(QStringLiteral("lblMensagem")),
+                 QStringLiteral("Falha na Integração Ecotrace - Correlacionamento"));
+        QCOMPARE(c.tela.coresFonte.value(QStringLiteral("lblMensagem")), Cor::Vermelho);
+        QVERIFY2(c.tela.texto(QStringLiteral("lblMensagemTecnica")).startsWith(QStringLiteral("Mensagem Técnica: ")),
+                 qPrintable(c.tela.texto(QStringLiteral("lblMensagemTecnica"))));
+        QCOMPARE(c.logica->operacaoTela.atalhoAcionado, int(Atalho::F12));
+        QCOMPARE(c.registrosHoje(), antes);
+        QCOMPARE(c.conta(QStringLiteral("SELECT COUNT(*) FROM ZELTA_PEC.HISTORICO_ANOMALIA")), historicos);
+        QVERIFY(!c.portas.lpt1Existe());
+        // three attempts, each with its log row, kept although the registration was rolled back
+        QCOMPARE(c.conta(QStringLiteral("SELECT COUNT(*) FROM ZELTA_MAT.INTEGRACAO_LOG")), logs + 3);
+        const TValor primeiro = c.logica->RegistroAbate.idRegistroAbate;
+        c.logica->btnConfirmaClick();
+        QVERIFY(c.logica->RegistroAbate.idRegistroAbate.comoNumero() > primeiro.comoNumero());
+        QCOMPARE(c.registrosHoje(), antes);
+    }
+
+    // EcoTrace answering: the correlation of the new registration reaches it before the commit
+    void ecotraceRecebeOCorrelacionamento()
+    {
+        TSimuladorTeste simulador;
+        TCena c(simulador.url());
+        const int antes = c.registrosHoje();
+        c.animalCompleto(Dia14);
+        c.logica->btnConfirmaClick();
+        QCOMPARE(c.tela.texto(QStringLiteral("lblMensagemTecnica")), QString());
+        QCOMPARE(c.tela.texto(QStringLiteral("lblMensagem")), QStringLiteral("CONFIRMADO!"));
+        QCOMPARE(c.registrosHoje(), antes + 1);
+        QJsonObject correlacionamento;
+        for (const auto &r : simulador.requisicoes()) {
+            const QJsonObject o = r.toObject();
+            if (o.value(QStringLiteral("verbo")).toString() == QLatin1String("POST") &&
+                !o.value(QStringLiteral("alvo")).toString().contains(QLatin1String("Autenticacao")))
+                correlacionamento = o;
+        }
+        QVERIFY2(!correlacionamento.isEmpty(), "o correlacionamento não chegou ao EcoTrace");
+        const QString corpo = correlacionamento.value(QStringLiteral("corpo")).toString();
+        QVERIFY2(corpo.contains(QStringLiteral("5001-1")), qPrintable(corpo));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstConfirmacao)
+#include "tst_confirmacao.moc"

@@ -61,8 +61,10 @@ int main(int argc, char **argv)
             c.adicionaCabecalho("Content-Type", "application/json");
             QElapsedTimer t;
             t.start();
+            c.Method = i % 2 ? QStringLiteral("GET") : QStringLiteral("POST");
             const TRespostaHTTP r = c.envia(QStringLiteral("http://127.0.0.1:%1/x").arg(caso.porta), "{}");
-            std::printf("%-14s %5lld ms  %s\n", caso.nome, static_cast<long long>(t.elapsed()),
+            std::printf("%-14s %-4s %5lld ms  %s\n", caso.nome, qPrintable(c.Method),
+                        static_cast<long long>(t.elapsed()),
                         qPrintable(r.falhaTransporte() ? r.erroTransporte : QString::number(r.status)));
         }
     }

@@ -196,6 +196,34 @@ private Q_SLOTS:
         QCOMPARE(linhas.at(0).mensagem, QStringLiteral("Lote não encontrado"));
     }
 
+    void respostasDeSucessoIncomuns_data()
+    {
+        QTest::addColumn<QString>("resposta");
+        QTest::addColumn<int>("linhas");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("empty reply: no row") << "{\"corpo\":\"\"}" << 0 << "";
+        QTest::newRow("plain text") << "{\"corpo\":\"OK\",\"tipo\":\"text/plain\"}" << 1 << "OK";
+        QTest::newRow("JSON without success") << "{\"corpo\":{\"msg\":\"recebido\"}}" << 1 << "recebido";
+    }
+    void respostasDeSucessoIncomuns()
+    {
+        QFETCH(QString, resposta);
+        QFETCH(int, linhas);
+        QFETCH(QString, mensagem);
+        sim->roteiro("{\"/Ecotrace/CorrelacionamentoAbate\":[" + resposta + "]}");
+        auto c = cliente();
+        TConjuntoDados ds = correlacionamento();
+        QVERIFY(c->EnviaCorrelacionamentoAbateEcotraceMETODO(&ds));
+        QCOMPARE(sim->requisicoes().size(), 2);
+        const auto l = log();
+        QCOMPARE(l.size(), linhas);
+        if (linhas) {
+            QCOMPARE(l.at(0).situacao, QStringLiteral("Falha na Execução"));
+            QCOMPARE(l.at(0).mensagem, mensagem);
+            QCOMPARE(l.at(0).retorno.isNull(), mensagem == QLatin1String("OK"));
+        }
+    }
+
     void servicoInalcancavel()
     {
         apontaPara(QStringLiteral("http://127.0.0.1:%1").arg(TSimuladorTeste::portaFechada()));

@@ -91,6 +91,8 @@ TRespostaHTTP TClienteHTTP::envia(const QString &alvo, const QByteArray &corpo)
         desdeUltimoSinal.restart();
     };
     QObject::connect(resposta.get(), &QNetworkReply::metaDataChanged, &laco, sinal);
+    // the request went out: the connection is up, the read time-out applies from here
+    QObject::connect(resposta.get(), &QNetworkReply::requestSent, &laco, sinal);
     QObject::connect(resposta.get(), &QNetworkReply::uploadProgress, &laco, [&](qint64 enviados, qint64) {
         if (enviados > 0)
             sinal();

@@ -7,10 +7,10 @@
 #include <QRegularExpression>
 #include <QTcpServer>
 
-TSimuladorTeste::TSimuladorTeste()
+TSimuladorTeste::TSimuladorTeste(const QStringList &argumentos)
 {
     FProcesso.setProgram(QStringLiteral(ZELTA_BIN_DIR "/ecotrace-sim"));
-    FProcesso.setArguments({QStringLiteral("--porta"), QStringLiteral("0")});
+    FProcesso.setArguments(QStringList{QStringLiteral("--porta"), QStringLiteral("0")} + argumentos);
     FProcesso.start();
     if (!FProcesso.waitForStarted(5000))
         throw EErro(QStringLiteral("ecotrace-sim não iniciou: ") + FProcesso.errorString());

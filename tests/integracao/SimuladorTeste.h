@@ -8,7 +8,7 @@
 class TSimuladorTeste
 {
 public:
-    TSimuladorTeste();
+    explicit TSimuladorTeste(const QStringList &argumentos = {});
     ~TSimuladorTeste();
 
     quint16 porta() const { return FPorta; }

@@ -1,6 +1,7 @@
 #include "data/Consulta.h"
 #include "data/Erro.h"
 #include "data/Transacao.h"
+#include "integration/UBancoIntegracao.h"
 #include "integration/UJSON.h"
 #include "integration/UMetodosECOTRACE.h"
 #include "tests/integracao/SimuladorTeste.h"
@@ -8,6 +9,9 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -190,6 +194,34 @@ private Q_SLOTS:
         QCOMPARE(linhas.size(), 1);
         QCOMPARE(linhas.at(0).situacao, QStringLiteral("Falha na Execução"));
         QCOMPARE(linhas.at(0).mensagem, QStringLiteral("Lote não encontrado"));
+    }
+
+    void respostasDeSucessoIncomuns_data()
+    {
+        QTest::addColumn<QString>("resposta");
+        QTest::addColumn<int>("linhas");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("empty reply: no row") << "{\"corpo\":\"\"}" << 0 << "";
+        QTest::newRow("plain text") << "{\"corpo\":\"OK\",\"tipo\":\"text/plain\"}" << 1 << "OK";
+        QTest::newRow("JSON without success") << "{\"corpo\":{\"msg\":\"recebido\"}}" << 1 << "recebido";
+    }
+    void respostasDeSucessoIncomuns()
+    {
+        QFETCH(QString, resposta);
+        QFETCH(int, linhas);
+        QFETCH(QString, mensagem);
+        sim->roteiro("{\"/Ecotrace/CorrelacionamentoAbate\":[" + resposta + "]}");
+        auto c = cliente();
+        TConjuntoDados ds = correlacionamento();
+        QVERIFY(c->EnviaCorrelacionamentoAbateEcotraceMETODO(&ds));
+        QCOMPARE(sim->requisicoes().size(), 2);
+        const auto l = log();
+        QCOMPARE(l.size(), linhas);
+        if (linhas) {
+            QCOMPARE(l.at(0).situacao, QStringLiteral("Falha na Execução"));
+            QCOMPARE(l.at(0).mensagem, mensagem);
+            QCOMPARE(l.at(0).retorno.isNull(), mensagem == QLatin1String("OK"));
+        }
     }
 
     void servicoInalcancavel()
@@ -411,6 +443,39 @@ private Q_SLOTS:
         }
         QCOMPARE(log().size(), 3);
         semSegredosNoLog();
+    }
+
+    // a named database: the log row's message falls back on "error" there, on the whole reply on a
+    // connection
+    void bancoNomeadoEConexao_data()
+    {
+        QTest::addColumn<bool>("nomeado");
+        QTest::newRow("named database") << true;
+        QTest::newRow("connection") << false;
+    }
+    void bancoNomeadoEConexao()
+    {
+        QFETCH(bool, nomeado);
+        TParametrosConexao p;
+        p.Database = banco->serverName();
+        p.Params.insert(QStringLiteral("DEFAULT COMPANY"), QStringLiteral("1"));
+        BancoIntegracao::registraBanco(QStringLiteral("ERP_ECOTRACE"), p);
+        const QString resposta = "{\"error\":\"Lote fechado\",\"success\":false}";
+        sim->roteiro("{\"/Ecotrace/CorrelacionamentoAbate\":[{\"corpo\":" + resposta + "}]}");
+        auto c = std::make_unique<TFMXEcoTrace>(QString(), 0);
+        c->setCodigoEmpresaAutenticacao(1);
+        if (nomeado)
+            c->setDataBaseNameLog(QStringLiteral("ERP_ECOTRACE"));
+        else
+            c->setSQLConexao(lib.get());
+        QCOMPARE(c->IsDBX(), !nomeado);
+        TConjuntoDados ds = correlacionamento();
+        QVERIFY(c->EnviaCorrelacionamentoAbateEcotraceMETODO(&ds));
+        const auto linhas = log();
+        QCOMPARE(linhas.size(), 1);
+        QCOMPARE(linhas.at(0).situacao, QStringLiteral("Falha na Execução"));
+        QCOMPARE(linhas.at(0).mensagem, nomeado ? QStringLiteral("Lote fechado") : resposta);
+        QCOMPARE(linhas.at(0).recurso, 1);
     }
 
     // ---------------------------------------------------------------------------------------------
@@ -665,6 +730,44 @@ private Q_SLOTS:
         QVERIFY(!c->AtualizaPesoResgateEcotraceMETODO(nullptr));
         QCOMPARE(log().last().envio,
                  QStringLiteral("Problema com a geração do JSON em AtualizaPesoResgateMETODO"));
+    }
+
+    // an https base URL: the server's certificate is checked; a plant's own CA comes from the settings
+    void tlsVerificaOServidor()
+    {
+        QTemporaryDir pasta;
+        const QString cert = pasta.filePath("ecotrace.crt"), chave = pasta.filePath("ecotrace.key");
+        QProcess openssl;
+        openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
+                                  "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", chave,
+                                  "-out", cert});
+        QVERIFY2(openssl.waitForFinished(30000) && openssl.exitCode() == 0, openssl.readAllStandardError());
+        TSimuladorTeste seguro({"--tls-certificado", cert, "--tls-chave", chave});
+        apontaPara(QStringLiteral("https://127.0.0.1:%1").arg(seguro.porta()));
+
+        const QString ini = pasta.filePath("pontocontrole1.ini");
+        qputenv("PONTOCONTROLE_SETTINGS", ini.toUtf8());
+        TConjuntoDados ds = correlacionamento();
+        auto c = cliente();
+        QVERIFY_THROWS_EXCEPTION(EErro, c->EnviaCorrelacionamentoAbateEcotraceMETODO(&ds));
+        auto linhas = log();
+        QCOMPARE(linhas.size(), 3);
+        QVERIFY2(linhas.at(0).mensagem.startsWith(QStringLiteral("Autenticação falhou: ")),
+                 qPrintable(linhas.at(0).mensagem));
+        QVERIFY2(linhas.at(0).mensagem.contains(QStringLiteral("certificate"), Qt::CaseInsensitive),
+                 qPrintable(linhas.at(0).mensagem));
+
+        {
+            QSettings s(ini, QSettings::IniFormat);
+            s.setValue("EcoTrace/CertificadosCA", cert);
+        }
+        QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        auto d = cliente();
+        const bool entregue = d->EnviaCorrelacionamentoAbateEcotraceMETODO(&ds);
+        qunsetenv("PONTOCONTROLE_SETTINGS");
+        QVERIFY(entregue);
+        QCOMPARE(log().size(), 4);
+        QCOMPARE(log().last().situacao, QStringLiteral("Executada"));
     }
 
     void cancelaPesoMorto()

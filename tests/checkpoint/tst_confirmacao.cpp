@@ -89,7 +89,7 @@ private Q_SLOTS:
     // without the EcoTrace integration: the row, its history, the label and the next animal
     void confirmaERegistra()
     {
-        TCena c(QString());
+        TCena c{QString()};
         const int antes = c.registrosHoje();
         c.animalCompleto(Dia14);
         c.logica->ProcessaCodigo(QStringLiteral("900000"));
@@ -147,7 +147,7 @@ private Q_SLOTS:
         QFETCH(QString, preparo);
         QFETCH(QString, mensagem);
         QFETCH(int, passo);
-        TCena c(QString());
+        TCena c{QString()};
         const int antes = c.registrosHoje();
         c.animalCompleto(Dia14);
         TPontoControleLogica &l = *c.logica;

@@ -1,0 +1,360 @@
+// zelta-linha: a virtual production line. Opens the real checkpoint screen on an ERP database,
+// points the station's barcode reader at a pseudo-terminal of its own and plays a script of readings
+// into it, as the animals of a slaughter day would reach the reader, with the operator's keys in
+// between. After each confirmation it prints what the screen said and what was registered, and can
+// save a picture of the screen. Labels go to a file port in the output folder.
+//
+//   zelta-linha --banco "SERVER NAME" [--empresa N] [--estacao NOME] [--roteiro ARQUIVO]
+//               [--pausa MS] [--saida PASTA] [--fica]
+//
+// Script lines: a code as the reader sends it ("0105500004821130", "S1", "G3", "900000"),
+// "tecla F10" / "tecla Enter" (a key on the screen), "digita TEXTO" (typed characters), "pausa MS",
+// "# comment". Without --roteiro it plays three animals of the demo day's lot 101.
+
+#include "checkpoint/U_PontoControleLogica.h"
+#include "checkpoint/U_PontoControleRastreabilidade1.h"
+#include "data/Consulta.h"
+#include "data/Erro.h"
+#include "data/Formato.h"
+#include "data/U_FuncoesGerais.h"
+#include "data/U_Global_Library.h"
+#include "labels/U_SaidaImpressora.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSettings>
+#include <QTextStream>
+#include <QWindow>
+#include <cerrno>
+#include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+const char *RoteiroDemo = R"(# three animals of lot 101 on the demo day, as the line brings them
+# a male with a 14-character D.I.A.: the reader, the genre by code, the stamp by F10 and Enter
+10550004821062
+G1
+tecla F10
+tecla Enter
+900000
+# a female with a 16-character D.I.A.
+0105500004821130
+G2
+tecla F10
+tecla Enter
+900000
+# an ear tag the lot does not know: refused, nothing registered
+0105500009999999
+900000
+)";
+
+// One pseudo-terminal: the reader opens the slave by its path, the line writes to the master.
+class TPty
+{
+public:
+    bool abre(QString *erro)
+    {
+        int escravo = -1;
+        char nome[256] = {};
+        if (::openpty(&FMestre, &escravo, nome, nullptr, nullptr) != 0) {
+            *erro = QStringLiteral("não foi possível criar o terminal virtual: %1").arg(qt_error_string(errno));
+            return false;
+        }
+        // raw: the bytes reach the reader as they are written
+        termios t{};
+        ::tcgetattr(escravo, &t);
+        ::cfmakeraw(&t);
+        ::tcsetattr(escravo, TCSANOW, &t);
+        // the slave stays open here too, so the line survives the reader closing and reopening it
+        FEscravo = escravo;
+        FNome = QString::fromLocal8Bit(nome);
+        return true;
+    }
+    ~TPty()
+    {
+        if (FMestre >= 0)
+            ::close(FMestre);
+        if (FEscravo >= 0)
+            ::close(FEscravo);
+    }
+    const QString &nome() const { return FNome; }
+    bool envia(const QByteArray &bytes)
+    {
+        qsizetype feito = 0;
+        while (feito < bytes.size()) {
+            const ssize_t n = ::write(FMestre, bytes.constData() + feito, size_t(bytes.size() - feito));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            feito += n;
+        }
+        return true;
+    }
+
+private:
+    int FMestre = -1;
+    int FEscravo = -1;
+    QString FNome;
+};
+
+void Processa(int ms)
+{
+    const QDeadlineTimer prazo(ms);
+    do
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (!prazo.hasExpired());
+}
+
+int Tecla(const QString &nome)
+{
+    static const QMap<QString, int> teclas{
+        {QStringLiteral("ENTER"), Qt::Key_Return}, {QStringLiteral("ESC"), Qt::Key_Escape},
+        {QStringLiteral("UP"), Qt::Key_Up},        {QStringLiteral("DOWN"), Qt::Key_Down},
+        {QStringLiteral("TAB"), Qt::Key_Tab}};
+    const QString n = nome.trimmed().toUpper();
+    if (teclas.contains(n))
+        return teclas.value(n);
+    if (n.startsWith(QLatin1Char('F'))) {
+        bool ok = false;
+        const int f = n.mid(1).toInt(&ok);
+        if (ok && f >= 1 && f <= 12)
+            return Qt::Key_F1 + f - 1;
+    }
+    return 0;
+}
+
+// a key as the keyboard gives it: to the widget that has the focus, or the screen itself
+void Pressiona(QWidget *tela, int tecla, const QString &texto = QString())
+{
+    QWidget *alvo = QApplication::focusWidget() ? QApplication::focusWidget() : tela;
+    QKeyEvent press(QEvent::KeyPress, tecla, Qt::NoModifier, texto);
+    QKeyEvent solta(QEvent::KeyRelease, tecla, Qt::NoModifier, texto);
+    QCoreApplication::sendEvent(alvo, &press);
+    QCoreApplication::sendEvent(alvo, &solta);
+}
+
+QString Texto(QWidget *w)
+{
+    if (auto *l = qobject_cast<QLabel *>(w))
+        return l->text();
+    if (auto *e = qobject_cast<QLineEdit *>(w))
+        return e->text();
+    return QString();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("zelta-linha"));
+    QTextStream saida(stdout);
+    QTextStream erros(stderr);
+
+    QCommandLineParser args;
+    args.setApplicationDescription(QStringLiteral("Linha de produção virtual do Ponto de Controle #1."));
+    args.addHelpOption();
+    const QCommandLineOption banco(QStringLiteral("banco"), QStringLiteral("SERVER NAME do banco ERP."),
+                                   QStringLiteral("SERVER NAME"));
+    const QCommandLineOption empresa(QStringLiteral("empresa"), QStringLiteral("Empresa (padrão 1)."),
+                                     QStringLiteral("N"), QStringLiteral("1"));
+    const QCommandLineOption estacao(QStringLiteral("estacao"), QStringLiteral("Estação (padrão ESTACAO-DEMO)."),
+                                     QStringLiteral("NOME"), QStringLiteral("ESTACAO-DEMO"));
+    const QCommandLineOption roteiro(QStringLiteral("roteiro"), QStringLiteral("Arquivo com as leituras."),
+                                     QStringLiteral("ARQUIVO"));
+    const QCommandLineOption pausa(QStringLiteral("pausa"), QStringLiteral("Pausa entre leituras (ms)."),
+                                   QStringLiteral("MS"), QStringLiteral("400"));
+    const QCommandLineOption pasta(QStringLiteral("saida"), QStringLiteral("Pasta das etiquetas e capturas."),
+                                   QStringLiteral("PASTA"), QStringLiteral("linha-saida"));
+    const QCommandLineOption fica(QStringLiteral("fica"), QStringLiteral("Mantém a tela aberta ao final."));
+    args.addOptions({banco, empresa, estacao, roteiro, pausa, pasta, fica});
+    args.process(app);
+    if (!args.isSet(banco)) {
+        erros << "zelta-linha: informe --banco" << Qt::endl;
+        return 2;
+    }
+    const int pausaMs = qMax(0, args.value(pausa).toInt());
+
+    QStringList linhas;
+    if (args.isSet(roteiro)) {
+        QFile f(args.value(roteiro));
+        if (!f.open(QIODevice::ReadOnly)) {
+            erros << "zelta-linha: não foi possível ler o roteiro " << f.fileName() << Qt::endl;
+            return 1;
+        }
+        linhas = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    } else {
+        linhas = QString::fromUtf8(RoteiroDemo).split(QLatin1Char('\n'));
+    }
+
+    // the output folder: labels (LPT1 mapped to a file there) and pictures
+    const QDir dirSaida(QDir(args.value(pasta)).absolutePath());
+    if (!QDir().mkpath(dirSaida.path())) {
+        erros << "zelta-linha: não foi possível criar " << dirSaida.path() << Qt::endl;
+        return 1;
+    }
+    const QString ini = dirSaida.filePath(QStringLiteral("pontocontrole1.ini"));
+    {
+        QSettings s(ini, QSettings::IniFormat);
+        s.setValue(QStringLiteral("Portas/LPT1"), dirSaida.filePath(QStringLiteral("etiqueta.prn")));
+    }
+    QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner);
+    qputenv("PONTOCONTROLE_SETTINGS", QFile::encodeName(ini));
+    qputenv("ClientName", args.value(estacao).toLocal8Bit());
+    QDir::setCurrent(dirSaida.path());
+
+    TPty leitor;
+    QString erro;
+    if (!leitor.abre(&erro)) {
+        erros << "zelta-linha: " << erro << Qt::endl;
+        return 1;
+    }
+
+    CarregaFormatoEstacao();
+    FormatoModulo().ShortDateFormat = QStringLiteral("dd/MM/yyyy");
+    TGlobal_Library biblioteca;
+    biblioteca.DBXConnection().Database = args.value(banco);
+    biblioteca.DBXConnection().Params.insert(QStringLiteral("DEFAULT COMPANY"), args.value(empresa));
+    int resultado = 0;
+    QList<QMap<QString, TValor>> estacaoAntes;
+    try {
+        biblioteca.conecta();
+        GravaPortaImpressao(QStringLiteral("LPT1"));
+        // the station's barcode reader goes to the line's terminal for the run, and back afterwards
+        {
+            TConsulta q(biblioteca);
+            q.sql(QStringLiteral("SELECT * FROM ZELTA_PCP.PARAMETRO_BALANCA WHERE ESTACAO = :e AND CODIGO_EMPRESA = :c"));
+            q.param(QStringLiteral("e"), TValor(args.value(estacao)));
+            q.param(QStringLiteral("c"), TValor(args.value(empresa).toInt()));
+            q.abre();
+            estacaoAntes = q.todasAsLinhas();
+            if (estacaoAntes.isEmpty())
+                throw EErro(QStringLiteral("A estação %1 não tem parâmetros de periféricos na empresa %2.")
+                                .arg(args.value(estacao), args.value(empresa)));
+            q.sql(QStringLiteral("UPDATE ZELTA_PCP.PARAMETRO_BALANCA SET TERMINAL_SEM_PORTA_SERIAL = 0, "
+                                 "TIPO_LEITOR = 'S', PORTA_LEITOR = :p, STRING_INICIO_LEITOR = '[', "
+                                 "STRING_FIM_LEITOR = ']', BITS_SEGUNDOS_LEITOR = 9600, ATIVA_LEITOR_2 = 0 "
+                                 "WHERE ESTACAO = :e AND CODIGO_EMPRESA = :c"));
+            q.param(QStringLiteral("p"), TValor(leitor.nome()));
+            q.param(QStringLiteral("e"), TValor(args.value(estacao)));
+            q.param(QStringLiteral("c"), TValor(args.value(empresa).toInt()));
+            q.executa();
+        }
+
+        TF_PontoControleRastreabilidade1 tela;
+        tela.FormShow();
+        tela.show();
+        Processa(500);
+        auto texto = [&tela](const char *nome) { return Texto(tela.componente(QString::fromLatin1(nome))); };
+        saida << "Linha virtual: leitor em " << leitor.nome() << ", etiquetas em "
+              << dirSaida.filePath(QStringLiteral("etiqueta.prn")) << Qt::endl;
+        saida << "Lote " << texto("lblDescricaoLote") << " (" << texto("lblDescricaoQtd") << "), próxima sequência "
+              << texto("lblDescricaoSeqAbate") << ": " << texto("lblMensagem") << Qt::endl;
+
+        int animal = 0;
+        QString brinco;
+        for (const QString &bruta : std::as_const(linhas)) {
+            const QString linha = bruta.trimmed();
+            if (linha.isEmpty() || linha.startsWith(QLatin1Char('#')))
+                continue;
+            if (!tela.isVisible())
+                break;
+            if (linha.startsWith(QLatin1String("pausa "))) {
+                Processa(linha.mid(6).toInt());
+                continue;
+            }
+            if (linha.startsWith(QLatin1String("tecla "))) {
+                const int t = Tecla(linha.mid(6));
+                if (!t)
+                    throw EErro(QStringLiteral("Tecla desconhecida no roteiro: %1").arg(linha.mid(6)));
+                Pressiona(&tela, t);
+            } else if (linha.startsWith(QLatin1String("digita "))) {
+                for (const QChar c : linha.mid(7))
+                    Pressiona(&tela, c.toUpper().unicode(), QString(c));
+            } else {
+                if (linha != QLatin1String("900000") && brinco.isEmpty())
+                    brinco = linha;
+                if (!leitor.envia("[" + linha.toLatin1() + "]"))
+                    throw EErro(QStringLiteral("O terminal virtual do leitor não aceitou a leitura."));
+            }
+            Processa(pausaMs);
+            if (linha != QLatin1String("900000"))
+                continue;
+
+            // one animal done: what the screen said and what the database holds
+            ++animal;
+            saida << "Animal " << animal << " (" << brinco << "): \"" << texto("lblMensagem") << "\"";
+            if (!texto("lblMensagemTecnica").isEmpty())
+                saida << " [" << texto("lblMensagemTecnica") << "]";
+            TConsulta q(biblioteca);
+            q.sql(QStringLiteral("SELECT SEQUENCIA_ABATE, CRACHA, RESULTADO_CLASSIFICACAO FROM ZELTA_PEC.REGISTRO_ABATE "
+                                 "WHERE NUMERO_BRINCO = :b AND DATA_ABATE = :d"));
+            q.param(QStringLiteral("b"), TValor(brinco));
+            q.param(QStringLiteral("d"), TValor(tela.logica().dataAbate()));
+            q.abre();
+            if (q.eof())
+                saida << " - não registrado";
+            else
+                saida << " - registrado: sequência " << q.campo(QStringLiteral("SEQUENCIA_ABATE")).comoTexto()
+                      << ", crachá " << q.campo(QStringLiteral("CRACHA")).comoTexto() << ", classificação "
+                      << q.campo(QStringLiteral("RESULTADO_CLASSIFICACAO")).comoTexto();
+            const QString etiqueta = dirSaida.filePath(QStringLiteral("etiqueta.prn"));
+            if (QFile::exists(etiqueta)) {
+                const QString guardada = dirSaida.filePath(QStringLiteral("etiqueta-%1.zpl").arg(animal));
+                QFile::remove(guardada);
+                QFile::rename(etiqueta, guardada);
+                saida << ", etiqueta " << QDir::toNativeSeparators(guardada);
+            }
+            const QString captura = dirSaida.filePath(QStringLiteral("animal-%1.png").arg(animal));
+            if (tela.grab().save(captura, "PNG"))
+                saida << ", tela " << QDir::toNativeSeparators(captura);
+            saida << Qt::endl;
+            brinco.clear();
+        }
+        if (args.isSet(fica) && tela.isVisible()) {
+            saida << "Roteiro terminado; feche a tela para sair." << Qt::endl;
+            while (tela.isVisible())
+                Processa(100);
+        }
+        tela.close();
+    } catch (const std::exception &e) {
+        const auto *eerro = dynamic_cast<const EErro *>(&e);
+        erros << "zelta-linha: " << (eerro ? eerro->mensagem() : QString::fromUtf8(e.what())) << Qt::endl;
+        resultado = 1;
+    }
+    // the station's reader settings as they were
+    if (!estacaoAntes.isEmpty() && biblioteca.conectado()) {
+        try {
+            const auto &a = estacaoAntes.first();
+            TConsulta q(biblioteca);
+            q.sql(QStringLiteral("UPDATE ZELTA_PCP.PARAMETRO_BALANCA SET TERMINAL_SEM_PORTA_SERIAL = :t, "
+                                 "TIPO_LEITOR = :tl, PORTA_LEITOR = :p, STRING_INICIO_LEITOR = :si, "
+                                 "STRING_FIM_LEITOR = :sf, BITS_SEGUNDOS_LEITOR = :b, ATIVA_LEITOR_2 = :a2 "
+                                 "WHERE ESTACAO = :e AND CODIGO_EMPRESA = :c"));
+            q.param(QStringLiteral("t"), a.value(QStringLiteral("TERMINAL_SEM_PORTA_SERIAL"), TValor::Nulo()));
+            q.param(QStringLiteral("tl"), a.value(QStringLiteral("TIPO_LEITOR"), TValor::Nulo()));
+            q.param(QStringLiteral("p"), a.value(QStringLiteral("PORTA_LEITOR"), TValor::Nulo()));
+            q.param(QStringLiteral("si"), a.value(QStringLiteral("STRING_INICIO_LEITOR"), TValor::Nulo()));
+            q.param(QStringLiteral("sf"), a.value(QStringLiteral("STRING_FIM_LEITOR"), TValor::Nulo()));
+            q.param(QStringLiteral("b"), a.value(QStringLiteral("BITS_SEGUNDOS_LEITOR"), TValor::Nulo()));
+            q.param(QStringLiteral("a2"), a.value(QStringLiteral("ATIVA_LEITOR_2"), TValor::Nulo()));
+            q.param(QStringLiteral("e"), TValor(args.value(estacao)));
+            q.param(QStringLiteral("c"), TValor(args.value(empresa).toInt()));
+            q.executa();
+        } catch (const std::exception &e) {
+            erros << "zelta-linha: não foi possível restaurar a estação: " << e.what() << Qt::endl;
+            resultado = 1;
+        }
+    }
+    return resultado;
+}

@@ -210,6 +210,9 @@ inline const QString ClassificacaoPesagem =
 inline const QString SexoGenero =
     QStringLiteral("SELECT SEXO FROM ZELTA_PEC.ESPECIE_GADO WHERE ID_ESPECIE_GADO = :id_especie_gado");
 
+// Q_Genero (with the lot choice)
+QString genero(const TDialeto &d);
+
 } // namespace SqlPontoControle
 
 struct TConsultasPontoControle
@@ -237,4 +240,5 @@ struct TConsultasPontoControle
     TConsultaMantida idadeCadastrada{SqlPontoControle::IdadeCadastrada};
     TConsultaMantida classificacaoPesagem{SqlPontoControle::ClassificacaoPesagem};
     TConsultaMantida sexoGenero{SqlPontoControle::SexoGenero};
+    TConsultaMantida generos{&SqlPontoControle::genero};
 };

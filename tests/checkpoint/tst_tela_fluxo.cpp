@@ -220,6 +220,40 @@ private Q_SLOTS:
         form.close();
     }
 
+    void brincoDigitado_data()
+    {
+        QTest::addColumn<QString>("digitado");
+        QTest::addColumn<QString>("mensagem");
+        QTest::addColumn<bool>("leu");
+        QTest::newRow("número") << QStringLiteral("10550004821062") << QStringLiteral("Brinco OK") << true;
+        QTest::newRow("BC digitado") << QStringLiteral("BC10550004821062")
+                                     << QStringLiteral("NÚMERO DO BRINCO INVÁLIDO!") << false;
+    }
+
+    void brincoDigitado()
+    {
+        QFETCH(QString, digitado);
+        QFETCH(QString, mensagem);
+        QFETCH(bool, leu);
+        TBancoTeste banco(true);
+        auto lib = banco.conecta(QStringLiteral("1"));
+        TF_PontoControleRastreabilidade1 form;
+        mostra(form);
+        tecla(form, Qt::Key_F2);
+        QVERIFY2(erroFoco(form, QStringLiteral("edtBrinco")).isEmpty(),
+                 qPrintable(erroFoco(form, QStringLiteral("edtBrinco"))));
+        // the "?" gives way to what is typed
+        QCOMPARE(textoDe(form.componente(QStringLiteral("edtBrinco"))), QString());
+        digita(form, digitado);
+        tecla(form, Qt::Key_Return);
+        QCOMPARE(textoDe(form.componente(QStringLiteral("lblMensagem"))), mensagem);
+        QCOMPARE(form.logica().operacaoTela.leuBrinco, leu);
+        QCOMPARE(form.logica().operacaoTela.brincoManual, 1);
+        if (leu)
+            QVERIFY2(erroFoco(form, QString()).isEmpty(), qPrintable(erroFoco(form, QString())));
+        form.close();
+    }
+
     void falhaDoBancoNoCodigo()
     {
         TBancoTeste banco(true);

@@ -188,6 +188,11 @@ private Q_SLOTS:
                  qPrintable(erroFoco(form, QStringLiteral("dblkRaca"))));
         digita(form, QStringLiteral("ne"));
         QCOMPARE(raca->currentText(), QStringLiteral("NELORE"));
+        QCOMPARE(l.pesquisaRaca, QStringLiteral("NE"));
+        // closing the drop-down starts the search again
+        raca->showPopup();
+        raca->hidePopup();
+        QVERIFY(l.pesquisaRaca.isEmpty());
         tecla(form, Qt::Key_Return);
         QCOMPARE(l.RegistroAbate.raca.idRaca, TValor(1));
 

@@ -225,6 +225,64 @@ private Q_SLOTS:
         form.close();
     }
 
+    // whatever a reader sends ends in a message or is ignored: never an error box, never a hang
+    void lixoDoLeitor()
+    {
+        TParPty leitor;
+        QVERIFY2(leitor.inicia(), qPrintable(leitor.erro()));
+        TBancoTeste banco(true);
+        auto lib = banco.conecta(QStringLiteral("1"));
+        TBancoTeste::executa(
+            *lib, QStringLiteral("UPDATE ZELTA_PCP.PARAMETRO_BALANCA SET TERMINAL_SEM_PORTA_SERIAL = 0, "
+                                 "TIPO_LEITOR = 'S', PORTA_LEITOR = '%1', STRING_INICIO_LEITOR = '[', "
+                                 "STRING_FIM_LEITOR = ']' WHERE ESTACAO = 'ESTACAO-DEMO' "
+                                 "AND CODIGO_EMPRESA = 1")
+                      .arg(leitor.leitor()));
+        TF_PontoControleRastreabilidade1 form;
+        mostra(form);
+        TPontoControleLogica &l = form.logica();
+        QString caixa;
+        const auto vigia = [&caixa] {
+            if (auto *c = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                caixa = c->text();
+                c->close();
+            }
+        };
+        QTimer vigilante;
+        connect(&vigilante, &QTimer::timeout, &form, vigia);
+        vigilante.start(20);
+
+        // empty packets and NUL bytes: nothing to read
+        QVERIFY(leitor.envia(QByteArray("[]", 2)));
+        QVERIFY(leitor.envia(QByteArray("[\0\0]", 4)));
+        QTest::qWait(300);
+        QCOMPARE(l.operacaoTela.atalhoAcionado, int(Atalho::F2));
+        QVERIFY(!l.operacaoTela.leuBrinco);
+
+        const QList<QByteArray> lixo{QByteArray("[1'; DROP TABLE ZELTA_PEC.DIA; --%]"),
+                                     QByteArray("[\x01\x02\xfe\xff\0 77]", 9) + "]",
+                                     "[" + QByteArray(1000, '9') + "]"};
+        for (const QByteArray &pacote : lixo) {
+            l.operacaoTela.atalhoAcionado = Atalho::F2;
+            form.componente(QStringLiteral("lblMensagem"))->setProperty("text", QString());
+            QVERIFY(leitor.envia(pacote));
+            QTRY_COMPARE_WITH_TIMEOUT(textoDe(form.componente(QStringLiteral("lblMensagem"))),
+                                      QStringLiteral("D.I.A. Não Localizado!"), 10000);
+        }
+        // longer than any reading: the framer lets it go
+        l.operacaoTela.atalhoAcionado = Atalho::F2;
+        form.componente(QStringLiteral("lblMensagem"))->setProperty("text", QString());
+        QVERIFY(leitor.envia("[" + QByteArray(2000, '9') + "]"));
+        QTest::qWait(300);
+        QCOMPARE(caixa, QString());
+        // the screen still reads ear tags
+        l.operacaoTela.atalhoAcionado = Atalho::F2;
+        QVERIFY(leitor.envia("[10550004821062]"));
+        QTRY_COMPARE_WITH_TIMEOUT(textoDe(form.componente(QStringLiteral("lblMensagem"))),
+                                  QStringLiteral("Brinco OK"), 10000);
+        form.close();
+    }
+
     void brincoDigitado_data()
     {
         QTest::addColumn<QString>("digitado");

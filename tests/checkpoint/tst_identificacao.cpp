@@ -230,6 +230,44 @@ private Q_SLOTS:
         QCOMPARE(a.preAbate.at(0).resultadoClassificacao, QStringLiteral("NE"));
     }
 
+    void anomaliaDaGta()
+    {
+        // lot 104's first GTA was disqualified for an incomplete quarantine
+        abre();
+        TRegistroAbate &r = logica->RegistroAbate;
+        r.idLoteAbate = 1004;
+        r.destino.siglaDestinoAbate = QStringLiteral("UE");
+        logica->ProcessaCodigo(QStringLiteral("0105500006052015"));
+        QCOMPARE(mensagem(), QStringLiteral("QUARENTENA INCOMPLETA NA PROPRIEDADE"));
+        QVERIFY(r.anomalias.desclassificadoPreAbate);
+        QCOMPARE(r.anomalias.preAbate.size(), 1);
+        QCOMPARE(r.anomalias.preAbate.at(0).siglaMotivo, QStringLiteral("QUARENT"));
+        // a destination that does not disqualify for it lets the animal pass
+        r.destino.siglaDestinoAbate = QStringLiteral("MI");
+        logica->operacaoTela.atalhoAcionado = Atalho::F2;
+        logica->ProcessaCodigo(QStringLiteral("0105500006052015"));
+        QCOMPARE(mensagem(), QStringLiteral("Brinco OK"));
+        QVERIFY(!r.anomalias.desclassificadoPreAbate);
+        QVERIFY(r.anomalias.preAbate.isEmpty());
+    }
+
+    void carimboEQualidade()
+    {
+        abre();
+        logica->ProcessaCodigo(Dia14);
+        // lot 101 came in one truck: its stamp is taken at once
+        tecla(Atalho::F10);
+        QCOMPARE(tela->focado, QStringLiteral("dblkCarimbo"));
+        QCOMPARE(logica->RegistroAbate.id_recebimento_gado, TValor(7001));
+        tecla(Atalho::F11);
+        QCOMPARE(tela->focado, QStringLiteral("DBLkQualidade"));
+        QVERIFY(!tela->lista(QStringLiteral("DBLkQualidade")).isEmpty());
+        tela->listas[QStringLiteral("DBLkQualidade")].chave = 2;
+        logica->CampoTecla(QStringLiteral("DBLkQualidade"), Atalho::Enter);
+        QCOMPARE(logica->RegistroAbate.Qualidade.idQualidade, TValor(2));
+        QCOMPARE(tela->focado, QStringLiteral("Form"));
+    }
+
     void curralPrevaleceSobreODocumento()
     {
         abre();

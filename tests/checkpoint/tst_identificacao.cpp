@@ -615,6 +615,25 @@ private Q_SLOTS:
         QCOMPARE(tela->texto(QStringLiteral("edtBrinco")), QStringLiteral("X1"));
     }
 
+    void codigoDeBarrasManual()
+    {
+        abre();
+        // cancelled or blank: nothing happens
+        tela->respostasEntrada.enqueue(QStringLiteral("   "));
+        logica->FormKeyDown('B', true, true);
+        logica->FormKeyDown('B', true, true);
+        QVERIFY(!logica->operacaoTela.leuBrinco);
+        QCOMPARE(
+            tela->eventos.filter(QStringLiteral("caixaEntrada Código de Barras - MANUAL|Código de Barras:|"))
+                .size(),
+            2);
+        // an answer is a reader's packet, in capitals
+        tela->respostasEntrada.enqueue(QStringLiteral("bc") + Dia14);
+        logica->FormKeyDown('B', true, true);
+        QCOMPARE(mensagem(), QStringLiteral("Brinco OK"));
+        QCOMPARE(logica->operacaoTela.brincoManual, 0);
+    }
+
     void pacoteVazioEIgnorado()
     {
         abre();
@@ -642,6 +661,17 @@ private Q_SLOTS:
         QFETCH(QString, bruto);
         QFETCH(QString, tag);
         QCOMPARE(TPontoControleLogica::NormalizaTagRFID(bruto), tag);
+    }
+
+    void rfidSemSegundoLeitor()
+    {
+        abre();
+        registra(hoje(), Lote, QStringLiteral("Y1"), QStringLiteral("NULL"), QStringLiteral("M"),
+                 QStringLiteral("NULL"), QStringLiteral("'982000123'"));
+        logica->parametroPeriferico.AtivaLeitor2 = 0;
+        logica->ComDataPacketRFIDPacket(QStringLiteral("982000123"));
+        QVERIFY(!logica->operacaoTela.erroLeituraRFID);
+        QCOMPARE(logica->RegistroAbate.tagRFID, TValor("982000123"));
     }
 
     void rfidJaLidoNoLote()

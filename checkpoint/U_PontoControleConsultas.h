@@ -199,9 +199,11 @@ inline const QString LinhaAbate =
 
 inline const QString Tipificacao = QStringLiteral("SELECT ID_TIPIFICACAO_CARCACA, DESCRICAO "
                                                   "FROM ZELTA_PEC.TIPIFICACAO_CARCACA WHERE ATIVO = 1 "
-                                                  "ORDER BY DESCRICAO");
+                                                  "ORDER BY CASE WHEN DESCRICAO IS NULL THEN 1 ELSE 0 END, "
+                                                  "DESCRICAO");
 inline const QString Qualidade = QStringLiteral("SELECT ID_QUALIDADE_CARCACA, DESCRICAO "
-                                                "FROM ZELTA_PEC.QUALIDADE_CARCACA ORDER BY DESCRICAO");
+                                                "FROM ZELTA_PEC.QUALIDADE_CARCACA "
+                                                "ORDER BY CASE WHEN DESCRICAO IS NULL THEN 1 ELSE 0 END, DESCRICAO");
 inline const QString IdadeCadastrada =
     QStringLiteral("SELECT ID_IDADE FROM ZELTA_PEC.IDADE WHERE CODIGO_IDADE = :CODIGO_IDADE");
 inline const QString ClassificacaoPesagem =
@@ -209,6 +211,9 @@ inline const QString ClassificacaoPesagem =
                    "WHERE CODIGO_EMPRESA = :codigo_empresa AND ID_ESPECIE_GADO = :id_especie_gado");
 inline const QString SexoGenero =
     QStringLiteral("SELECT SEXO FROM ZELTA_PEC.ESPECIE_GADO WHERE ID_ESPECIE_GADO = :id_especie_gado");
+
+// Q_Genero (with the lot choice)
+QString genero(const TDialeto &d);
 
 } // namespace SqlPontoControle
 
@@ -237,4 +242,5 @@ struct TConsultasPontoControle
     TConsultaMantida idadeCadastrada{SqlPontoControle::IdadeCadastrada};
     TConsultaMantida classificacaoPesagem{SqlPontoControle::ClassificacaoPesagem};
     TConsultaMantida sexoGenero{SqlPontoControle::SexoGenero};
+    TConsultaMantida generos{&SqlPontoControle::genero};
 };

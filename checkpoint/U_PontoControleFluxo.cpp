@@ -543,3 +543,8 @@ void TPontoControleLogica::CampoDigitaLista(const QString &campo, int teclaVirtu
                 }
         }
 }
+
+void TPontoControleLogica::ListaFechada(const QString &campo)
+{
+    pesquisaDe(campo).clear();
+}

@@ -547,8 +547,11 @@ void TPontoControleLogica::ExecutaAtalho()
         break;
 
     default:
-        if (!executaPassoCampo(operacaoTela.atalhoAcionado))
+        if (!executaPassoCampo(operacaoTela.atalhoAcionado)) {
+            // the step's row is hidden: every field stays closed
+            FTela.foca(QStringLiteral("Form"), false);
             return;
+        }
         break;
     }
 

@@ -134,6 +134,8 @@ public:
     // a key typed in a lookup list: the arrows (virtual keys 37-40) clear the search, any other key
     // is appended to it and the first row starting with the search text becomes the current one
     void CampoDigitaLista(const QString &campo, int teclaVirtual);
+    // a lookup's drop-down closed: its search starts again
+    void ListaFechada(const QString &campo);
     // the field a step is waiting for input in (empty: none, the form keeps the keys)
     const QString &campoEsperado() const { return FCampoEsperado; }
     // ==== end of entry flow ====

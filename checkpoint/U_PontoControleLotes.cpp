@@ -9,6 +9,8 @@
 
 #include "checkpoint/U_PontoControleLogica.h"
 
+#include "checkpoint/U_PontoControleConsultas.h"
+
 #include "data/Consulta.h"
 #include "data/Dialeto.h"
 #include "data/Erro.h"
@@ -311,27 +313,6 @@ const QString SqlSiglas =
                    "JOIN ZELTA_PEC.LOTE_ABATE L ON L.ID_DESTINO_ABATE = V.ID_DESTINO_PROCEDENCIA "
                    "WHERE L.ID_LOTE_ABATE = :ID_LOTE_ABATE");
 
-// Q_Genero: the active species of the sex typed ("X": any sex) whose genre is allowed for the age band
-// (key list 10); all of them when the company slaughters genres not negotiated, else only those of
-// the items of the lot's purchase order.
-QString sqlGenero(const TDialeto &d)
-{
-    return QStringLiteral("SELECT E.ID_ESPECIE_GADO, E.DESCRICAO "
-                          "FROM ZELTA_PEC.ESPECIE_GADO E "
-                          "WHERE E.ATIVO = 1 "
-                          "AND (E.SEXO = :sexo OR CAST(:sexo AS VARCHAR(20)) = 'X') "
-                          "AND E.ID_GENERO IN (SELECT C.NUMERO FROM ZELTA.CLAUSULA_IN C WHERE C.CHAVE = 10) "
-                          "AND (EXISTS (SELECT 1 FROM ZELTA_PEC.PARAMETROS P "
-                          "WHERE P.CODIGO_EMPRESA = %1 AND P.ABATE_GENERO_NAO_NEGOCIADO = 1) "
-                          "OR EXISTS (SELECT 1 FROM ZELTA_PEC.LOTE_ABATE L "
-                          "JOIN ZELTA_PEC.ORDEM_COMPRA_GADO_ITEM OI "
-                          "ON OI.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO "
-                          "WHERE L.ID_LOTE_ABATE = :ID_LOTE_ABATE "
-                          "AND OI.ID_ESPECIE_GADO = E.ID_ESPECIE_GADO)) "
-                          "ORDER BY %2")
-        .arg(d.empresaAtual(), OrdemNulosNoFim(QStringLiteral("E.DESCRICAO")));
-}
-
 // ---------------------------------------------------------------------------------------------
 // Values
 
@@ -376,6 +357,28 @@ void copiaLote(TRegistroAbate &r, const TLinha &lote)
 }
 
 } // namespace
+
+// Q_Genero: run for every animal whose age band is known, so the screen keeps it prepared
+// Q_Genero: the active species of the sex typed ("X": any sex) whose genre is allowed for the age band
+// (key list 10); all of them when the company slaughters genres not negotiated, else only those of
+// the items of the lot's purchase order.
+QString SqlPontoControle::genero(const TDialeto &d)
+{
+    return QStringLiteral("SELECT E.ID_ESPECIE_GADO, E.DESCRICAO "
+                          "FROM ZELTA_PEC.ESPECIE_GADO E "
+                          "WHERE E.ATIVO = 1 "
+                          "AND (E.SEXO = :sexo OR CAST(:sexo AS VARCHAR(20)) = 'X') "
+                          "AND E.ID_GENERO IN (SELECT C.NUMERO FROM ZELTA.CLAUSULA_IN C WHERE C.CHAVE = 10) "
+                          "AND (EXISTS (SELECT 1 FROM ZELTA_PEC.PARAMETROS P "
+                          "WHERE P.CODIGO_EMPRESA = %1 AND P.ABATE_GENERO_NAO_NEGOCIADO = 1) "
+                          "OR EXISTS (SELECT 1 FROM ZELTA_PEC.LOTE_ABATE L "
+                          "JOIN ZELTA_PEC.ORDEM_COMPRA_GADO_ITEM OI "
+                          "ON OI.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO "
+                          "WHERE L.ID_LOTE_ABATE = :ID_LOTE_ABATE "
+                          "AND OI.ID_ESPECIE_GADO = E.ID_ESPECIE_GADO)) "
+                          "ORDER BY E.DESCRICAO")
+        .arg(d.empresaAtual());
+}
 
 // ---------------------------------------------------------------------------------------------
 // Choosing the lot
@@ -571,8 +574,7 @@ void TPontoControleLogica::CarregaGeneros()
     FTela.mostra(QStringLiteral("pnlGeneroContainer"), true);
 
     const QString sexo = FTela.texto(QStringLiteral("edtSexo")).trimmed();
-    TConsulta q;
-    q.sql(sqlGenero(q.dialeto()));
+    TConsultaMantida &q = consultas().generos;
     q.param(QStringLiteral("sexo"), sexo.isEmpty() ? QStringLiteral("X") : sexo);
     q.param(QStringLiteral("ID_LOTE_ABATE"), parametro(RegistroAbate.idLoteAbate));
     q.abre();

@@ -502,6 +502,9 @@ void TF_PontoControleRastreabilidade1::ligaCampos()
                              "DBLkQualidade", "DBLkGenero", "dblkCarimbo", "dblkDesclassificacao"})
         if (QWidget *w = FComponentes.value(QString::fromLatin1(nome)))
             FCampos.insert(w, QString::fromLatin1(nome));
+    for (const char *nome : {"dblkRaca", "DBLkTipificacao", "DBLkQualidade", "DBLkGenero", "dblkCarimbo"})
+        if (auto *c = qobject_cast<QComboBox *>(FComponentes.value(QString::fromLatin1(nome))))
+            FListasAbertas.insert(c->view(), QString::fromLatin1(nome));
     // an edit by the operator: what was read there no longer stands
     connect(qobject_cast<QLineEdit *>(FComponentes.value(QStringLiteral("edtBrinco"))),
             &QLineEdit::textEdited, this, [this] { FLogica->operacaoTela.leuBrinco = false; });
@@ -517,6 +520,11 @@ void TF_PontoControleRastreabilidade1::defineKeyPreview(bool ligado)
 bool TF_PontoControleRastreabilidade1::eventFilter(QObject *objeto, QEvent *evento)
 {
     // the window-wide filter sees every event of the fields: each is handled once, here
+    if (evento->type() == QEvent::Hide) {
+        const auto lista = FListasAbertas.constFind(objeto);
+        if (lista != FListasAbertas.constEnd())
+            FLogica->ListaFechada(*lista);
+    }
     const auto campo = FCampos.constFind(objeto);
     if (campo != FCampos.constEnd() &&
         (evento->type() == QEvent::FocusIn || evento->type() == QEvent::FocusOut ||

@@ -99,6 +99,8 @@ private:
     // entry field widget -> its component name (before the logic: the window-wide event filter looks
     // at it from the first child on)
     QHash<QObject *, QString> FCampos;
+    // the drop-down of each lookup -> the lookup's component name
+    QHash<QObject *, QString> FListasAbertas;
     std::unique_ptr<TPontoControleLogica> FLogica;
     QHash<QString, QWidget *> FComponentes;
     QHash<QString, TListaTela> FListas;

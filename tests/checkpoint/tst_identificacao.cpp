@@ -230,6 +230,44 @@ private Q_SLOTS:
         QCOMPARE(a.preAbate.at(0).resultadoClassificacao, QStringLiteral("NE"));
     }
 
+    void anomaliaDaGta()
+    {
+        // lot 104's first GTA was disqualified for an incomplete quarantine
+        abre();
+        TRegistroAbate &r = logica->RegistroAbate;
+        r.idLoteAbate = 1004;
+        r.destino.siglaDestinoAbate = QStringLiteral("UE");
+        logica->ProcessaCodigo(QStringLiteral("0105500006052015"));
+        QCOMPARE(mensagem(), QStringLiteral("QUARENTENA INCOMPLETA NA PROPRIEDADE"));
+        QVERIFY(r.anomalias.desclassificadoPreAbate);
+        QCOMPARE(r.anomalias.preAbate.size(), 1);
+        QCOMPARE(r.anomalias.preAbate.at(0).siglaMotivo, QStringLiteral("QUARENT"));
+        // a destination that does not disqualify for it lets the animal pass
+        r.destino.siglaDestinoAbate = QStringLiteral("MI");
+        logica->operacaoTela.atalhoAcionado = Atalho::F2;
+        logica->ProcessaCodigo(QStringLiteral("0105500006052015"));
+        QCOMPARE(mensagem(), QStringLiteral("Brinco OK"));
+        QVERIFY(!r.anomalias.desclassificadoPreAbate);
+        QVERIFY(r.anomalias.preAbate.isEmpty());
+    }
+
+    void carimboEQualidade()
+    {
+        abre();
+        logica->ProcessaCodigo(Dia14);
+        // lot 101 came in one truck: its stamp is taken at once
+        tecla(Atalho::F10);
+        QCOMPARE(tela->focado, QStringLiteral("dblkCarimbo"));
+        QCOMPARE(logica->RegistroAbate.id_recebimento_gado, TValor(7001));
+        tecla(Atalho::F11);
+        QCOMPARE(tela->focado, QStringLiteral("DBLkQualidade"));
+        QVERIFY(!tela->lista(QStringLiteral("DBLkQualidade")).isEmpty());
+        tela->listas[QStringLiteral("DBLkQualidade")].chave = 2;
+        logica->CampoTecla(QStringLiteral("DBLkQualidade"), Atalho::Enter);
+        QCOMPARE(logica->RegistroAbate.Qualidade.idQualidade, TValor(2));
+        QCOMPARE(tela->focado, QStringLiteral("Form"));
+    }
+
     void curralPrevaleceSobreODocumento()
     {
         abre();
@@ -577,6 +615,25 @@ private Q_SLOTS:
         QCOMPARE(tela->texto(QStringLiteral("edtBrinco")), QStringLiteral("X1"));
     }
 
+    void codigoDeBarrasManual()
+    {
+        abre();
+        // cancelled or blank: nothing happens
+        tela->respostasEntrada.enqueue(QStringLiteral("   "));
+        logica->FormKeyDown('B', true, true);
+        logica->FormKeyDown('B', true, true);
+        QVERIFY(!logica->operacaoTela.leuBrinco);
+        QCOMPARE(
+            tela->eventos.filter(QStringLiteral("caixaEntrada Código de Barras - MANUAL|Código de Barras:|"))
+                .size(),
+            2);
+        // an answer is a reader's packet, in capitals
+        tela->respostasEntrada.enqueue(QStringLiteral("bc") + Dia14);
+        logica->FormKeyDown('B', true, true);
+        QCOMPARE(mensagem(), QStringLiteral("Brinco OK"));
+        QCOMPARE(logica->operacaoTela.brincoManual, 0);
+    }
+
     void pacoteVazioEIgnorado()
     {
         abre();
@@ -604,6 +661,17 @@ private Q_SLOTS:
         QFETCH(QString, bruto);
         QFETCH(QString, tag);
         QCOMPARE(TPontoControleLogica::NormalizaTagRFID(bruto), tag);
+    }
+
+    void rfidSemSegundoLeitor()
+    {
+        abre();
+        registra(hoje(), Lote, QStringLiteral("Y1"), QStringLiteral("NULL"), QStringLiteral("M"),
+                 QStringLiteral("NULL"), QStringLiteral("'982000123'"));
+        logica->parametroPeriferico.AtivaLeitor2 = 0;
+        logica->ComDataPacketRFIDPacket(QStringLiteral("982000123"));
+        QVERIFY(!logica->operacaoTela.erroLeituraRFID);
+        QCOMPARE(logica->RegistroAbate.tagRFID, TValor("982000123"));
     }
 
     void rfidJaLidoNoLote()

@@ -188,6 +188,11 @@ private Q_SLOTS:
                  qPrintable(erroFoco(form, QStringLiteral("dblkRaca"))));
         digita(form, QStringLiteral("ne"));
         QCOMPARE(raca->currentText(), QStringLiteral("NELORE"));
+        QCOMPARE(l.pesquisaRaca, QStringLiteral("NE"));
+        // closing the drop-down starts the search again
+        raca->showPopup();
+        raca->hidePopup();
+        QVERIFY(l.pesquisaRaca.isEmpty());
         tecla(form, Qt::Key_Return);
         QCOMPARE(l.RegistroAbate.raca.idRaca, TValor(1));
 
@@ -217,6 +222,98 @@ private Q_SLOTS:
         if (empresa == QLatin1String("2"))
             QCOMPARE(form.componente(QStringLiteral("pnlAtalhoConfirma"))->palette().color(QPalette::Window),
                      QColor(247, 234, 164));
+        form.close();
+    }
+
+    // whatever a reader sends ends in a message or is ignored: never an error box, never a hang
+    void lixoDoLeitor()
+    {
+        TParPty leitor;
+        QVERIFY2(leitor.inicia(), qPrintable(leitor.erro()));
+        TBancoTeste banco(true);
+        auto lib = banco.conecta(QStringLiteral("1"));
+        TBancoTeste::executa(
+            *lib, QStringLiteral("UPDATE ZELTA_PCP.PARAMETRO_BALANCA SET TERMINAL_SEM_PORTA_SERIAL = 0, "
+                                 "TIPO_LEITOR = 'S', PORTA_LEITOR = '%1', STRING_INICIO_LEITOR = '[', "
+                                 "STRING_FIM_LEITOR = ']' WHERE ESTACAO = 'ESTACAO-DEMO' "
+                                 "AND CODIGO_EMPRESA = 1")
+                      .arg(leitor.leitor()));
+        TF_PontoControleRastreabilidade1 form;
+        mostra(form);
+        TPontoControleLogica &l = form.logica();
+        QString caixa;
+        const auto vigia = [&caixa] {
+            if (auto *c = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                caixa = c->text();
+                c->close();
+            }
+        };
+        QTimer vigilante;
+        connect(&vigilante, &QTimer::timeout, &form, vigia);
+        vigilante.start(20);
+
+        // empty packets and NUL bytes: nothing to read
+        QVERIFY(leitor.envia(QByteArray("[]", 2)));
+        QVERIFY(leitor.envia(QByteArray("[\0\0]", 4)));
+        QTest::qWait(300);
+        QCOMPARE(l.operacaoTela.atalhoAcionado, int(Atalho::F2));
+        QVERIFY(!l.operacaoTela.leuBrinco);
+
+        const QList<QByteArray> lixo{QByteArray("[1'; DROP TABLE ZELTA_PEC.DIA; --%]"),
+                                     QByteArray("[\x01\x02\xfe\xff\0 77]", 9) + "]",
+                                     "[" + QByteArray(1000, '9') + "]"};
+        for (const QByteArray &pacote : lixo) {
+            l.operacaoTela.atalhoAcionado = Atalho::F2;
+            form.componente(QStringLiteral("lblMensagem"))->setProperty("text", QString());
+            QVERIFY(leitor.envia(pacote));
+            QTRY_COMPARE_WITH_TIMEOUT(textoDe(form.componente(QStringLiteral("lblMensagem"))),
+                                      QStringLiteral("D.I.A. Não Localizado!"), 10000);
+        }
+        // longer than any reading: the framer lets it go
+        l.operacaoTela.atalhoAcionado = Atalho::F2;
+        form.componente(QStringLiteral("lblMensagem"))->setProperty("text", QString());
+        QVERIFY(leitor.envia("[" + QByteArray(2000, '9') + "]"));
+        QTest::qWait(300);
+        QCOMPARE(caixa, QString());
+        // the screen still reads ear tags
+        l.operacaoTela.atalhoAcionado = Atalho::F2;
+        QVERIFY(leitor.envia("[10550004821062]"));
+        QTRY_COMPARE_WITH_TIMEOUT(textoDe(form.componente(QStringLiteral("lblMensagem"))),
+                                  QStringLiteral("Brinco OK"), 10000);
+        form.close();
+    }
+
+    void brincoDigitado_data()
+    {
+        QTest::addColumn<QString>("digitado");
+        QTest::addColumn<QString>("mensagem");
+        QTest::addColumn<bool>("leu");
+        QTest::newRow("número") << QStringLiteral("10550004821062") << QStringLiteral("Brinco OK") << true;
+        QTest::newRow("BC digitado") << QStringLiteral("BC10550004821062")
+                                     << QStringLiteral("NÚMERO DO BRINCO INVÁLIDO!") << false;
+    }
+
+    void brincoDigitado()
+    {
+        QFETCH(QString, digitado);
+        QFETCH(QString, mensagem);
+        QFETCH(bool, leu);
+        TBancoTeste banco(true);
+        auto lib = banco.conecta(QStringLiteral("1"));
+        TF_PontoControleRastreabilidade1 form;
+        mostra(form);
+        tecla(form, Qt::Key_F2);
+        QVERIFY2(erroFoco(form, QStringLiteral("edtBrinco")).isEmpty(),
+                 qPrintable(erroFoco(form, QStringLiteral("edtBrinco"))));
+        // the "?" gives way to what is typed
+        QCOMPARE(textoDe(form.componente(QStringLiteral("edtBrinco"))), QString());
+        digita(form, digitado);
+        tecla(form, Qt::Key_Return);
+        QCOMPARE(textoDe(form.componente(QStringLiteral("lblMensagem"))), mensagem);
+        QCOMPARE(form.logica().operacaoTela.leuBrinco, leu);
+        QCOMPARE(form.logica().operacaoTela.brincoManual, 1);
+        if (leu)
+            QVERIFY2(erroFoco(form, QString()).isEmpty(), qPrintable(erroFoco(form, QString())));
         form.close();
     }
 

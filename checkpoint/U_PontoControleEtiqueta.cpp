@@ -324,7 +324,10 @@ void TPontoControleLogica::ImprimeEtiquetaIdentificacao()
         mensagem(QStringLiteral("Atenção! Falha na Impressão da Etiqueta! Sequência: ") +
                      RegistroAbate.sequenciaAbate.comoTexto(),
                  Cor::Vermelho);
-        QString tecnica = QStringLiteral("Mensagem Técnica: ") + texto;
+        const QString tecnica = QStringLiteral("Mensagem Técnica: ") + texto;
+        FTela.defineTexto(QStringLiteral("lblMensagemTecnica"), tecnica);
+        FTela.defineCorFonte(QStringLiteral("lblMensagemTecnica"), Cor::Branco);
+        FTela.defineTamanhoFonte(QStringLiteral("lblMensagemTecnica"), 11);
         if (impressaoNormal) {
             // the registration goes, with its anomaly history, committed on its own: the confirmation
             // had already committed it
@@ -342,13 +345,12 @@ void TPontoControleLogica::ImprimeEtiquetaIdentificacao()
                 registro.executa();
                 transacao.confirma();
             } catch (const EErro &exclusao) {
-                tecnica += QStringLiteral(" (o registro de abate não pôde ser excluído: ") +
-                           exclusao.mensagem() + QLatin1Char(')');
+                // the operator must know the registration is still there
+                FTela.defineTexto(QStringLiteral("lblMensagemTecnica"),
+                                  tecnica + QStringLiteral(" (o registro de abate não pôde ser excluído: ") +
+                                      exclusao.mensagem() + QLatin1Char(')'));
             }
         }
-        FTela.defineTexto(QStringLiteral("lblMensagemTecnica"), tecnica);
-        FTela.defineCorFonte(QStringLiteral("lblMensagemTecnica"), Cor::Branco);
-        FTela.defineTamanhoFonte(QStringLiteral("lblMensagemTecnica"), 11);
         throw;
     }
 }

@@ -14,6 +14,8 @@
 #include "labels/U_FormatoOracle.h"
 #include "labels/U_SaidaImpressora.h"
 
+#include <QHash>
+#include <cmath>
 #include <optional>
 
 namespace {

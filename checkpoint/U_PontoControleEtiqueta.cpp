@@ -14,6 +14,8 @@
 #include "labels/U_FormatoOracle.h"
 #include "labels/U_SaidaImpressora.h"
 
+#include <QHash>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -324,7 +326,10 @@ void TPontoControleLogica::ImprimeEtiquetaIdentificacao()
         mensagem(QStringLiteral("Atenção! Falha na Impressão da Etiqueta! Sequência: ") +
                      RegistroAbate.sequenciaAbate.comoTexto(),
                  Cor::Vermelho);
-        QString tecnica = QStringLiteral("Mensagem Técnica: ") + texto;
+        const QString tecnica = QStringLiteral("Mensagem Técnica: ") + texto;
+        FTela.defineTexto(QStringLiteral("lblMensagemTecnica"), tecnica);
+        FTela.defineCorFonte(QStringLiteral("lblMensagemTecnica"), Cor::Branco);
+        FTela.defineTamanhoFonte(QStringLiteral("lblMensagemTecnica"), 11);
         if (impressaoNormal) {
             // the registration goes, with its anomaly history, committed on its own: the confirmation
             // had already committed it
@@ -342,13 +347,12 @@ void TPontoControleLogica::ImprimeEtiquetaIdentificacao()
                 registro.executa();
                 transacao.confirma();
             } catch (const EErro &exclusao) {
-                tecnica += QStringLiteral(" (o registro de abate não pôde ser excluído: ") +
-                           exclusao.mensagem() + QLatin1Char(')');
+                // the operator must know the registration is still there
+                FTela.defineTexto(QStringLiteral("lblMensagemTecnica"),
+                                  tecnica + QStringLiteral(" (o registro de abate não pôde ser excluído: ") +
+                                      exclusao.mensagem() + QLatin1Char(')'));
             }
         }
-        FTela.defineTexto(QStringLiteral("lblMensagemTecnica"), tecnica);
-        FTela.defineCorFonte(QStringLiteral("lblMensagemTecnica"), Cor::Branco);
-        FTela.defineTamanhoFonte(QStringLiteral("lblMensagemTecnica"), 11);
         throw;
     }
 }

@@ -358,8 +358,7 @@ void copiaLote(TRegistroAbate &r, const TLinha &lote)
 
 } // namespace
 
-// Q_Genero: run for every animal whose age band is known, so the screen keeps it prepared
-// Q_Genero: the active species of the sex typed ("X": any sex) whose genre is allowed for the age band
+// Q_Genero, run for every animal whose age band is known, so the screen keeps it prepared: the active species of the sex typed ("X": any sex) whose genre is allowed for the age band
 // (key list 10); all of them when the company slaughters genres not negotiated, else only those of
 // the items of the lot's purchase order.
 QString SqlPontoControle::genero(const TDialeto &d)
@@ -376,8 +375,8 @@ QString SqlPontoControle::genero(const TDialeto &d)
                           "ON OI.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO "
                           "WHERE L.ID_LOTE_ABATE = :ID_LOTE_ABATE "
                           "AND OI.ID_ESPECIE_GADO = E.ID_ESPECIE_GADO)) "
-                          "ORDER BY E.DESCRICAO")
-        .arg(d.empresaAtual());
+                          "ORDER BY %2")
+        .arg(d.empresaAtual(), OrdemNulosNoFim(QStringLiteral("E.DESCRICAO")));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -52,6 +52,37 @@ inline TVigia FechaCaixaMensagem(QString *texto)
     });
 }
 
+// Closes a message box that no test waits for (a failing test would otherwise hang in it) once it has
+// stood for a while, and keeps its text for the test's cleanup to report.
+class TSentinela : public QObject
+{
+public:
+    QStringList inesperadas;
+
+    TSentinela()
+    {
+        FRelogio.setInterval(200);
+        QObject::connect(&FRelogio, &QTimer::timeout, this, [this] {
+            auto *caixa = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!caixa || caixa != FUltima) {
+                FUltima = caixa;
+                FVezes = 0;
+                return;
+            }
+            if (++FVezes >= 10) {
+                inesperadas << caixa->text();
+                caixa->reject();
+            }
+        });
+        FRelogio.start();
+    }
+
+private:
+    QTimer FRelogio;
+    QPointer<QMessageBox> FUltima;
+    int FVezes = 0;
+};
+
 // The rows inserted into ZELTA_VEN.ENTIDADE for the dialog tests: id, name, trade name, city, active.
 inline const char *EntidadesTeste()
 {

@@ -49,6 +49,7 @@ class TstPesquisaGlobal : public QObject
 {
     Q_OBJECT
     std::unique_ptr<TBancoTeste> banco;
+    TSentinela sentinela;
     std::unique_ptr<TGlobal_Library> biblioteca;
     std::unique_ptr<TF_PesquisaGlobal7> form;
 
@@ -62,7 +63,13 @@ private Q_SLOTS:
         TBancoTeste::executa(*biblioteca, QString::fromLatin1(EntidadesTeste()));
     }
     void init() { form = std::make_unique<TF_PesquisaGlobal7>(); }
-    void cleanup() { form.reset(); }
+    void cleanup()
+    {
+        form.reset();
+        const QStringList inesperadas = sentinela.inesperadas;
+        sentinela.inesperadas.clear();
+        QVERIFY2(inesperadas.isEmpty(), qPrintable(inesperadas.join(QLatin1Char('\n'))));
+    }
     void cleanupTestCase()
     {
         biblioteca.reset();

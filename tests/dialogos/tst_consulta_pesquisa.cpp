@@ -75,11 +75,11 @@ private Q_SLOTS:
                                           << "aBç%";
         QTest::newRow("PostgreSQL, Maiusculas")
             << "postgresql:dbname=x" << int(TCaixaPesquisa::Maiusculas) << "Contendo"
-            << "WHERE UPPER(CAST(\"NO\"\"ME\" AS varchar)) LIKE :textoPesquisa"
+            << "WHERE UPPER(CAST(\"NO\"\"ME\" AS varchar)) LIKE :textoPesquisa ESCAPE ''"
             << "%ABÇ%";
         QTest::newRow("PostgreSQL, Identico, LIKE")
             << "postgresql:dbname=x" << int(TCaixaPesquisa::Identico) << "Finalizado"
-            << "WHERE CAST(\"NO\"\"ME\" AS varchar) LIKE :textoPesquisa"
+            << "WHERE CAST(\"NO\"\"ME\" AS varchar) LIKE :textoPesquisa ESCAPE ''"
             << "%aBç";
         QTest::newRow("PostgreSQL, Identico, =")
             << "postgresql:dbname=x" << int(TCaixaPesquisa::Identico) << "="

@@ -108,6 +108,10 @@ private Q_SLOTS:
                                            << "O'BRIEN" << 5;
         QTest::newRow("whole text with quote and percent, =") << 2 << 4 << "identico"
                                                               << "O'BRIEN & FILHOS 100% NELORE" << 5;
+        QTest::newRow("backslash searched as it stands") << 3 << 2 << "maiusculas"
+                                                         << "S\\MS" << 5;
+        QTest::newRow("backslash at the end") << 3 << 1 << "identico"
+                                              << "TERENOS\\" << 5;
         QTest::newRow("percent keeps its pattern meaning") << 2 << 1 << "maiusculas"
                                                            << "O%NELORE" << 5;
     }

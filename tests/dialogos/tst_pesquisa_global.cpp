@@ -251,6 +251,22 @@ private Q_SLOTS:
                  qPrintable(sql));
     }
 
+    // a double click on a row confirms it
+    void duploClique()
+    {
+        auto vigia = QuandoModal<TF_PesquisaGlobal7>([&](TF_PesquisaGlobal7 *f) {
+            const QRect r = f->DBGrid1->visualRect(f->DBGrid1->model()->index(3, 1));
+            QTest::mouseClick(f->DBGrid1->viewport(), Qt::LeftButton, {}, r.center());
+            QTest::mouseDClick(f->DBGrid1->viewport(), Qt::LeftButton, {}, r.center());
+        });
+        const TValor v =
+            form->Open(SqlEntidades, 1, 2, 3, pgStyle::pgWordSearch, QStringLiteral("ID_ENTIDADE"));
+        *vigia.encerrado = true;
+        QVERIFY(*vigia.visto);
+        QVERIFY(form->Confirmado());
+        QCOMPARE(v.comoTexto(), QStringLiteral("4"));
+    }
+
     // pgSingle: the grid alone; Enter in the grid returns the current row's value
     void estiloSimples()
     {

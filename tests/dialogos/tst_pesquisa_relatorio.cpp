@@ -128,10 +128,12 @@ private Q_SLOTS:
         prepara(sql, false);
         form->parametrosPesquisa.nomeCampoAtivo = nomeCampoAtivo;
         bool painelVisto = !painel;
+        bool focoNaBusca = false;
         QString nomeVisto;
         QStringList linhasVistas, entradas;
         auto vigia = QuandoModal<TF>([&](TF *f) {
             painelVisto = f->pnlAtivo->isVisible();
+            focoNaBusca = f->focusWidget() == f->Word_Search;
             nomeVisto = f->parametrosPesquisa.nomeCampoAtivo;
             linhasVistas = Coluna(f->cxGrid1DBTableView1, 1);
             entradas = Entradas(f->ComboBox1);
@@ -141,6 +143,7 @@ private Q_SLOTS:
         *vigia.encerrado = true;
         QVERIFY(*vigia.visto);
         QCOMPARE(painelVisto, painel);
+        QVERIFY(focoNaBusca);
         QCOMPARE(nomeVisto, nomeFinal);
         QCOMPARE(linhasVistas, linhas);
         QVERIFY(!entradas.contains(QStringLiteral("ATIVO")) &&

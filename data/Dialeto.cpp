@@ -414,6 +414,7 @@ public:
         return QStringLiteral("CAST(%1 AS varchar)").arg(expressao);
     }
     QString nomeNaoCitado(const QString &nome) const override { return nome.toLower(); }
+    QString semEscapeLike() const override { return QStringLiteral(" ESCAPE ''"); }
     QString numeroFormatado(const QString &expressao, int decimais) const override
     {
         return QStringLiteral("zelta.numero_br(%1, %2)").arg(expressao).arg(decimais);

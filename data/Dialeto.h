@@ -84,6 +84,9 @@ public:
     // The name the server gives a column written without quotes (PostgreSQL folds it to lower case;
     // Oracle's callers already write it in upper case; SQLite matches names without regard to case).
     virtual QString nomeNaoCitado(const QString &nome) const { return nome; }
+    // What follows a LIKE pattern so that no character of it escapes another (Oracle and SQLite have
+    // no escape character unless one is named; PostgreSQL takes the backslash by default).
+    virtual QString semEscapeLike() const { return QString(); }
     // Text of a number with a comma as decimal separator and a full stop as group separator, with
     // the given count of decimals (TO_CHAR with NLS_NUMERIC_CHARACTERS).
     virtual QString numeroFormatado(const QString &expressao, int decimais) const = 0;

@@ -18,6 +18,10 @@
 
 TF_PesquisaGlobal7 *F_PesquisaGlobal7 = nullptr;
 
+namespace {
+constexpr int LarguraMaximaColuna = 300;
+}
+
 TF_PesquisaGlobal7::TF_PesquisaGlobal7(QWidget *parent) : TCF_Global_Form7(parent)
 {
     setObjectName(QStringLiteral("F_PesquisaGlobal7"));
@@ -185,6 +189,11 @@ void TF_PesquisaGlobal7::cdsMainAfterOpen()
         if (!rowid && primeiraVisivel < 0)
             primeiraVisivel = c;
     }
+    // columns as wide as their contents, within reason
+    DBGrid1->resizeColumnsToContents();
+    for (int c = 0; c < FModelo->columnCount(); ++c)
+        if (DBGrid1->columnWidth(c) > LarguraMaximaColuna)
+            DBGrid1->setColumnWidth(c, LarguraMaximaColuna);
     // the dataset stands on its first row
     if (FDados.numLinhas() > 0 && primeiraVisivel >= 0)
         DBGrid1->setCurrentIndex(FModelo->index(0, primeiraVisivel));

@@ -157,6 +157,8 @@ TPredicado LinhaFiltro(const TDialeto &dialeto, const QString &coluna, TCaixaPes
     }
     TPredicado p = Predicado(operador, valor);
     p.texto = QStringLiteral("WHERE ") + expressao + QLatin1Char(' ') + p.texto;
+    if (EhOperadorLike(operador))
+        p.texto += dialeto.semEscapeLike();
     return p;
 }
 

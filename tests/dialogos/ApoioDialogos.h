@@ -52,6 +52,37 @@ inline TVigia FechaCaixaMensagem(QString *texto)
     });
 }
 
+// Closes a message box that no test waits for (a failing test would otherwise hang in it) once it has
+// stood for a while, and keeps its text for the test's cleanup to report.
+class TSentinela : public QObject
+{
+public:
+    QStringList inesperadas;
+
+    TSentinela()
+    {
+        FRelogio.setInterval(200);
+        QObject::connect(&FRelogio, &QTimer::timeout, this, [this] {
+            auto *caixa = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!caixa || caixa != FUltima) {
+                FUltima = caixa;
+                FVezes = 0;
+                return;
+            }
+            if (++FVezes >= 10) {
+                inesperadas << caixa->text();
+                caixa->reject();
+            }
+        });
+        FRelogio.start();
+    }
+
+private:
+    QTimer FRelogio;
+    QPointer<QMessageBox> FUltima;
+    int FVezes = 0;
+};
+
 // The rows inserted into ZELTA_VEN.ENTIDADE for the dialog tests: id, name, trade name, city, active.
 inline const char *EntidadesTeste()
 {
@@ -64,7 +95,7 @@ inline const char *EntidadesTeste()
            "INSERT INTO ZELTA_VEN.ENTIDADE (ID_ENTIDADE, NOME, NOME_FANTASIA, CIDADE, ATIVO) VALUES "
            "(4, 'FAZENDAS REUNIDAS SANTA FE S/A', 'SANTA FE', 'CAMPO GRANDE', 1);\n"
            "INSERT INTO ZELTA_VEN.ENTIDADE (ID_ENTIDADE, NOME, NOME_FANTASIA, CIDADE, ATIVO) VALUES "
-           "(5, 'O''BRIEN & FILHOS 100% NELORE', 'OBRIEN', 'TERENOS', 0);\n"
+           "(5, 'O''BRIEN & FILHOS 100% NELORE', 'OBRIEN', 'TERENOS\\MS', 0);\n"
            "INSERT INTO ZELTA_VEN.ENTIDADE (ID_ENTIDADE, NOME, NOME_FANTASIA, CIDADE, ATIVO) VALUES "
            "(6, 'pecuaria minuscula ltda', 'MINUSCULA', 'CAMPO GRANDE', 1);\n";
 }

@@ -49,6 +49,7 @@ class TstPesquisaGlobal : public QObject
 {
     Q_OBJECT
     std::unique_ptr<TBancoTeste> banco;
+    TSentinela sentinela;
     std::unique_ptr<TGlobal_Library> biblioteca;
     std::unique_ptr<TF_PesquisaGlobal7> form;
 
@@ -62,7 +63,13 @@ private Q_SLOTS:
         TBancoTeste::executa(*biblioteca, QString::fromLatin1(EntidadesTeste()));
     }
     void init() { form = std::make_unique<TF_PesquisaGlobal7>(); }
-    void cleanup() { form.reset(); }
+    void cleanup()
+    {
+        form.reset();
+        const QStringList inesperadas = sentinela.inesperadas;
+        sentinela.inesperadas.clear();
+        QVERIFY2(inesperadas.isEmpty(), qPrintable(inesperadas.join(QLatin1Char('\n'))));
+    }
     void cleanupTestCase()
     {
         biblioteca.reset();
@@ -101,6 +108,10 @@ private Q_SLOTS:
                                            << "O'BRIEN" << 5;
         QTest::newRow("whole text with quote and percent, =") << 2 << 4 << "identico"
                                                               << "O'BRIEN & FILHOS 100% NELORE" << 5;
+        QTest::newRow("backslash searched as it stands") << 3 << 2 << "maiusculas"
+                                                         << "S\\MS" << 5;
+        QTest::newRow("backslash at the end") << 3 << 1 << "identico"
+                                              << "TERENOS\\" << 5;
         QTest::newRow("percent keeps its pattern meaning") << 2 << 1 << "maiusculas"
                                                            << "O%NELORE" << 5;
     }
@@ -238,6 +249,22 @@ private Q_SLOTS:
         QCOMPARE(fantasia, (QStringList{"MINUSCULA", "OBRIEN", "SANTA FE", "", ""}));
         QVERIFY2(sql.contains(TConsultaPesquisa::MarcadorWhere) && sql.contains(QStringLiteral("LIKE")),
                  qPrintable(sql));
+    }
+
+    // a double click on a row confirms it
+    void duploClique()
+    {
+        auto vigia = QuandoModal<TF_PesquisaGlobal7>([&](TF_PesquisaGlobal7 *f) {
+            const QRect r = f->DBGrid1->visualRect(f->DBGrid1->model()->index(3, 1));
+            QTest::mouseClick(f->DBGrid1->viewport(), Qt::LeftButton, {}, r.center());
+            QTest::mouseDClick(f->DBGrid1->viewport(), Qt::LeftButton, {}, r.center());
+        });
+        const TValor v =
+            form->Open(SqlEntidades, 1, 2, 3, pgStyle::pgWordSearch, QStringLiteral("ID_ENTIDADE"));
+        *vigia.encerrado = true;
+        QVERIFY(*vigia.visto);
+        QVERIFY(form->Confirmado());
+        QCOMPARE(v.comoTexto(), QStringLiteral("4"));
     }
 
     // pgSingle: the grid alone; Enter in the grid returns the current row's value

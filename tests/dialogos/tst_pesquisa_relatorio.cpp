@@ -51,6 +51,7 @@ class TstPesquisaRelatorio : public QObject
 {
     Q_OBJECT
     std::unique_ptr<TBancoTeste> banco;
+    TSentinela sentinela;
     std::unique_ptr<TGlobal_Library> biblioteca;
     std::unique_ptr<TF> form;
 
@@ -73,7 +74,13 @@ private Q_SLOTS:
         TBancoTeste::executa(*biblioteca, QString::fromLatin1(EntidadesTeste()));
     }
     void init() { form = std::make_unique<TF>(); }
-    void cleanup() { form.reset(); }
+    void cleanup()
+    {
+        form.reset();
+        const QStringList inesperadas = sentinela.inesperadas;
+        sentinela.inesperadas.clear();
+        QVERIFY2(inesperadas.isEmpty(), qPrintable(inesperadas.join(QLatin1Char('\n'))));
+    }
     void cleanupTestCase()
     {
         biblioteca.reset();
@@ -121,10 +128,12 @@ private Q_SLOTS:
         prepara(sql, false);
         form->parametrosPesquisa.nomeCampoAtivo = nomeCampoAtivo;
         bool painelVisto = !painel;
+        bool focoNaBusca = false;
         QString nomeVisto;
         QStringList linhasVistas, entradas;
         auto vigia = QuandoModal<TF>([&](TF *f) {
             painelVisto = f->pnlAtivo->isVisible();
+            focoNaBusca = f->focusWidget() == f->Word_Search;
             nomeVisto = f->parametrosPesquisa.nomeCampoAtivo;
             linhasVistas = Coluna(f->cxGrid1DBTableView1, 1);
             entradas = Entradas(f->ComboBox1);
@@ -134,6 +143,7 @@ private Q_SLOTS:
         *vigia.encerrado = true;
         QVERIFY(*vigia.visto);
         QCOMPARE(painelVisto, painel);
+        QVERIFY(focoNaBusca);
         QCOMPARE(nomeVisto, nomeFinal);
         QCOMPARE(linhasVistas, linhas);
         QVERIFY(!entradas.contains(QStringLiteral("ATIVO")) &&

@@ -22,6 +22,7 @@ class TstZeltaPesquisa : public QObject
 {
     Q_OBJECT
     std::unique_ptr<TBancoTeste> banco;
+    TSentinela sentinela;
     QTemporaryDir pasta;
     QString conexao;
 
@@ -53,6 +54,12 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("SERVER NAME=" + banco->serverName().toUtf8() +
                 "\r\nUSER NAME=\r\nPASSWORD=\r\nDEFAULT COMPANY=1\r\n");
+    }
+    void cleanup()
+    {
+        const QStringList inesperadas = sentinela.inesperadas;
+        sentinela.inesperadas.clear();
+        QVERIFY2(inesperadas.isEmpty(), qPrintable(inesperadas.join(QLatin1Char('\n'))));
     }
     void cleanupTestCase() { banco.reset(); }
 

@@ -60,6 +60,9 @@ public:
     void aviso(const QString &, int, bool) override {}
     void ativaTimer(const QString &, bool) override {}
     void advertencia(const QString &, const QString &) override {}
+    void mensagemCaixa(const QString &) override {}
+    bool escolheImpressora(QString &) override { return false; }
+    void impressaoGRF() override {}
     void ajustaBarraFerramentas() override {}
     void processaEventos() override {}
 

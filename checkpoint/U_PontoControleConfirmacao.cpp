@@ -24,10 +24,10 @@ TConsultasConfirmacao &TPontoControleLogica::consultasConfirmacao()
 QString TPontoControleLogica::crachaDoRegistro() const
 {
     // in label mode at a point that reads badges the badge is the sequence, at least four digits
-    if (Eh(Parametros.metodoIdentificaAnimalAbate, TValor("E")) && Eh(Parametros.pontoLeituraCracha, TValor(1))) {
-        const qint64 sequencia = RegistroAbate.sequenciaAbate.isNullOuVazio()
-                                     ? 0
-                                     : RegistroAbate.sequenciaAbate.comoInteiro();
+    if (Eh(Parametros.metodoIdentificaAnimalAbate, TValor("E")) &&
+        Eh(Parametros.pontoLeituraCracha, TValor(1))) {
+        const qint64 sequencia =
+            RegistroAbate.sequenciaAbate.isNullOuVazio() ? 0 : RegistroAbate.sequenciaAbate.comoInteiro();
         return QStringLiteral("%1").arg(sequencia, 4, 10, QLatin1Char('0'));
     }
     return RegistroAbate.numeroCracha.comoTexto();
@@ -79,7 +79,8 @@ bool TPontoControleLogica::confirmacaoRecusada()
             return recusa(QStringLiteral("Sexo informado difere do Sexo do Gênero Selecionado!"), Atalho::F5,
                           Cor::Vermelho);
     }
-    if (Eh(Parametros.informar_veiculo_ponto1, TValor(1)) && RegistroAbate.id_recebimento_gado.isNullOuVazio())
+    if (Eh(Parametros.informar_veiculo_ponto1, TValor(1)) &&
+        RegistroAbate.id_recebimento_gado.isNullOuVazio())
         return recusa(QStringLiteral("Informe o CARIMBO para poder CONFIRMAR!"), Atalho::F10, Cor::Vermelho);
     return false;
 }
@@ -93,7 +94,8 @@ QString TPontoControleLogica::resultadoDaClassificacao() const
         return QStringLiteral("EX");
     const TAnomalia &a = RegistroAbate.anomalias;
     const bool preAbate = a.validarPreAbate && a.desclassificadoPreAbate;
-    if (preAbate || a.DIA.conta() || a.sexo.conta() || a.idade.conta() || a.raca.conta() || a.cronologia.conta())
+    if (preAbate || a.DIA.conta() || a.sexo.conta() || a.idade.conta() || a.raca.conta() ||
+        a.cronologia.conta())
         return QStringLiteral("NE");
     return QStringLiteral("EX");
 }
@@ -129,7 +131,8 @@ void TPontoControleLogica::insereRegistro()
     q.executa();
 }
 
-void TPontoControleLogica::gravaAnomalia(const QString &motivo, const QString &resultado, const QString &ponto)
+void TPontoControleLogica::gravaAnomalia(const QString &motivo, const QString &resultado,
+                                         const QString &ponto)
 {
     TConsultaMantida &q = consultasConfirmacao().auxiliarUpd;
     q.param(QStringLiteral("ID_HISTORICO_ANOMALIA"),
@@ -164,7 +167,8 @@ void TPontoControleLogica::gravaHistoricoAnomalias()
     const QString resultado = RegistroAbate.resultadoClassificacao.comoTexto();
     if (a.DIA.conta() && !sigla)
         gravaAnomalia(QStringLiteral("B#D.I.A."), resultado);
-    if (a.DIA.desclassificado && (brinco == SiglaRastreabilidade.SB || brinco == SiglaRastreabilidade.SB_EX) &&
+    if (a.DIA.desclassificado &&
+        (brinco == SiglaRastreabilidade.SB || brinco == SiglaRastreabilidade.SB_EX) &&
         RegistroAbate.Gta.qtdDIAGTA > 0 && desclassificaNoDestino(SiglaRastreabilidade.SB) == true)
         gravaAnomalia(SiglaRastreabilidade.SB, QStringLiteral("NE"));
     if (a.sexo.conta() && !sigla)
@@ -205,11 +209,11 @@ void TPontoControleLogica::EnviaCorrelacionamentoEcoTrace()
     cliente.setCodigoEmpresaAutenticacao(Parametros.defaultCompany);
     cliente.setSQLConexao(&biblioteca);
     // 3: the registration is not committed yet, and is visible on this connection
-    TConjuntoDados correlacionamento = TConjuntoDados::abre(
-        biblioteca, SqlConfirmacao::correlacionamento(biblioteca.dialeto()),
-        {{QStringLiteral("id_lote_abate_1"), RegistroAbate.idLoteAbate},
-         {QStringLiteral("id_lote_abate_2"), RegistroAbate.idLoteAbate},
-         {QStringLiteral("id_registro_abate"), RegistroAbate.idRegistroAbate}});
+    TConjuntoDados correlacionamento =
+        TConjuntoDados::abre(biblioteca, SqlConfirmacao::correlacionamento(biblioteca.dialeto()),
+                             {{QStringLiteral("id_lote_abate_1"), RegistroAbate.idLoteAbate},
+                              {QStringLiteral("id_lote_abate_2"), RegistroAbate.idLoteAbate},
+                              {QStringLiteral("id_registro_abate"), RegistroAbate.idRegistroAbate}});
     correlacionamento.First();
     // 4
     const TValor sequencial = correlacionamento.valor(QStringLiteral("nr_sequencial"));
@@ -257,7 +261,8 @@ void TPontoControleLogica::btnConfirmaClick()
             biblioteca.banco().rollback();
         TTransacao transacao(biblioteca);
         // 7.2 - 7.6
-        RegistroAbate.idRegistroAbate = TValor(ProximoValorSequence(QStringLiteral("ZELTA_PEC.SQ_REGISTRO_ABATE")));
+        RegistroAbate.idRegistroAbate =
+            TValor(ProximoValorSequence(QStringLiteral("ZELTA_PEC.SQ_REGISTRO_ABATE")));
         CalculaSequenciaAbate();
         RegistroAbate.resultadoClassificacao = TValor(resultadoDaClassificacao());
         insereRegistro();
@@ -265,7 +270,8 @@ void TPontoControleLogica::btnConfirmaClick()
         // 7.7
         if (!Q_TestaMetodoAberto) {
             TConsulta q;
-            q.sql(QStringLiteral("select id_integracao_api from zelta_mat.integracao_api where nome = 'ECOTRACE'"));
+            q.sql(QStringLiteral(
+                "select id_integracao_api from zelta_mat.integracao_api where nome = 'ECOTRACE'"));
             q.abre();
             idIntegracaoEcoTrace = q.eof() ? TValor::Nulo() : q.campo(0);
             Q_TestaMetodoAberto = true;

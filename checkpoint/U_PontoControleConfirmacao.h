@@ -65,4 +65,3 @@ struct TConsultasConfirmacao
     TConsultaMantida insereRegistro{SqlConfirmacao::InsereRegistro};
     TConsultaMantida auxiliarUpd{SqlConfirmacao::AuxiliarUpd};
 };
-

@@ -201,9 +201,10 @@ inline const QString Tipificacao = QStringLiteral("SELECT ID_TIPIFICACAO_CARCACA
                                                   "FROM ZELTA_PEC.TIPIFICACAO_CARCACA WHERE ATIVO = 1 "
                                                   "ORDER BY CASE WHEN DESCRICAO IS NULL THEN 1 ELSE 0 END, "
                                                   "DESCRICAO");
-inline const QString Qualidade = QStringLiteral("SELECT ID_QUALIDADE_CARCACA, DESCRICAO "
-                                                "FROM ZELTA_PEC.QUALIDADE_CARCACA "
-                                                "ORDER BY CASE WHEN DESCRICAO IS NULL THEN 1 ELSE 0 END, DESCRICAO");
+inline const QString Qualidade =
+    QStringLiteral("SELECT ID_QUALIDADE_CARCACA, DESCRICAO "
+                   "FROM ZELTA_PEC.QUALIDADE_CARCACA "
+                   "ORDER BY CASE WHEN DESCRICAO IS NULL THEN 1 ELSE 0 END, DESCRICAO");
 inline const QString IdadeCadastrada =
     QStringLiteral("SELECT ID_IDADE FROM ZELTA_PEC.IDADE WHERE CODIGO_IDADE = :CODIGO_IDADE");
 inline const QString ClassificacaoPesagem =

@@ -358,9 +358,9 @@ void copiaLote(TRegistroAbate &r, const TLinha &lote)
 
 } // namespace
 
-// Q_Genero, run for every animal whose age band is known, so the screen keeps it prepared: the active species of the sex typed ("X": any sex) whose genre is allowed for the age band
-// (key list 10); all of them when the company slaughters genres not negotiated, else only those of
-// the items of the lot's purchase order.
+// Q_Genero, run for every animal whose age band is known, so the screen keeps it prepared: the active species
+// of the sex typed ("X": any sex) whose genre is allowed for the age band (key list 10); all of them when the
+// company slaughters genres not negotiated, else only those of the items of the lot's purchase order.
 QString SqlPontoControle::genero(const TDialeto &d)
 {
     return QStringLiteral("SELECT E.ID_ESPECIE_GADO, E.DESCRICAO "

@@ -26,7 +26,8 @@ private Q_SLOTS:
         TSimuladorTeste simulador;
         TBancoTeste banco(true);
         auto lib = banco.conecta(QStringLiteral("1"));
-        TBancoTeste::executa(*lib, QStringLiteral("UPDATE ZELTA_MAT.INTEGRACAO_API SET URL = '%1'").arg(simulador.url()));
+        TBancoTeste::executa(
+            *lib, QStringLiteral("UPDATE ZELTA_MAT.INTEGRACAO_API SET URL = '%1'").arg(simulador.url()));
         QTemporaryDir saida;
 
         QProcess linha;
@@ -40,7 +41,8 @@ private Q_SLOTS:
         QVERIFY(linha.waitForFinished(120000));
         const QString texto = QString::fromUtf8(linha.readAllStandardOutput());
         const QString erros = QString::fromUtf8(linha.readAllStandardError());
-        QVERIFY2(linha.exitStatus() == QProcess::NormalExit && linha.exitCode() == 0, qPrintable(texto + erros));
+        QVERIFY2(linha.exitStatus() == QProcess::NormalExit && linha.exitCode() == 0,
+                 qPrintable(texto + erros));
 
         // what the screen said, animal by animal
         QVERIFY2(texto.contains(QStringLiteral("Animal 1 (10550004821062): \"CONFIRMADO!\" - registrado: "
@@ -49,23 +51,26 @@ private Q_SLOTS:
         QVERIFY2(texto.contains(QStringLiteral("Animal 2 (0105500004821130): \"CONFIRMADO!\" - registrado: "
                                                "sequência 7, crachá 0007")),
                  qPrintable(texto));
-        QVERIFY2(texto.contains(QStringLiteral("Animal 3 (0105500009999999)")) &&
+        // a D.I.A. already registered today is refused, and nothing more is registered
+        QVERIFY2(texto.contains(QStringLiteral("Animal 3 (0105500004821017)")) &&
                      texto.contains(QStringLiteral("não registrado")),
                  qPrintable(texto));
 
         // the rows committed
         TConsulta q(*lib);
         q.sql(QStringLiteral("SELECT COUNT(*) FROM ZELTA_PEC.REGISTRO_ABATE WHERE NUMERO_BRINCO IN "
-                             "('10550004821062', '0105500004821130', '0105500009999999')"));
+                             "('10550004821062', '0105500004821130', '0105500004821017')"));
         q.abre();
-        QCOMPARE(q.campo(0).comoNumero(), 2.0);
+        // the two new ones and the demo day's own registration of the third
+        QCOMPARE(q.campo(0).comoNumero(), 3.0);
 
         // the labels on the file port, one per confirmed animal, with the badge in the barcode
         for (const auto &[n, cracha] : {std::pair{1, "0006"}, std::pair{2, "0007"}}) {
             QFile f(QDir(saida.path()).filePath(QStringLiteral("etiqueta-%1.zpl").arg(n)));
             QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(f.fileName()));
             const QByteArray zpl = f.readAll();
-            QVERIFY2(zpl.startsWith("^XA") && zpl.contains(QByteArray("^FD") + cracha + "^FS"), zpl.constData());
+            QVERIFY2(zpl.startsWith("^XA") && zpl.contains(QByteArray("^FD") + cracha + "^FS"),
+                     zpl.constData());
         }
 
         // EcoTrace was told of both registrations

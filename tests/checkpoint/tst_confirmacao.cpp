@@ -31,7 +31,8 @@ struct TCena
     {
         lib = banco.conecta(QStringLiteral("1"));
         if (ecotrace.isEmpty())
-            executa(QStringLiteral("DELETE FROM ZELTA_MAT.INTEGRACAO_RECURSO; DELETE FROM ZELTA_MAT.INTEGRACAO_API"));
+            executa(QStringLiteral(
+                "DELETE FROM ZELTA_MAT.INTEGRACAO_RECURSO; DELETE FROM ZELTA_MAT.INTEGRACAO_API"));
         else
             executa(QStringLiteral("UPDATE ZELTA_MAT.INTEGRACAO_API SET URL = '%1'").arg(ecotrace));
         if (!fixture.isEmpty())
@@ -56,12 +57,22 @@ struct TCena
     {
         logica->ProcessaCodigo(brinco);
         QVERIFY2(logica->operacaoTela.leuBrinco, qPrintable(tela.texto(QStringLiteral("lblMensagem"))));
-        const TValor genero = valor(QStringLiteral("SELECT MIN(E.ID_ESPECIE_GADO) FROM ZELTA_PEC.ESPECIE_GADO E "
-                                                   "JOIN ZELTA_PEC.CLASSIFICACAO_PESAGEM C "
-                                                   "ON C.ID_ESPECIE_GADO = E.ID_ESPECIE_GADO "
-                                                   "WHERE C.CODIGO_EMPRESA = 1 AND E.SEXO = '%1'")
-                                        .arg(logica->RegistroAbate.sexo.value.comoTexto()));
-        logica->RegistroAbate.especie.idEspecieGado = genero;
+        // a genre of the list the screen offers for this animal, with its weighing classification
+        TValor genero;
+        for (const TLinha &g : tela.lista(QStringLiteral("DBLkGenero"))) {
+            const TValor id = g.value(QStringLiteral("ID_ESPECIE_GADO"));
+            if (conta(
+                    QStringLiteral("SELECT COUNT(*) FROM ZELTA_PEC.CLASSIFICACAO_PESAGEM C "
+                                   "JOIN ZELTA_PEC.ESPECIE_GADO E ON E.ID_ESPECIE_GADO = C.ID_ESPECIE_GADO "
+                                   "WHERE C.CODIGO_EMPRESA = 1 AND C.ID_ESPECIE_GADO = %1 AND E.SEXO = '%2'")
+                        .arg(id.comoTexto(), logica->RegistroAbate.sexo.value.comoTexto())) > 0) {
+                genero = id;
+                break;
+            }
+        }
+        QVERIFY2(!genero.isVazio(), "nenhum gênero da lista serve ao animal");
+        logica->ProcessaCodigo(QStringLiteral("G") + genero.comoTexto());
+        QCOMPARE(logica->RegistroAbate.especie.idEspecieGado, genero);
         logica->RegistroAbate.id_recebimento_gado = TValor(7101);
     }
     int registrosHoje() const
@@ -98,7 +109,8 @@ private Q_SLOTS:
         QCOMPARE(c.registrosHoje(), antes + 1);
         // the screen forgot the id for the next animal: the newest row is this one
         const double id =
-            c.valor(QStringLiteral("SELECT MAX(ID_REGISTRO_ABATE) FROM ZELTA_PEC.REGISTRO_ABATE")).comoNumero();
+            c.valor(QStringLiteral("SELECT MAX(ID_REGISTRO_ABATE) FROM ZELTA_PEC.REGISTRO_ABATE"))
+                .comoNumero();
         TConsulta q(*c.lib);
         q.sql(QStringLiteral("SELECT * FROM ZELTA_PEC.REGISTRO_ABATE WHERE ID_REGISTRO_ABATE = :id"));
         q.param(QStringLiteral("id"), id);
@@ -133,14 +145,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("preparo");
         QTest::addColumn<QString>("mensagem");
         QTest::addColumn<int>("passo");
-        QTest::newRow("no lot") << "semLote" << "Selecione o LOTE para poder CONFIRMAR!" << int(Atalho::F3);
-        QTest::newRow("no ear tag") << "semBrinco" << "Informe o BRINCO para poder CONFIRMAR!" << int(Atalho::F2);
-        QTest::newRow("no sex") << "semSexo" << "Informe o SEXO para poder CONFIRMAR!" << int(Atalho::F5);
-        QTest::newRow("no age") << "semIdade" << "Informe a IDADE para poder CONFIRMAR!" << int(Atalho::F6);
-        QTest::newRow("age not registered") << "idadeInexistente" << "IDADE informada não cadastrada!!"
-                                            << int(Atalho::F6);
-        QTest::newRow("no genre") << "semGenero" << "Informe o GÊNERO para poder CONFIRMAR!" << int(Atalho::F9);
-        QTest::newRow("no stamp") << "semCarimbo" << "Informe o CARIMBO para poder CONFIRMAR!" << int(Atalho::F10);
+        QTest::newRow("no lot") << "semLote"
+                                << "Selecione o LOTE para poder CONFIRMAR!" << int(Atalho::F3);
+        QTest::newRow("no ear tag") << "semBrinco"
+                                    << "Informe o BRINCO para poder CONFIRMAR!" << int(Atalho::F2);
+        QTest::newRow("no sex") << "semSexo"
+                                << "Informe o SEXO para poder CONFIRMAR!" << int(Atalho::F5);
+        QTest::newRow("no age") << "semIdade"
+                                << "Informe a IDADE para poder CONFIRMAR!" << int(Atalho::F6);
+        QTest::newRow("age not registered") << "idadeInexistente"
+                                            << "IDADE informada não cadastrada!!" << int(Atalho::F6);
+        QTest::newRow("no genre") << "semGenero"
+                                  << "Informe o GÊNERO para poder CONFIRMAR!" << int(Atalho::F9);
+        QTest::newRow("no stamp") << "semCarimbo"
+                                  << "Informe o CARIMBO para poder CONFIRMAR!" << int(Atalho::F10);
     }
     void recusas()
     {
@@ -185,7 +203,8 @@ private Q_SLOTS:
         QCOMPARE(c.tela.texto(QStringLiteral("lblMensagem")),
                  QStringLiteral("Falha na Integração Ecotrace - Correlacionamento"));
         QCOMPARE(c.tela.coresFonte.value(QStringLiteral("lblMensagem")), Cor::Vermelho);
-        QVERIFY2(c.tela.texto(QStringLiteral("lblMensagemTecnica")).startsWith(QStringLiteral("Mensagem Técnica: ")),
+        QVERIFY2(c.tela.texto(QStringLiteral("lblMensagemTecnica"))
+                     .startsWith(QStringLiteral("Mensagem Técnica: ")),
                  qPrintable(c.tela.texto(QStringLiteral("lblMensagemTecnica"))));
         QCOMPARE(c.logica->operacaoTela.atalhoAcionado, int(Atalho::F12));
         QCOMPARE(c.registrosHoje(), antes);
@@ -195,7 +214,11 @@ private Q_SLOTS:
         QCOMPARE(c.conta(QStringLiteral("SELECT COUNT(*) FROM ZELTA_MAT.INTEGRACAO_LOG")), logs + 3);
         const TValor primeiro = c.logica->RegistroAbate.idRegistroAbate;
         c.logica->btnConfirmaClick();
-        QVERIFY(c.logica->RegistroAbate.idRegistroAbate.comoNumero() > primeiro.comoNumero());
+        QVERIFY2(c.logica->RegistroAbate.idRegistroAbate.comoNumero() > primeiro.comoNumero(),
+                 qPrintable(c.tela.texto(QStringLiteral("lblMensagem")) + QLatin1Char('|') +
+                            c.tela.texto(QStringLiteral("lblMensagemTecnica")) + QLatin1Char('|') +
+                            primeiro.comoTexto() + QLatin1Char('|') +
+                            c.logica->RegistroAbate.idRegistroAbate.comoTexto()));
         QCOMPARE(c.registrosHoje(), antes);
     }
 

@@ -515,8 +515,10 @@ private Q_SLOTS:
         abre();
         QVERIFY(!tela->habilitado(QStringLiteral("btnConfirma")));
         logica->ProcessaCodigo(QStringLiteral("900000"));
-        QCOMPARE(passo(), int(Atalho::F12));
-        QCOMPARE(tela->cores.value(QStringLiteral("pnlAtalhoConfirma")), Cor::Destaque);
+        // the confirmation runs all the same and makes its own checks: no ear tag yet
+        QCOMPARE(mensagem(), QStringLiteral("Informe o BRINCO para poder CONFIRMAR!"));
+        QCOMPARE(passo(), int(Atalho::F2));
+        QCOMPARE(tela->cores.value(QStringLiteral("pnlAtalhoBrinco")), Cor::Destaque);
     }
 
     void codigosDeSexo_data()

@@ -10,6 +10,8 @@
 // Script lines: a code as the reader sends it ("0105500004821130", "S1", "G3", "900000"),
 // "tecla F10" / "tecla Enter" (a key on the screen), "digita TEXTO" (typed characters), "pausa MS",
 // "# comment". Without --roteiro it plays three animals of the demo day's lot 101.
+// The station's reader row is changed for the run and put back at the end: use a copy of the
+// database meant for training or acceptance.
 
 #include "checkpoint/U_PontoControleLogica.h"
 #include "checkpoint/U_PontoControleRastreabilidade1.h"
@@ -18,7 +20,6 @@
 #include "data/Formato.h"
 #include "data/U_FuncoesGerais.h"
 #include "data/U_Global_Library.h"
-#include "labels/U_SaidaImpressora.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -48,12 +49,12 @@ tecla Enter
 900000
 # a female with a 16-character D.I.A.
 0105500004821130
-G2
+G3
 tecla F10
 tecla Enter
 900000
-# an ear tag the lot does not know: refused, nothing registered
-0105500009999999
+# a D.I.A. already registered today: refused, nothing registered
+0105500004821017
 900000
 )";
 
@@ -66,7 +67,8 @@ public:
         int escravo = -1;
         char nome[256] = {};
         if (::openpty(&FMestre, &escravo, nome, nullptr, nullptr) != 0) {
-            *erro = QStringLiteral("não foi possível criar o terminal virtual: %1").arg(qt_error_string(errno));
+            *erro =
+                QStringLiteral("não foi possível criar o terminal virtual: %1").arg(qt_error_string(errno));
             return false;
         }
         // raw: the bytes reach the reader as they are written
@@ -117,10 +119,11 @@ void Processa(int ms)
 
 int Tecla(const QString &nome)
 {
-    static const QMap<QString, int> teclas{
-        {QStringLiteral("ENTER"), Qt::Key_Return}, {QStringLiteral("ESC"), Qt::Key_Escape},
-        {QStringLiteral("UP"), Qt::Key_Up},        {QStringLiteral("DOWN"), Qt::Key_Down},
-        {QStringLiteral("TAB"), Qt::Key_Tab}};
+    static const QMap<QString, int> teclas{{QStringLiteral("ENTER"), Qt::Key_Return},
+                                           {QStringLiteral("ESC"), Qt::Key_Escape},
+                                           {QStringLiteral("UP"), Qt::Key_Up},
+                                           {QStringLiteral("DOWN"), Qt::Key_Down},
+                                           {QStringLiteral("TAB"), Qt::Key_Tab}};
     const QString n = nome.trimmed().toUpper();
     if (teclas.contains(n))
         return teclas.value(n);
@@ -152,6 +155,14 @@ QString Texto(QWidget *w)
     return QString();
 }
 
+double maiorRegistro(TGlobal_Library &biblioteca)
+{
+    TConsulta q(biblioteca);
+    q.sql(QStringLiteral("SELECT COALESCE(MAX(ID_REGISTRO_ABATE), 0) FROM ZELTA_PEC.REGISTRO_ABATE"));
+    q.abre();
+    return q.campo(0).comoNumero();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -168,8 +179,9 @@ int main(int argc, char *argv[])
                                    QStringLiteral("SERVER NAME"));
     const QCommandLineOption empresa(QStringLiteral("empresa"), QStringLiteral("Empresa (padrão 1)."),
                                      QStringLiteral("N"), QStringLiteral("1"));
-    const QCommandLineOption estacao(QStringLiteral("estacao"), QStringLiteral("Estação (padrão ESTACAO-DEMO)."),
-                                     QStringLiteral("NOME"), QStringLiteral("ESTACAO-DEMO"));
+    const QCommandLineOption estacao(QStringLiteral("estacao"),
+                                     QStringLiteral("Estação (padrão ESTACAO-DEMO)."), QStringLiteral("NOME"),
+                                     QStringLiteral("ESTACAO-DEMO"));
     const QCommandLineOption roteiro(QStringLiteral("roteiro"), QStringLiteral("Arquivo com as leituras."),
                                      QStringLiteral("ARQUIVO"));
     const QCommandLineOption pausa(QStringLiteral("pausa"), QStringLiteral("Pausa entre leituras (ms)."),
@@ -229,11 +241,11 @@ int main(int argc, char *argv[])
     QList<QMap<QString, TValor>> estacaoAntes;
     try {
         biblioteca.conecta();
-        GravaPortaImpressao(QStringLiteral("LPT1"));
         // the station's barcode reader goes to the line's terminal for the run, and back afterwards
         {
             TConsulta q(biblioteca);
-            q.sql(QStringLiteral("SELECT * FROM ZELTA_PCP.PARAMETRO_BALANCA WHERE ESTACAO = :e AND CODIGO_EMPRESA = :c"));
+            q.sql(QStringLiteral(
+                "SELECT * FROM ZELTA_PCP.PARAMETRO_BALANCA WHERE ESTACAO = :e AND CODIGO_EMPRESA = :c"));
             q.param(QStringLiteral("e"), TValor(args.value(estacao)));
             q.param(QStringLiteral("c"), TValor(args.value(empresa).toInt()));
             q.abre();
@@ -253,16 +265,20 @@ int main(int argc, char *argv[])
 
         TF_PontoControleRastreabilidade1 tela;
         tela.FormShow();
+        // the label printer, as the operator would choose it with the printer button
+        tela.logica().Parametros.portaImpressora = QStringLiteral("LPT1");
         tela.show();
         Processa(500);
         auto texto = [&tela](const char *nome) { return Texto(tela.componente(QString::fromLatin1(nome))); };
         saida << "Linha virtual: leitor em " << leitor.nome() << ", etiquetas em "
               << dirSaida.filePath(QStringLiteral("etiqueta.prn")) << Qt::endl;
-        saida << "Lote " << texto("lblDescricaoLote") << " (" << texto("lblDescricaoQtd") << "), próxima sequência "
-              << texto("lblDescricaoSeqAbate") << ": " << texto("lblMensagem") << Qt::endl;
+        saida << "Lote " << texto("lblDescricaoLote") << " (" << texto("lblDescricaoQtd")
+              << "), próxima sequência " << texto("lblDescricaoSeqAbate") << ": " << texto("lblMensagem")
+              << Qt::endl;
 
         int animal = 0;
         QString brinco;
+        double ultimoRegistro = maiorRegistro(biblioteca);
         for (const QString &bruta : std::as_const(linhas)) {
             const QString linha = bruta.trimmed();
             if (linha.isEmpty() || linha.startsWith(QLatin1Char('#')))
@@ -296,11 +312,12 @@ int main(int argc, char *argv[])
             saida << "Animal " << animal << " (" << brinco << "): \"" << texto("lblMensagem") << "\"";
             if (!texto("lblMensagemTecnica").isEmpty())
                 saida << " [" << texto("lblMensagemTecnica") << "]";
+            // only what this animal registered: rows newer than the newest before it
             TConsulta q(biblioteca);
-            q.sql(QStringLiteral("SELECT SEQUENCIA_ABATE, CRACHA, RESULTADO_CLASSIFICACAO FROM ZELTA_PEC.REGISTRO_ABATE "
-                                 "WHERE NUMERO_BRINCO = :b AND DATA_ABATE = :d"));
-            q.param(QStringLiteral("b"), TValor(brinco));
-            q.param(QStringLiteral("d"), TValor(tela.logica().dataAbate()));
+            q.sql(QStringLiteral(
+                "SELECT SEQUENCIA_ABATE, CRACHA, RESULTADO_CLASSIFICACAO FROM ZELTA_PEC.REGISTRO_ABATE "
+                "WHERE ID_REGISTRO_ABATE > :ultimo ORDER BY ID_REGISTRO_ABATE DESC"));
+            q.param(QStringLiteral("ultimo"), TValor(ultimoRegistro));
             q.abre();
             if (q.eof())
                 saida << " - não registrado";
@@ -320,6 +337,7 @@ int main(int argc, char *argv[])
                 saida << ", tela " << QDir::toNativeSeparators(captura);
             saida << Qt::endl;
             brinco.clear();
+            ultimoRegistro = maiorRegistro(biblioteca);
         }
         if (args.isSet(fica) && tela.isVisible()) {
             saida << "Roteiro terminado; feche a tela para sair." << Qt::endl;
@@ -341,7 +359,8 @@ int main(int argc, char *argv[])
                                  "TIPO_LEITOR = :tl, PORTA_LEITOR = :p, STRING_INICIO_LEITOR = :si, "
                                  "STRING_FIM_LEITOR = :sf, BITS_SEGUNDOS_LEITOR = :b, ATIVA_LEITOR_2 = :a2 "
                                  "WHERE ESTACAO = :e AND CODIGO_EMPRESA = :c"));
-            q.param(QStringLiteral("t"), a.value(QStringLiteral("TERMINAL_SEM_PORTA_SERIAL"), TValor::Nulo()));
+            q.param(QStringLiteral("t"),
+                    a.value(QStringLiteral("TERMINAL_SEM_PORTA_SERIAL"), TValor::Nulo()));
             q.param(QStringLiteral("tl"), a.value(QStringLiteral("TIPO_LEITOR"), TValor::Nulo()));
             q.param(QStringLiteral("p"), a.value(QStringLiteral("PORTA_LEITOR"), TValor::Nulo()));
             q.param(QStringLiteral("si"), a.value(QStringLiteral("STRING_INICIO_LEITOR"), TValor::Nulo()));

@@ -3,6 +3,7 @@
 #include "data/Configuracao.h"
 #include "data/Erro.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -195,11 +196,19 @@ void TSaidaImpressora::Abre()
     if (!QDir::cleanPath(QFileInfo(FCaminho).absoluteFilePath()).startsWith(QLatin1String("/dev/")))
         modo |= O_CREAT;
     const QByteArray caminho = QFile::encodeName(FCaminho);
-    do {
+    // a named pipe without its reader yet refuses a non-blocking open (ENXIO): its reader (a
+    // spooler) gets the same bounded wait as a device that takes no byte
+    QDeadlineTimer prazo(EsperaSemProgressoMs());
+    for (;;) {
         FDescritor = ::open(caminho.constData(), modo, 0666);
-    } while (FDescritor < 0 && errno == EINTR);
-    if (FDescritor < 0)
-        throw EErro(MsgAbrirPorta(FPorta));
+        if (FDescritor >= 0)
+            break;
+        if (errno == EINTR)
+            continue;
+        if (errno != ENXIO || prazo.hasExpired())
+            throw EErro(MsgAbrirPorta(FPorta));
+        ::usleep(10000);
+    }
     // a serial line: ignore the modem lines, so that a printer without carrier does not hold the
     // writes forever
     termios t{};

@@ -586,83 +586,6 @@ void leDataHoraFuncao(sqlite3_context *ctx, int, sqlite3_value **argv)
         sqlite3_result_null(ctx);
 }
 
-void inserirLogEcotrace(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
-    const char *rotina = "ZELTA_MAT.PKG_INTEGRACAO_LOG.INSERIR_LOG_ECOTRACE";
-    // 1 resource, 2 caller's clock, 3 identifier, 4 key, 5 outcome, 6 sent, 7 reply, 8 message
-    if (!argumentoNumerico(ctx, argv[0], rotina) || !argumentoNumerico(ctx, argv[3], rotina))
-        return;
-
-    sqlite3_int64 idApi = 0;
-    bool temApi = false;
-    {
-        TComando c(ctx, "SELECT R.ID_INTEGRACAO_API FROM ZELTA_MAT.INTEGRACAO_RECURSO R"
-                        " WHERE R.ID_INTEGRACAO_RECURSO = ?1");
-        if (!c.preparado()) {
-            c.reporta(ctx, rotina);
-            return;
-        }
-        c.liga(1, argv[0]);
-        if (c.proxima() && !c.colunaNula(0)) {
-            idApi = sqlite3_column_int64(c.comando(), 0);
-            temApi = true;
-        }
-        if (c.falhou()) {
-            c.reporta(ctx, rotina);
-            return;
-        }
-    }
-
-    std::string dataHora;
-    const bool temDataHora =
-        sqlite3_value_type(argv[1]) != SQLITE_NULL && leDataHora(textoDe(argv[1]), &dataHora);
-
-    // the key comes from the sequence; a connection without the sequence function takes the
-    // next number of the table itself
-    static const char *const comSequencia =
-        "INSERT INTO ZELTA_MAT.INTEGRACAO_LOG (ID_INTEGRACAO_LOG, ID_INTEGRACAO_API, ID_INTEGRACAO_RECURSO,"
-        " DATA_HORA, IDENTIFICADOR, CHAVE, SITUACAO, JSON_ENVIO, JSON_RETORNO, MENSAGEM_RETORNO, "
-        "DATA_REGISTRO)"
-        " VALUES (nextval('ZELTA_MAT.SQ_INTEGRACAO_LOG'), ?1, ?2, COALESCE(?3, datetime('now', 'localtime')),"
-        " substr(?4, 1, 500), ?5, substr(?6, 1, 30), ?7, ?8, ?9, datetime('now', 'localtime'))";
-    static const char *const semSequencia =
-        "INSERT INTO ZELTA_MAT.INTEGRACAO_LOG (ID_INTEGRACAO_LOG, ID_INTEGRACAO_API, ID_INTEGRACAO_RECURSO,"
-        " DATA_HORA, IDENTIFICADOR, CHAVE, SITUACAO, JSON_ENVIO, JSON_RETORNO, MENSAGEM_RETORNO, "
-        "DATA_REGISTRO)"
-        " VALUES ((SELECT COALESCE(MAX(ID_INTEGRACAO_LOG), 0) + 1 FROM ZELTA_MAT.INTEGRACAO_LOG), ?1, ?2,"
-        " COALESCE(?3, datetime('now', 'localtime')), substr(?4, 1, 500), ?5, substr(?6, 1, 30), ?7, ?8, ?9,"
-        " datetime('now', 'localtime'))";
-    std::optional<TComando> insere;
-    insere.emplace(ctx, comSequencia);
-    if (!insere->preparado() && insere->erro().find("no such function") != std::string::npos)
-        insere.emplace(ctx, semSequencia);
-    TComando &c = *insere;
-    if (!c.preparado()) {
-        c.reporta(ctx, rotina);
-        return;
-    }
-    if (temApi)
-        sqlite3_bind_int64(c.comando(), 1, idApi);
-    else
-        c.ligaNulo(1);
-    c.liga(2, argv[0]);
-    if (temDataHora)
-        c.ligaTexto(3, dataHora);
-    else
-        c.ligaNulo(3);
-    c.liga(4, argv[2]);
-    c.liga(5, argv[3]);
-    c.liga(6, argv[4]);
-    c.liga(7, argv[5]);
-    c.liga(8, argv[6]);
-    c.liga(9, argv[7]);
-    if (!c.executa()) {
-        c.reporta(ctx, rotina);
-        return;
-    }
-    sqlite3_result_null(ctx);
-}
-
 // ------------------------------------------------------------------------------------------------
 // registration
 
@@ -716,9 +639,7 @@ void registraRotinasSQLite(sqlite3 *db)
 
     registra(db, "zelta_mat_pkg_integracao_log_le_data_hora", 1, SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
              leDataHoraFuncao);
-    registra(db, "zelta_mat_pkg_integracao_log_inserir_log_ecotrace", 8, SQLITE_DIRECTONLY,
-             inserirLogEcotrace);
-    // the log commits on its own; this replaces the plain insert above
+    // the integration log commits its row on its own
     registraLogIntegracaoSQLite(db);
 }
 

@@ -350,41 +350,5 @@ BEGIN
 END;
 $$;
 
--- writes one row of the integration log for an attempt of an outside call:
---   p_id_integracao_recurso  resource called (0 when it was not found)
---   p_datahora               the caller's clock, "dd/mm/yyyy  hh:mm:ss" (the server's clock is
---                            taken when it cannot be read)
---   p_identificador          what the call was about
---   p_chave                  key of the logged item
---   p_situacao               "Executada" or "Falha na Execução"
---   p_json_envio             the text sent
---   p_json_retorno           the reply when it was a JSON object
---   p_mensagem_retorno       the reply's message
--- The resource's API is looked up and stored with the row, and the server's clock is kept too.
-CREATE OR REPLACE FUNCTION zelta_mat.pkg_integracao_log_inserir_log_ecotrace(p_id_integracao_recurso numeric,
-                                                                             p_datahora varchar,
-                                                                             p_identificador varchar,
-                                                                             p_chave numeric,
-                                                                             p_situacao varchar,
-                                                                             p_json_envio text,
-                                                                             p_json_retorno text,
-                                                                             p_mensagem_retorno text)
-RETURNS void
-LANGUAGE plpgsql AS $$
-DECLARE
-    v_id_integracao_api numeric;
-    v_data_hora timestamp(0);
-BEGIN
-    SELECT r.id_integracao_api
-      INTO v_id_integracao_api
-      FROM zelta_mat.integracao_recurso r
-     WHERE r.id_integracao_recurso = p_id_integracao_recurso;
-    v_data_hora := COALESCE(zelta_mat.pkg_integracao_log_le_data_hora(p_datahora), LOCALTIMESTAMP(0));
-    INSERT INTO zelta_mat.integracao_log (id_integracao_log, id_integracao_api, id_integracao_recurso, data_hora,
-                                          identificador, chave, situacao, json_envio, json_retorno,
-                                          mensagem_retorno, data_registro)
-    VALUES (nextval('zelta_mat.sq_integracao_log'), v_id_integracao_api, p_id_integracao_recurso, v_data_hora,
-            substr(p_identificador, 1, 500), p_chave, substr(p_situacao, 1, 30), p_json_envio, p_json_retorno,
-            p_mensagem_retorno, LOCALTIMESTAMP(0));
-END;
-$$;
+-- the integration log routine itself, which commits its row on its own: postgresql_log_integracao.sql
+

@@ -11,8 +11,8 @@
 #include "integration/UFMXAutenticacao.h"
 #include "integration/UMetodosECOTRACE.h"
 
-#include <QScopeGuard>
 #include <QSqlDriver>
+#include <exception>
 
 TConsultasConfirmacao &TPontoControleLogica::consultasConfirmacao()
 {
@@ -226,13 +226,24 @@ void TPontoControleLogica::EnviaCorrelacionamentoEcoTrace()
 
 void TPontoControleLogica::btnConfirmaClick()
 {
-    // 8, however the confirmation ends: a station that reads labels goes back to the ear tag
-    const auto fim = qScopeGuard([this] {
-        if (Eh(Parametros.tipo_leitor, TValor("L"))) {
-            operacaoTela.atalhoAcionado = Atalho::F2;
-            ExecutaAtalho();
-        }
-    });
+    // 8, however the confirmation ends: a station that reads labels goes back to the ear tag. A
+    // database error of the checks still reaches the screen's error display, after this.
+    std::exception_ptr erro;
+    try {
+        confirma();
+    } catch (...) {
+        erro = std::current_exception();
+    }
+    if (Eh(Parametros.tipo_leitor, TValor("L"))) {
+        operacaoTela.atalhoAcionado = Atalho::F2;
+        ExecutaAtalho();
+    }
+    if (erro)
+        std::rethrow_exception(erro);
+}
+
+void TPontoControleLogica::confirma()
+{
     // 1
     if (RegistroAbate.numeroBrinco.comoTexto().isEmpty())
         RegistroAbate.numeroBrinco = TValor(FTela.texto(QStringLiteral("edtBrinco")));
@@ -252,8 +263,7 @@ void TPontoControleLogica::btnConfirmaClick()
     else
         AtualizaFaixaIdade();
 
-    // 7
-    const auto atualizaSequencias = qScopeGuard([this] { AtualizaSequenciasGeradas(); });
+    // 7, with the list of generated sequences refreshed at the end whatever happens
     TGlobal_Library &biblioteca = *TGlobal_Library::instancia();
     try {
         // 7.1: whatever was left open goes, and the registration starts clean
@@ -306,4 +316,5 @@ void TPontoControleLogica::btnConfirmaClick()
         FTela.defineCorFonte(QStringLiteral("lblMensagemTecnica"), Cor::Branco);
         FTela.defineTamanhoFonte(QStringLiteral("lblMensagemTecnica"), 11);
     }
+    AtualizaSequenciasGeradas();
 }

@@ -210,6 +210,8 @@ private:
 
     // ==== confirmation: private pieces ====
     TConsultasConfirmacao &consultasConfirmacao();
+    // steps 1 to 7 of the confirmation
+    void confirma();
     std::unique_ptr<TConsultasConfirmacao> FConsultasConfirmacao;
     QString crachaDoRegistro() const;
     bool confirmacaoRecusada();

@@ -190,6 +190,24 @@ private Q_SLOTS:
         QVERIFY(!c.portas.lpt1Existe());
     }
 
+    // a station that reads labels ("L") goes back to the ear tag after every attempt, refused or not
+    void leitorDeEtiquetaVoltaAoBrinco()
+    {
+        TCena c(QString(), QStringLiteral("UPDATE ZELTA_PCP.PARAMETRO_BALANCA SET TIPO_LEITOR = 'L' "
+                                          "WHERE ESTACAO = 'ESTACAO-DEMO' AND CODIGO_EMPRESA = 1"));
+        QCOMPARE(c.logica->Parametros.tipo_leitor, TValor("L"));
+        // such a station does not go to the ear tag by itself once the lot is chosen
+        QCOMPARE(c.logica->operacaoTela.atalhoAcionado, int(Atalho::F3));
+        c.logica->ProcessaCodigo(QStringLiteral("F2"));
+        c.animalCompleto(Dia14);
+        c.logica->RegistroAbate.especie.idEspecieGado = TValor::Nulo();
+        c.logica->btnConfirmaClick();
+        QCOMPARE(c.tela.texto(QStringLiteral("lblMensagem")),
+                 QStringLiteral("Informe o GÊNERO para poder CONFIRMAR!"));
+        QCOMPARE(c.logica->operacaoTela.atalhoAcionado, int(Atalho::F2));
+        QCOMPARE(c.tela.focado, QStringLiteral("edtBrinco"));
+    }
+
     // EcoTrace registered but out of reach: everything is rolled back, the step stays at confirm so
     // that F12 retries, and the attempts' log rows stay; a new attempt draws a new registration id
     void ecotraceForaDoArDesfazTudo()

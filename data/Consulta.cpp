@@ -14,6 +14,18 @@ QString mensagemErro(const QSqlError &e)
     const QString banco = e.databaseText().trimmed();
     return banco.isEmpty() ? e.text().trimmed() : banco;
 }
+
+// a parameter by name for the next run: a second value for the same name replaces the first
+void defineParametro(QList<QPair<QString, QVariant>> &parametros, const QString &nome, const QVariant &valor)
+{
+    const QString marcador = QLatin1Char(':') + nome;
+    for (auto &p : parametros)
+        if (p.first == marcador) {
+            p.second = valor;
+            return;
+        }
+    parametros.append({marcador, valor});
+}
 } // namespace
 
 TConsulta::TConsulta(TGlobal_Library &biblioteca) : FBiblioteca(biblioteca), FQuery(biblioteca.banco())
@@ -44,14 +56,7 @@ void TConsulta::sql(const QString &texto)
 
 void TConsulta::param(const QString &nome, const TValor &valor)
 {
-    const QString marcador = QLatin1Char(':') + nome;
-    const QVariant v = dialeto().paraBanco(valor);
-    for (auto &p : FParametros)
-        if (p.first == marcador) {
-            p.second = v;
-            return;
-        }
-    FParametros.append({marcador, v});
+    defineParametro(FParametros, nome, dialeto().paraBanco(valor));
 }
 
 void TConsulta::roda()
@@ -179,14 +184,7 @@ const TDialeto &TConsultaMantida::dialeto() const
 
 void TConsultaMantida::param(const QString &nome, const TValor &valor)
 {
-    const QString marcador = QLatin1Char(':') + nome;
-    const QVariant v = dialeto().paraBanco(valor);
-    for (auto &p : FParametros)
-        if (p.first == marcador) {
-            p.second = v;
-            return;
-        }
-    FParametros.append({marcador, v});
+    defineParametro(FParametros, nome, dialeto().paraBanco(valor));
 }
 
 void TConsultaMantida::roda()
@@ -289,5 +287,5 @@ TValor TConsultaMantida::campo(int i) const
 {
     if (FEof || !FQuery)
         throw EErro(QStringLiteral("Consulta sem registro corrente."));
-    return dialeto().doBanco(FQuery->value(i));
+    return dialeto().doBanco(*FQuery, i);
 }

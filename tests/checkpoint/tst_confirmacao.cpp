@@ -4,14 +4,22 @@
 // service, at a port nobody listens on, or removes it.
 #include "checkpoint/U_PontoControleLogica.h"
 #include "data/Consulta.h"
+#include "data/Dialeto.h"
+#include "data/Erro.h"
 #include "data/U_FuncoesGerais.h"
 #include "tests/etiquetas/Portas.h"
 #include "tests/integracao/SimuladorTeste.h"
 #include "tests/suporte/BancoTeste.h"
 #include "tests/suporte/TelaGravadora.h"
 
+#include <QDeadlineTimer>
 #include <QJsonObject>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
+#include <QThread>
+#include <atomic>
+#include <thread>
 
 namespace {
 // D.I.A.s of lot 101 not registered yet
@@ -206,6 +214,79 @@ private Q_SLOTS:
                  QStringLiteral("Informe o GÊNERO para poder CONFIRMAR!"));
         QCOMPARE(c.logica->operacaoTela.atalhoAcionado, int(Atalho::F2));
         QCOMPARE(c.tela.focado, QStringLiteral("edtBrinco"));
+    }
+
+    // Two stations confirm at once on the same lot: the other station's registration of the same
+    // sequence is not committed yet when this one inserts. This one waits for it, is refused by the
+    // unique key, leaves nothing behind and takes the next sequence on the new attempt.
+    void duasEstacoesNaoDividemASequencia()
+    {
+        TCena c{QString()};
+        if (!c.banco.postgres())
+            QSKIP("um banco SQLite serve uma estação só");
+        c.animalCompleto(Dia14);
+        const QString data = c.logica->dataAbate().toString(QStringLiteral("yyyy-MM-dd"));
+        // the other station, on a connection and a thread of its own
+        std::atomic<int> estado{0}; // 1: its row is in, uncommitted; 2: committed; -1: failed
+        QString erroOutra;
+        const QString servidor = c.banco.serverName();
+        std::thread outra([&] {
+            {
+                // a plain connection: the module's data module of this process stays the first station's
+                QSqlDatabase db =
+                    QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("estacao2"));
+                try {
+                    TParametrosConexao p;
+                    p.Database = servidor;
+                    CriaDialeto(servidor)->abre(db, p);
+                    db.transaction();
+                    QSqlQuery q(db);
+                    if (!q.exec(QStringLiteral(
+                                    "INSERT INTO zelta_pec.registro_abate (id_registro_abate, data_abate, "
+                                    "codigo_empresa, numero_brinco, id_lote_abate, sequencia_abate, sexo) "
+                                    "VALUES (900001, '%1', 1, '0105500004821130', 1001, 6, 'F')")
+                                    .arg(data)))
+                        throw EErro(q.lastError().text());
+                    estado = 1;
+                    QThread::msleep(1500);
+                    if (!db.commit())
+                        throw EErro(db.lastError().text());
+                    estado = 2;
+                } catch (const EErro &e) {
+                    erroOutra = e.mensagem();
+                    estado = -1;
+                }
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("estacao2"));
+        });
+        QDeadlineTimer prazo(10000);
+        while (estado == 0 && !prazo.hasExpired())
+            QThread::msleep(20);
+        QCOMPARE(estado.load(), 1);
+        c.logica->btnConfirmaClick();
+        outra.join();
+        QVERIFY2(estado == 2, qPrintable(erroOutra));
+        QVERIFY2(c.tela.texto(QStringLiteral("lblMensagemTecnica"))
+                     .startsWith(QStringLiteral("Mensagem Técnica: ")),
+                 qPrintable(c.tela.texto(QStringLiteral("lblMensagem"))));
+        const QString hoje = QStringLiteral("DATA_ABATE = '%1' AND CODIGO_EMPRESA = 1").arg(data);
+        QCOMPARE(c.conta(QStringLiteral(
+                             "SELECT COUNT(*) FROM ZELTA_PEC.REGISTRO_ABATE WHERE SEQUENCIA_ABATE = 6 AND ") +
+                         hoje),
+                 1);
+        QCOMPARE(
+            c.conta(QStringLiteral("SELECT COUNT(*) FROM ZELTA_PEC.REGISTRO_ABATE WHERE NUMERO_BRINCO = '%1'")
+                        .arg(Dia14)),
+            0);
+        // F12 again: the next free sequence
+        c.logica->btnConfirmaClick();
+        QCOMPARE(c.tela.texto(QStringLiteral("lblMensagem")), QStringLiteral("CONFIRMADO!"));
+        QCOMPARE(
+            c.valor(QStringLiteral(
+                        "SELECT SEQUENCIA_ABATE FROM ZELTA_PEC.REGISTRO_ABATE WHERE NUMERO_BRINCO = '%1'")
+                        .arg(Dia14)),
+            TValor(7));
     }
 
     // EcoTrace registered but out of reach: everything is rolled back, the step stays at confirm so

@@ -11,7 +11,6 @@
 #include "integration/UFMXAutenticacao.h"
 #include "integration/UMetodosECOTRACE.h"
 
-#include <QSqlDriver>
 #include <exception>
 
 TConsultasConfirmacao &TPontoControleLogica::consultasConfirmacao()
@@ -267,8 +266,8 @@ void TPontoControleLogica::confirma()
     TGlobal_Library &biblioteca = *TGlobal_Library::instancia();
     try {
         // 7.1: whatever was left open goes, and the registration starts clean
-        if (biblioteca.banco().driver()->hasFeature(QSqlDriver::Transactions))
-            biblioteca.banco().rollback();
+        if (biblioteca.emTransacao())
+            TTransacao::desfazAberta(biblioteca);
         TTransacao transacao(biblioteca);
         // 7.2 - 7.6
         RegistroAbate.idRegistroAbate =
@@ -308,8 +307,7 @@ void TPontoControleLogica::confirma()
         LimpaTagRFID();
         mensagem(QStringLiteral("CONFIRMADO!"));
     } catch (const std::exception &e) {
-        if (biblioteca.banco().isOpen())
-            biblioteca.banco().rollback();
+        // the transaction guard has already undone whatever this attempt wrote
         const auto *erro = dynamic_cast<const EErro *>(&e);
         const QString texto = erro ? erro->mensagem() : QString::fromUtf8(e.what());
         FTela.defineTexto(QStringLiteral("lblMensagemTecnica"), QStringLiteral("Mensagem Técnica: ") + texto);

@@ -13,6 +13,8 @@ public:
     TTransacao &operator=(const TTransacao &) = delete;
 
     void confirma();
+    // Rolls back a transaction of the module left open on the connection (none is an error).
+    static void desfazAberta(TGlobal_Library &biblioteca);
     void desfaz();
     bool ativa() const { return FAtiva; }
 

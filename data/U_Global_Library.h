@@ -25,6 +25,9 @@ public:
     void conecta();
     void desconecta();
     bool conectado() const;
+    // A transaction of the module (TTransacao) is open on the main connection.
+    bool emTransacao() const { return FEmTransacao; }
+    void defineEmTransacao(bool aberta) { FEmTransacao = aberta; }
     QSqlDatabase banco() const;
     // Backend of the open connection; throws when not connected.
     const TDialeto &dialeto() const;
@@ -51,6 +54,7 @@ public:
 private:
     void DBXConnectionAfterConnect();
 
+    bool FEmTransacao = false;
     TParametrosConexao FParametros;
     TParametrosConexao FParametrosThreads;
     QString FNomeConexao;

@@ -1,0 +1,196 @@
+// bench_confirmacao [N] [postgresql:...]: the confirmation of an animal on the demo slaughter day,
+// from F12 until the screen is ready for the next animal, with the EcoTrace stand-in answering on
+// loopback and the label going to a file port: p50 and p99 of N confirmations on SQLite and, when a
+// server address is given, on PostgreSQL (database bench_confirmacao is created and dropped there).
+// The bare SQL of the registration's transaction (registration id, sequence, insert, one history row,
+// commit) is timed alone in the same run and printed beside it as a ratio. Prints the figures; never
+// fails on a slow machine.
+#include "bench/BenchComum.h"
+#include "checkpoint/U_PontoControleLogica.h"
+#include "data/Consulta.h"
+#include "data/Erro.h"
+#include "data/Transacao.h"
+#include "data/U_FuncoesGerais.h"
+#include "data/U_Global_Library.h"
+#include "erp/CriaBanco.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThread>
+
+namespace {
+QTextStream saida(stdout);
+
+// The EcoTrace stand-in on a free loopback port, for the run.
+class TSimulador
+{
+public:
+    TSimulador()
+    {
+        QTcpServer livre;
+        livre.listen(QHostAddress::LocalHost, 0);
+        FPorta = livre.serverPort();
+        livre.close();
+        FProcesso.start(QCoreApplication::applicationDirPath() + QStringLiteral("/ecotrace-sim"),
+                        {QStringLiteral("--porta"), QString::number(FPorta)});
+        if (!FProcesso.waitForStarted())
+            throw EErro(QStringLiteral("ecotrace-sim não iniciou."));
+        const QDeadlineTimer prazo(10000);
+        while (!prazo.hasExpired()) {
+            QTcpSocket s;
+            s.connectToHost(QHostAddress::LocalHost, FPorta);
+            if (s.waitForConnected(200))
+                return;
+            QThread::msleep(50);
+        }
+        throw EErro(QStringLiteral("ecotrace-sim não atende."));
+    }
+    ~TSimulador()
+    {
+        FProcesso.kill();
+        FProcesso.waitForFinished();
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(FPorta); }
+
+private:
+    QProcess FProcesso;
+    quint16 FPorta = 0;
+};
+
+QString numero(double ms)
+{
+    return QString::number(ms, 'f', 2);
+}
+
+void mede(const QString &motor, const QString &serverName, int n, const TSimulador &simulador)
+{
+    TGlobal_Library biblioteca;
+    biblioteca.DBXConnection().Database = serverName;
+    biblioteca.DBXConnection().Params.insert(QStringLiteral("DEFAULT COMPANY"), QStringLiteral("1"));
+    biblioteca.conecta();
+    {
+        TConsulta q(biblioteca);
+        q.sql(QStringLiteral("UPDATE ZELTA_MAT.INTEGRACAO_API SET URL = :u WHERE NOME = 'ECOTRACE'"));
+        q.param(QStringLiteral("u"), TValor(simulador.url()));
+        q.executa();
+    }
+
+    bench::TTelaMuda tela;
+    TPontoControleLogica logica(tela);
+    logica.FormCreate();
+    logica.FormShow();
+    logica.Parametros.portaImpressora = QStringLiteral("LPT1");
+
+    // animals without ear tag ("NR"), as many as the day's lots take, each completed as the operator
+    // would: sex, age band, breed, genre and the reception stamp
+    QList<double> tempos;
+    for (int i = 0; i < n; ++i) {
+        logica.operacaoTela.atalhoAcionado = Atalho::F2;
+        for (const char *codigo : {"NR", "S1", "I3", "R1", "G1"})
+            logica.ProcessaCodigo(QString::fromLatin1(codigo));
+        logica.RegistroAbate.id_recebimento_gado = TValor(7101);
+        QElapsedTimer t;
+        t.start();
+        logica.btnConfirmaClick();
+        tempos << t.nsecsElapsed() / 1e6;
+        if (tela.texto(QStringLiteral("lblMensagem")) != QLatin1String("CONFIRMADO!"))
+            throw EErro(QStringLiteral("Confirmação %1 não registrou: %2 %3")
+                            .arg(i + 1)
+                            .arg(tela.texto(QStringLiteral("lblMensagem")),
+                                 tela.texto(QStringLiteral("lblMensagemTecnica"))));
+    }
+
+    // the bare SQL of the same transaction, with statements kept prepared as the screen keeps them
+    TConsultaMantida maior(
+        QStringLiteral("SELECT COALESCE(MAX(SEQUENCIA_ABATE), 0) + 1 S FROM ZELTA_PEC.REGISTRO_ABATE "
+                       "WHERE DATA_ABATE = :d AND CODIGO_EMPRESA = 1"));
+    TConsultaMantida insere(
+        QStringLiteral("INSERT INTO ZELTA_PEC.REGISTRO_ABATE (ID_REGISTRO_ABATE, DATA_ABATE, "
+                       "CODIGO_EMPRESA, NUMERO_BRINCO, ID_LOTE_ABATE, SEQUENCIA_ABATE, SEXO) "
+                       "VALUES (:id, :d, 1, 'NR', 1001, :s, 'M')"));
+    TConsultaMantida historico(
+        QStringLiteral("INSERT INTO ZELTA_PEC.HISTORICO_ANOMALIA (ID_HISTORICO_ANOMALIA, "
+                       "ID_REGISTRO_ABATE, MOTIVO_DESCLASSIFICACAO, PONTO_CONTROLE, "
+                       "RESULTADO_CLASSIFICACAO) VALUES (:h, :id, 'CONTUSAO', 'CAL', 'NE')"));
+    QList<double> sql;
+    for (int i = 0; i < n; ++i) {
+        QElapsedTimer t;
+        t.start();
+        TTransacao transacao(biblioteca);
+        const double id = ProximoValorSequence(QStringLiteral("ZELTA_PEC.SQ_REGISTRO_ABATE"));
+        maior.param(QStringLiteral("d"), TValor(logica.dataAbate()));
+        maior.abre();
+        const TValor sequencia = maior.campo(0);
+        maior.fecha();
+        insere.param(QStringLiteral("id"), TValor(id));
+        insere.param(QStringLiteral("d"), TValor(logica.dataAbate()));
+        insere.param(QStringLiteral("s"), sequencia);
+        insere.executa();
+        historico.param(QStringLiteral("h"),
+                        TValor(ProximoValorSequence(QStringLiteral("ZELTA_PEC.SQ_HISTORICO_ANOMALIA"))));
+        historico.param(QStringLiteral("id"), TValor(id));
+        historico.executa();
+        transacao.confirma();
+        sql << t.nsecsElapsed() / 1e6;
+    }
+
+    const double p50 = bench::percentil(tempos, 0.5), p50Sql = bench::percentil(sql, 0.5);
+    saida << motor << ", confirmação (F12 até o próximo animal, EcoTrace e etiqueta): p50 " << numero(p50)
+          << " ms, p99 " << numero(bench::percentil(tempos, 0.99)) << " ms\n"
+          << motor << ", só o SQL da transação: p50 " << numero(p50Sql) << " ms, p99 "
+          << numero(bench::percentil(sql, 0.99))
+          << " ms; confirmação / SQL = " << QString::number(p50Sql > 0 ? p50 / p50Sql : 0, 'f', 1) << "x\n";
+    saida.flush();
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    // the demo's keyboard-only station: no serial reader is opened
+    qputenv("ClientName", "ESTACAO-DEMO");
+    const int n = argc > 1 ? std::clamp(QString::fromLocal8Bit(argv[1]).toInt(), 1, 45) : 30;
+    const QString postgres = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    try {
+        QTemporaryDir pasta;
+        const QString ini = pasta.filePath(QStringLiteral("pontocontrole1.ini"));
+        {
+            QSettings s(ini, QSettings::IniFormat);
+            s.setValue(QStringLiteral("Portas/LPT1"), pasta.filePath(QStringLiteral("etiqueta.prn")));
+        }
+        QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner);
+        qputenv("PONTOCONTROLE_SETTINGS", QFile::encodeName(ini));
+        TSimulador simulador;
+        erp::TOpcoesCriacao opcoes;
+        opcoes.demo = true;
+        {
+            const QString banco = QStringLiteral("sqlite:%1/erp").arg(pasta.path());
+            erp::CriaBancoERP(banco, opcoes);
+            mede(QStringLiteral("SQLite"), banco, n, simulador);
+        }
+        if (!postgres.isEmpty()) {
+            bench::apagaPostgres(postgres, QStringLiteral("bench_confirmacao"));
+            const QString banco = erp::TrocaBancoPostgres(postgres, QStringLiteral("bench_confirmacao"));
+            erp::CriaBancoERP(banco, opcoes);
+            try {
+                mede(QStringLiteral("PostgreSQL"), banco, n, simulador);
+            } catch (...) {
+                bench::apagaPostgres(postgres, QStringLiteral("bench_confirmacao"));
+                throw;
+            }
+            bench::apagaPostgres(postgres, QStringLiteral("bench_confirmacao"));
+        }
+    } catch (const EErro &e) {
+        QTextStream(stderr) << e.mensagem() << "\n";
+        return 1;
+    }
+    return 0;
+}

@@ -322,6 +322,81 @@ private Q_SLOTS:
     }
 
     // EcoTrace answering: the correlation of the new registration reaches it before the commit
+    // EcoTrace failing each way the stand-in offers, three attempts in a row: nothing stays but the
+    // log rows, and F12 can try again
+    void ecotraceFalhaDesfaz_data()
+    {
+        QTest::addColumn<QString>("resposta");
+        QTest::newRow("server error") << "{\"status\":500,\"corpo\":{\"error\":\"falha interna\"}}";
+        QTest::newRow("not JSON")
+            << "{\"status\":502,\"corpo\":\"<html>gateway</html>\",\"tipo\":\"text/html\"}";
+        QTest::newRow("too slow") << "{\"atraso_ms\":2500,\"corpo\":{\"success\":true}}";
+    }
+    void ecotraceFalhaDesfaz()
+    {
+        QFETCH(QString, resposta);
+        TSimuladorTeste simulador;
+        simulador.roteiro(QStringLiteral("{\"/Ecotrace/CorrelacionamentoAbate\":[%1,%1,%1]}").arg(resposta));
+        TCena c(simulador.url());
+        const int antes = c.registrosHoje();
+        const int logs = c.conta(QStringLiteral("SELECT COUNT(*) FROM ZELTA_MAT.INTEGRACAO_LOG"));
+        c.animalCompleto(Dia14);
+        c.logica->btnConfirmaClick();
+        QCOMPARE(c.tela.texto(QStringLiteral("lblMensagem")),
+                 QStringLiteral("Falha na Integração Ecotrace - Correlacionamento"));
+        QCOMPARE(c.logica->operacaoTela.atalhoAcionado, int(Atalho::F12));
+        QCOMPARE(c.registrosHoje(), antes);
+        QVERIFY(!c.portas.lpt1Existe());
+        QCOMPARE(c.conta(QStringLiteral("SELECT COUNT(*) FROM ZELTA_MAT.INTEGRACAO_LOG")), logs + 3);
+        // the service is back: the same animal goes through
+        c.logica->btnConfirmaClick();
+        QCOMPARE(c.tela.texto(QStringLiteral("lblMensagem")), QStringLiteral("CONFIRMADO!"));
+        QCOMPARE(c.registrosHoje(), antes + 1);
+    }
+
+    // the database connection lost under the screen: a clear technical message, nothing written,
+    // and the screen still takes the next attempt
+    void bancoPerdidoNaConfirmacao()
+    {
+        TCena c{QString()};
+        if (!c.banco.postgres())
+            QSKIP("o SQLite não perde a conexão");
+        const int antes = c.registrosHoje();
+        c.animalCompleto(Dia14);
+        const TValor pid = c.valor(QStringLiteral("SELECT pg_backend_pid() FROM DUAL"));
+        {
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("administrador"));
+            TParametrosConexao p;
+            p.Database = c.banco.serverName();
+            CriaDialeto(p.Database)->abre(db, p);
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid.comoTexto())));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("administrador"));
+        // a failure of the checks reaches the screen's error display as an exception; one of the
+        // registration is the technical message
+        auto tenta = [&c] {
+            c.tela.textos[QStringLiteral("lblMensagemTecnica")] = QString();
+            try {
+                c.logica->btnConfirmaClick();
+            } catch (const EErro &e) {
+                return QStringLiteral("Erro: ") + e.mensagem();
+            }
+            return c.tela.texto(QStringLiteral("lblMensagemTecnica"));
+        };
+        for (int tentativa = 0; tentativa < 2; ++tentativa) {
+            const QString resultado = tenta();
+            QVERIFY2(resultado.startsWith(QStringLiteral("Erro: ")) ||
+                         resultado.startsWith(QStringLiteral("Mensagem Técnica: ")),
+                     qPrintable(resultado));
+        }
+        // seen from a new connection: nothing of the attempts
+        c.lib = c.banco.conecta(QStringLiteral("1"));
+        QCOMPARE(c.registrosHoje(), antes);
+    }
+
     void ecotraceRecebeOCorrelacionamento()
     {
         TSimuladorTeste simulador;

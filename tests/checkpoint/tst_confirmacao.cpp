@@ -147,6 +147,102 @@ private Q_SLOTS:
         QVERIFY(!c.logica->operacaoTela.leuBrinco);
     }
 
+    // what the row holds for the animals the Part singles out
+    void resultadoECracha_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("resultado");
+        QTest::addColumn<QString>("cracha"); // empty: Null
+        QTest::newRow("sequence 12345 keeps its digits") << "seq12345"
+                                                         << ""
+                                                         << "12345";
+        QTest::newRow("SB-EX code is EX despite counting anomalies") << "SB_EX"
+                                                                     << "EX"
+                                                                     << "0006";
+        QTest::newRow("SB code is NR") << "SB"
+                                       << "NR"
+                                       << "0006";
+        QTest::newRow("NR code is NR") << "NR"
+                                       << "NR"
+                                       << "0006";
+        QTest::newRow("ear tag with a counting anomaly is NE") << "anomalia"
+                                                               << "NE"
+                                                               << "0006";
+        QTest::newRow("badge read elsewhere: no sex or age demanded") << "crachaFora"
+                                                                      << ""
+                                                                      << "";
+        QTest::newRow("an empty sex text is not Null") << "sexoVazio"
+                                                       << ""
+                                                       << "0006";
+    }
+    void resultadoECracha()
+    {
+        QFETCH(QString, caso);
+        QFETCH(QString, resultado);
+        QFETCH(QString, cracha);
+        QString fixture;
+        if (caso == QLatin1String("seq12345"))
+            // the lot is chosen by hand (the schedule has no window that far), the day's numbering goes on
+            fixture = QStringLiteral(
+                "INSERT INTO ZELTA_PEC.REGISTRO_ABATE (ID_REGISTRO_ABATE, DATA_ABATE, CODIGO_EMPRESA, "
+                "ID_LOTE_ABATE, SEQUENCIA_ABATE, SEXO) SELECT 900, MAX(DATA_ABATE), 1, 1002, 12344, "
+                "'M' FROM ZELTA_PEC.REGISTRO_ABATE WHERE CODIGO_EMPRESA = 1; "
+                "UPDATE ZELTA_PEC.PARAMETROS SET UTILIZA_SEQ_ESCALA_ABATE = 0 WHERE CODIGO_EMPRESA = 1");
+        else if (caso == QLatin1String("crachaFora"))
+            fixture = QStringLiteral("UPDATE ZELTA_PEC.PARAMETROS SET PONTO_LEITURA_CRACHA_RASTREAB = 2 "
+                                     "WHERE CODIGO_EMPRESA = 1");
+        TCena c(QString(), fixture);
+        TPontoControleLogica &l = *c.logica;
+        if (caso == QLatin1String("seq12345")) {
+            c.tela.respostasLote.enqueue(0);
+            l.FormKeyDown(Atalho::F3, false, false);
+            QCOMPARE(l.RegistroAbate.numeroLoteAbate, TValor(101));
+        }
+        const QString brinco = caso == QLatin1String("SB_EX") ? l.SiglaRastreabilidade.SB_EX
+                               : caso == QLatin1String("SB")  ? l.SiglaRastreabilidade.SB
+                               : caso == QLatin1String("NR")  ? l.SiglaRastreabilidade.NR
+                                                              : Dia14;
+        if (brinco == Dia14) {
+            c.animalCompleto(Dia14);
+        } else {
+            // an animal without a usable ear tag: the operator gives what the D.I.A. would
+            for (const QString &codigo : {brinco, QStringLiteral("S1"), QStringLiteral("I3"),
+                                          QStringLiteral("R1"), QStringLiteral("G1")})
+                l.ProcessaCodigo(codigo);
+            l.RegistroAbate.id_recebimento_gado = TValor(7101);
+        }
+        if (caso == QLatin1String("SB_EX") || caso == QLatin1String("anomalia")) {
+            l.RegistroAbate.anomalias.sexo.validar = true;
+            l.RegistroAbate.anomalias.sexo.desclassificado = true;
+        } else if (caso == QLatin1String("crachaFora")) {
+            l.RegistroAbate.sexo.value = TValor::Nulo();
+            l.RegistroAbate.idade.idFaixa = TValor::Nulo();
+            // (the genre's own sex check would still ask for the sex)
+            l.Parametros.informa_genero_primeiro_ponto = TValor(0);
+        } else if (caso == QLatin1String("sexoVazio")) {
+            l.RegistroAbate.sexo.value = TValor(QStringLiteral(""));
+            // the genre's sex check would refuse it: this company takes no genre here
+            l.Parametros.informa_genero_primeiro_ponto = TValor(0);
+        }
+        const TValor brincoConfirmado = l.RegistroAbate.numeroBrinco;
+        l.btnConfirmaClick();
+        QVERIFY2(c.tela.texto(QStringLiteral("lblMensagem")) == QLatin1String("CONFIRMADO!"),
+                 qPrintable(c.tela.texto(QStringLiteral("lblMensagem")) + QLatin1Char('|') +
+                            c.tela.texto(QStringLiteral("lblMensagemTecnica"))));
+        TConsulta q(*c.lib);
+        q.sql(QStringLiteral(
+            "SELECT RESULTADO_CLASSIFICACAO, CRACHA, NUMERO_BRINCO FROM ZELTA_PEC.REGISTRO_ABATE "
+            "ORDER BY ID_REGISTRO_ABATE DESC"));
+        q.abre();
+        QCOMPARE(q.campo(QStringLiteral("NUMERO_BRINCO")), brincoConfirmado);
+        if (!resultado.isEmpty())
+            QCOMPARE(q.campo(QStringLiteral("RESULTADO_CLASSIFICACAO")), TValor(resultado));
+        if (cracha.isEmpty())
+            QVERIFY(q.campo(QStringLiteral("CRACHA")).isNull());
+        else
+            QCOMPARE(q.campo(QStringLiteral("CRACHA")), TValor(cracha));
+    }
+
     // the checks before anything is written, in their order
     void recusas_data()
     {

@@ -52,33 +52,13 @@ TF_PesquisaGlobal7::TF_PesquisaGlobal7(QWidget *parent) : TCF_Global_Form7(paren
     layout->addWidget(Panel1);
     layout->addWidget(DBGrid1, 1);
 
-    // menu of the form and the grid
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Localizar1 = PopupMenu1->addAction(QStringLiteral("&Localizar"));
-    Localizar1->setObjectName(QStringLiteral("Localizar1"));
-    Localizar1->setShortcut(QKeySequence(Qt::Key_F3));
-    OK1 = PopupMenu1->addAction(QStringLiteral("OK"));
-    OK1->setObjectName(QStringLiteral("OK1"));
-    OK1->setShortcut(QKeySequence(Qt::Key_Return));
-    Cancela1 = PopupMenu1->addAction(QStringLiteral("Cancela"));
-    Cancela1->setObjectName(QStringLiteral("Cancela1"));
-    Cancela1->setShortcut(QKeySequence(Qt::Key_Escape));
-    // menu of the search text
-    PopupMenu2 = new QMenu(this);
-    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    Pesquisar1 = PopupMenu2->addAction(QStringLiteral("Localizar"));
-    Pesquisar1->setObjectName(QStringLiteral("Pesquisar1"));
-    Pesquisar1->setShortcut(QKeySequence(Qt::Key_Return));
-    // the keys themselves are read by FormKeyDown; the menus only show them
-    for (QWidget *w : {static_cast<QWidget *>(this), static_cast<QWidget *>(DBGrid1)}) {
-        w->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(w, &QWidget::customContextMenuRequested, this,
-                [this, w](const QPoint &ponto) { PopupMenu1->popup(w->mapToGlobal(ponto)); });
-    }
-    Word_Search->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Word_Search, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &ponto) { PopupMenu2->popup(Word_Search->mapToGlobal(ponto)); });
+    const TMenusPesquisa menus = CriaMenusPesquisa(this, DBGrid1, Word_Search);
+    PopupMenu1 = menus.PopupMenu1;
+    Localizar1 = menus.Localizar1;
+    OK1 = menus.OK1;
+    Cancela1 = menus.Cancela1;
+    PopupMenu2 = menus.PopupMenu2;
+    Pesquisar1 = menus.Pesquisar1;
 
     connect(B_OK, &QToolButton::clicked, this, &TF_PesquisaGlobal7::B_OKClick);
     connect(B_Cancela, &QToolButton::clicked, this, &TF_PesquisaGlobal7::B_CancelaClick);

@@ -114,30 +114,13 @@ TF_PesquisaGlobal7Report::TF_PesquisaGlobal7Report(QWidget *parent) : TCF_Global
     layout->addLayout(linhaOpcoes);
     layout->addWidget(cxGrid1DBTableView1, 1);
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Localizar1 = PopupMenu1->addAction(QStringLiteral("&Localizar"));
-    Localizar1->setObjectName(QStringLiteral("Localizar1"));
-    Localizar1->setShortcut(QKeySequence(Qt::Key_F3));
-    OK1 = PopupMenu1->addAction(QStringLiteral("OK"));
-    OK1->setObjectName(QStringLiteral("OK1"));
-    OK1->setShortcut(QKeySequence(Qt::Key_Return));
-    Cancela1 = PopupMenu1->addAction(QStringLiteral("Cancela"));
-    Cancela1->setObjectName(QStringLiteral("Cancela1"));
-    Cancela1->setShortcut(QKeySequence(Qt::Key_Escape));
-    PopupMenu2 = new QMenu(this);
-    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    Pesquisar1 = PopupMenu2->addAction(QStringLiteral("Localizar"));
-    Pesquisar1->setObjectName(QStringLiteral("Pesquisar1"));
-    Pesquisar1->setShortcut(QKeySequence(Qt::Key_Return));
-    for (QWidget *w : {static_cast<QWidget *>(this), static_cast<QWidget *>(cxGrid1DBTableView1)}) {
-        w->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(w, &QWidget::customContextMenuRequested, this,
-                [this, w](const QPoint &ponto) { PopupMenu1->popup(w->mapToGlobal(ponto)); });
-    }
-    Word_Search->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Word_Search, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &ponto) { PopupMenu2->popup(Word_Search->mapToGlobal(ponto)); });
+    const TMenusPesquisa menus = CriaMenusPesquisa(this, cxGrid1DBTableView1, Word_Search);
+    PopupMenu1 = menus.PopupMenu1;
+    Localizar1 = menus.Localizar1;
+    OK1 = menus.OK1;
+    Cancela1 = menus.Cancela1;
+    PopupMenu2 = menus.PopupMenu2;
+    Pesquisar1 = menus.Pesquisar1;
 
     connect(B_OK, &QToolButton::clicked, this, &TF_PesquisaGlobal7Report::B_OKClick);
     connect(B_Cancela, &QToolButton::clicked, this, &TF_PesquisaGlobal7Report::B_CancelaClick);

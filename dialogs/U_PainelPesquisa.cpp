@@ -3,11 +3,14 @@
 #include "dialogs/U_ConsultaPesquisa.h"
 #include "forms/C_Global_Form7.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QStyle>
@@ -98,4 +101,35 @@ TCursorEspera::TCursorEspera()
 TCursorEspera::~TCursorEspera()
 {
     QApplication::restoreOverrideCursor();
+}
+
+TMenusPesquisa CriaMenusPesquisa(QWidget *form, QWidget *grade, QLineEdit *pesquisa)
+{
+    TMenusPesquisa m;
+    auto acao = [](QMenu *menu, const QString &texto, const char *nome, const QKeySequence &tecla) {
+        QAction *a = menu->addAction(texto);
+        a->setObjectName(QString::fromLatin1(nome));
+        a->setShortcut(tecla);
+        return a;
+    };
+    m.PopupMenu1 = new QMenu(form);
+    m.PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    m.Localizar1 = acao(m.PopupMenu1, QStringLiteral("&Localizar"), "Localizar1", QKeySequence(Qt::Key_F3));
+    m.OK1 = acao(m.PopupMenu1, QStringLiteral("OK"), "OK1", QKeySequence(Qt::Key_Return));
+    m.Cancela1 = acao(m.PopupMenu1, QStringLiteral("Cancela"), "Cancela1", QKeySequence(Qt::Key_Escape));
+    m.PopupMenu2 = new QMenu(form);
+    m.PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    m.Pesquisar1 =
+        acao(m.PopupMenu2, QStringLiteral("Localizar"), "Pesquisar1", QKeySequence(Qt::Key_Return));
+    for (QWidget *w : {form, grade}) {
+        w->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(
+            w, &QWidget::customContextMenuRequested, form,
+            [menu = m.PopupMenu1, w](const QPoint &ponto) { menu->popup(w->mapToGlobal(ponto)); });
+    }
+    pesquisa->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(
+        pesquisa, &QWidget::customContextMenuRequested, form,
+        [menu = m.PopupMenu2, pesquisa](const QPoint &ponto) { menu->popup(pesquisa->mapToGlobal(ponto)); });
+    return m;
 }

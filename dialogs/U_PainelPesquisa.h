@@ -2,7 +2,9 @@
 
 #include <QString>
 
+class QAction;
 class QComboBox;
+class QMenu;
 class QLineEdit;
 class QRadioButton;
 class QTableView;
@@ -29,6 +31,22 @@ struct TPainelPesquisa
 
 // Builds the toolbar buttons in ToolBar1 and the search panel in the form's body (not yet laid out).
 TPainelPesquisa CriaPainelPesquisa(TCF_Global_Form7 *form);
+
+// The two menus both search dialogs show: of the form and the grid (Localizar, OK, Cancela) and of the
+// search text (Localizar), with the keys they stand for.
+struct TMenusPesquisa
+{
+    QMenu *PopupMenu1 = nullptr;
+    QAction *Localizar1 = nullptr;
+    QAction *OK1 = nullptr;
+    QAction *Cancela1 = nullptr;
+    QMenu *PopupMenu2 = nullptr;
+    QAction *Pesquisar1 = nullptr;
+};
+
+// Builds them on the form and opens them on a right click over the form, the grid and the search text.
+// The keys themselves are read by the form; the menus only show them.
+TMenusPesquisa CriaMenusPesquisa(QWidget *form, QWidget *grade, QLineEdit *pesquisa);
 
 // A read-only grid with row selection and clickable column titles.
 void ConfiguraGradePesquisa(QTableView *grade);

@@ -103,9 +103,8 @@ void TPontoControleLogica::insereRegistro()
 {
     TConsultaMantida &q = consultasConfirmacao().insereRegistro;
     auto nulo = [](const TValor &v) { return v.isVazio() ? TValor::Nulo() : v; };
-    if (!RegistroAbate.sequenciaAbate.isNullOuVazio() && RegistroAbate.sequenciaAbate.comoNumero() == 0)
-        CalculaSequenciaAbate();
-    else if (RegistroAbate.sequenciaAbate.isNullOuVazio())
+    // no sequence at the moment of binding: computed again
+    if (RegistroAbate.sequenciaAbate.isNullOuVazio() || RegistroAbate.sequenciaAbate.comoNumero() == 0)
         CalculaSequenciaAbate();
     q.param(QStringLiteral("ID_REGISTRO_ABATE"), RegistroAbate.idRegistroAbate);
     q.param(QStringLiteral("DATA_ABATE"), TValor(dataAbate()));
@@ -277,14 +276,8 @@ void TPontoControleLogica::confirma()
         insereRegistro();
         gravaHistoricoAnomalias();
         // 7.7
-        if (!Q_TestaMetodoAberto) {
-            TConsulta q;
-            q.sql(QStringLiteral(
-                "select id_integracao_api from zelta_mat.integracao_api where nome = 'ECOTRACE'"));
-            q.abre();
-            idIntegracaoEcoTrace = q.eof() ? TValor::Nulo() : q.campo(0);
-            Q_TestaMetodoAberto = true;
-        }
+        if (!Q_TestaMetodoAberto)
+            AbreTestaMetodo();
         if (!idIntegracaoEcoTrace.isNull()) {
             LoteCorrelacionamentoEcoTrace = FTela.texto(QStringLiteral("lblDescricaoLote")).trimmed().toInt();
             try {

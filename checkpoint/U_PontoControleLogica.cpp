@@ -114,22 +114,20 @@ void TPontoControleLogica::FormCreate()
     LoteCorrelacionamentoEcoTrace = 0;
 }
 
-namespace {
-TValor abreTestaMetodo()
+void TPontoControleLogica::AbreTestaMetodo()
 {
     TConsulta q;
     q.sql(QStringLiteral("select id_integracao_api from zelta_mat.integracao_api where nome = 'ECOTRACE'"));
     q.abre();
-    return q.eof() ? TValor::Nulo() : q.campo(0);
+    idIntegracaoEcoTrace = q.eof() ? TValor::Nulo() : q.campo(0);
+    Q_TestaMetodoAberto = true;
 }
-} // namespace
 
 void TPontoControleLogica::FormShow()
 {
     // 1-3
     vCodigoBarraUSB.clear();
-    idIntegracaoEcoTrace = abreTestaMetodo();
-    Q_TestaMetodoAberto = true;
+    AbreTestaMetodo();
     defineDataAbate(DataHoraServidor().date());
     segundaVia = false;
     ultimaEtiqueta = false;
@@ -184,10 +182,8 @@ void TPontoControleLogica::FormShow()
 
     // 15-18
     AjustaLayoutTela();
-    if (!Q_TestaMetodoAberto) {
-        idIntegracaoEcoTrace = abreTestaMetodo();
-        Q_TestaMetodoAberto = true;
-    }
+    if (!Q_TestaMetodoAberto)
+        AbreTestaMetodo();
     FTela.ajustaBarraFerramentas();
     try {
         TConsulta q;

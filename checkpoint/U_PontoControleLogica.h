@@ -44,6 +44,8 @@ public:
     // Q_TestaMetodo: the EcoTrace integration's id while the form is open (Null when not registered)
     bool Q_TestaMetodoAberto = false;
     TValor idIntegracaoEcoTrace;
+    // (re)reads Q_TestaMetodo into idIntegracaoEcoTrace
+    void AbreTestaMetodo();
     // the chute motives of Q_MotivoDesclassificacao (SIGLA, DESCRICAO)
     QList<TLinha> motivosDesclassificacao;
     // the slaughter date shown in edtDataAbate

@@ -11,9 +11,9 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QSqlResult>
 #include <QTimeZone>
-#include <QSqlRecord>
 #include <QUrl>
 #include <QUrlQuery>
 #include <sqlite3.h>
@@ -196,19 +196,22 @@ public:
         // SQLite has no dates: they are kept as ISO text in columns declared DATETIME. A column
         // declared as text stays text even when it looks like a date; an expression (no declared
         // type, e.g. the server clock or MAX of a date) is read as a date when it has the ISO form.
-        const QVariant h = q.result() ? q.result()->handle() : QVariant();
-        const char *declarado = nullptr;
-        if (h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0) {
-            sqlite3_stmt *st = *static_cast<sqlite3_stmt *const *>(h.constData());
-            if (st && coluna < sqlite3_column_count(st))
-                declarado = sqlite3_column_decltype(st, coluna);
-        }
-        if (declarado) {
-            const QByteArray tipo = QByteArray(declarado).toUpper();
-            if (!tipo.contains("DATE") && !tipo.contains("TIME"))
-                return TValor::deVariant(v);
-        }
+        const QByteArray tipo = tipoDeclarado(q, coluna);
+        if (!tipo.isNull() && !tipo.contains("DATE") && !tipo.contains("TIME"))
+            return TValor::deVariant(v);
         return doBanco(v);
+    }
+    // the type a column of the statement was declared with, in upper case; null for an expression
+    static QByteArray tipoDeclarado(const QSqlQuery &q, int coluna)
+    {
+        const QVariant h = q.result() ? q.result()->handle() : QVariant();
+        if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3_stmt*") != 0)
+            return QByteArray();
+        sqlite3_stmt *st = *static_cast<sqlite3_stmt *const *>(h.constData());
+        if (!st || coluna >= sqlite3_column_count(st))
+            return QByteArray();
+        const char *declarado = sqlite3_column_decltype(st, coluna);
+        return declarado ? QByteArray(declarado).toUpper() : QByteArray();
     }
     TValor doBanco(const QVariant &v) const override
     {
@@ -230,24 +233,20 @@ public:
     TTipoColuna tipoColuna(const QSqlQuery &consulta, int i) const override
     {
         // SQLite keeps the declared type of a column taken from a table; Qt maps only a few of them
-        const QVariant h = consulta.result() ? consulta.result()->handle() : QVariant();
-        if (h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0) {
-            sqlite3_stmt *comando = *static_cast<sqlite3_stmt *const *>(h.constData());
-            const char *declarado = comando ? sqlite3_column_decltype(comando, i) : nullptr;
-            if (declarado) {
-                const QString t = QString::fromUtf8(declarado).toUpper();
-                if (t.contains(QLatin1String("INT")))
-                    return TTipoColuna::Inteiro;
-                if (t.contains(QLatin1String("DATE")) || t.contains(QLatin1String("TIME")))
-                    return TTipoColuna::DataHora;
-                if (t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("FLOA")) ||
-                    t.contains(QLatin1String("DOUB")) || t.contains(QLatin1String("NUM")) ||
-                    t.contains(QLatin1String("DEC")))
-                    return TTipoColuna::Flutuante;
-                if (t.contains(QLatin1String("BLOB")))
-                    return TTipoColuna::Outro;
-                return TTipoColuna::Texto;
-            }
+        const QByteArray declarado = tipoDeclarado(consulta, i);
+        if (!declarado.isNull()) {
+            const QString t = QString::fromUtf8(declarado);
+            if (t.contains(QLatin1String("INT")))
+                return TTipoColuna::Inteiro;
+            if (t.contains(QLatin1String("DATE")) || t.contains(QLatin1String("TIME")))
+                return TTipoColuna::DataHora;
+            if (t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("FLOA")) ||
+                t.contains(QLatin1String("DOUB")) || t.contains(QLatin1String("NUM")) ||
+                t.contains(QLatin1String("DEC")))
+                return TTipoColuna::Flutuante;
+            if (t.contains(QLatin1String("BLOB")))
+                return TTipoColuna::Outro;
+            return TTipoColuna::Texto;
         }
         // an expression: the kind of the current row's value
         if (!consulta.isValid())

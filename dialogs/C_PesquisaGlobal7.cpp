@@ -133,19 +133,12 @@ TValor TF_PesquisaGlobal7::Open(const QString &SQL, int ResultField, int Default
 
 int TF_PesquisaGlobal7::linhaAtual() const
 {
-    if (FDados.numLinhas() == 0)
-        return -1;
-    const QModelIndex i = DBGrid1->currentIndex();
-    return i.isValid() ? i.row() : -1;
+    return LinhaAtualDaGrade(DBGrid1, FDados.numLinhas());
 }
 
 TCaixaPesquisa TF_PesquisaGlobal7::caixaEscolhida() const
 {
-    if (RadioMaiuscula->isChecked())
-        return TCaixaPesquisa::Maiusculas;
-    if (RadioMinuscula->isChecked())
-        return TCaixaPesquisa::Minusculas;
-    return TCaixaPesquisa::Identico;
+    return CaixaEscolhida(RadioMaiuscula, RadioMinuscula);
 }
 
 void TF_PesquisaGlobal7::reabre()

@@ -300,19 +300,12 @@ std::optional<QStringList> TF_PesquisaGlobal7Report::Open()
 
 int TF_PesquisaGlobal7Report::linhaAtual() const
 {
-    if (FDados.numLinhas() == 0)
-        return -1;
-    const QModelIndex i = cxGrid1DBTableView1->currentIndex();
-    return i.isValid() ? i.row() : -1;
+    return LinhaAtualDaGrade(cxGrid1DBTableView1, FDados.numLinhas());
 }
 
 TCaixaPesquisa TF_PesquisaGlobal7Report::caixaEscolhida() const
 {
-    if (RadioMaiuscula->isChecked())
-        return TCaixaPesquisa::Maiusculas;
-    if (RadioMinuscula->isChecked())
-        return TCaixaPesquisa::Minusculas;
-    return TCaixaPesquisa::Identico;
+    return CaixaEscolhida(RadioMaiuscula, RadioMinuscula);
 }
 
 void TF_PesquisaGlobal7Report::FormShow()

@@ -133,3 +133,20 @@ TMenusPesquisa CriaMenusPesquisa(QWidget *form, QWidget *grade, QLineEdit *pesqu
         [menu = m.PopupMenu2, pesquisa](const QPoint &ponto) { menu->popup(pesquisa->mapToGlobal(ponto)); });
     return m;
 }
+
+TCaixaPesquisa CaixaEscolhida(const QRadioButton *maiuscula, const QRadioButton *minuscula)
+{
+    if (maiuscula->isChecked())
+        return TCaixaPesquisa::Maiusculas;
+    if (minuscula->isChecked())
+        return TCaixaPesquisa::Minusculas;
+    return TCaixaPesquisa::Identico;
+}
+
+int LinhaAtualDaGrade(const QTableView *grade, int linhas)
+{
+    if (linhas == 0)
+        return -1;
+    const QModelIndex i = grade->currentIndex();
+    return i.isValid() ? i.row() : -1;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dialogs/U_ConsultaPesquisa.h"
+
 #include <QString>
 
 class QAction;
@@ -47,6 +49,12 @@ struct TMenusPesquisa
 // Builds them on the form and opens them on a right click over the form, the grid and the search text.
 // The keys themselves are read by the form; the menus only show them.
 TMenusPesquisa CriaMenusPesquisa(QWidget *form, QWidget *grade, QLineEdit *pesquisa);
+
+// The case choice of the search panel.
+TCaixaPesquisa CaixaEscolhida(const QRadioButton *maiuscula, const QRadioButton *minuscula);
+
+// The grid's current row, -1 when the search has no row or none is current.
+int LinhaAtualDaGrade(const QTableView *grade, int linhas);
 
 // A read-only grid with row selection and clickable column titles.
 void ConfiguraGradePesquisa(QTableView *grade);

@@ -165,7 +165,6 @@ void LibExit()
     const auto formularios = std::exchange(formsAbertos(), {});
     for (const auto &f : formularios)
         delete f.data();
-    delete F_PontoControleRastreabilidade1.data();
     auto *pesquisa = F_PesquisaGlobal7;
     F_PesquisaGlobal7 = nullptr;
     delete pesquisa;

@@ -46,9 +46,22 @@ const TDialeto &TConsulta::dialeto() const
     return FBiblioteca.dialeto();
 }
 
-void TConsulta::sql(const QString &texto)
+void TConsulta::sql(const TComandoSql &comando)
+{
+    defineTexto(&comando, comando.texto(dialeto()));
+}
+
+void TConsulta::sql(const TComandoSql &comando, const QString &textoMontado)
+{
+    if (!comando.variavel())
+        throw EErro(QStringLiteral("O comando %1 não tem partes montadas em tempo de execução.").arg(comando.nome()));
+    defineTexto(&comando, textoMontado);
+}
+
+void TConsulta::defineTexto(const TComandoSql *comando, const QString &texto)
 {
     FQuery.finish();
+    FComando = comando;
     FTexto = texto;
     FParametros.clear();
     FEof = true;
@@ -61,6 +74,8 @@ void TConsulta::param(const QString &nome, const TValor &valor)
 
 void TConsulta::roda()
 {
+    if (FComando)
+        CatalogoSql::anotaExecucao(*FComando);
     bool ok;
     if (FParametros.isEmpty()) {
         ok = FQuery.exec(FTexto);
@@ -161,15 +176,7 @@ TTipoColuna TConsulta::tipoColuna(int i) const
 // ---------------------------------------------------------------------------------------------
 // Kept statements
 
-TConsultaMantida::TConsultaMantida(const QString &texto)
-    : FGeraTexto([texto](const TDialeto &) { return texto; })
-{
-}
-
-TConsultaMantida::TConsultaMantida(std::function<QString(const TDialeto &)> texto)
-    : FGeraTexto(std::move(texto))
-{
-}
+TConsultaMantida::TConsultaMantida(const TComandoSql &comando) : FComando(comando) {}
 
 TConsultaMantida::~TConsultaMantida()
 {
@@ -201,7 +208,7 @@ void TConsultaMantida::roda()
         FQuery->setForwardOnly(true);
         FQuery->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
         FConexao = banco.connectionName();
-        if (!FQuery->prepare(FGeraTexto(biblioteca->dialeto()))) {
+        if (!FQuery->prepare(FComando.texto(biblioteca->dialeto()))) {
             const QString erro = mensagemErro(FQuery->lastError());
             FQuery.reset();
             throw EErro(erro);
@@ -210,6 +217,7 @@ void TConsultaMantida::roda()
     } else {
         FQuery->finish();
     }
+    CatalogoSql::anotaExecucao(FComando);
     for (const auto &[marcador, valor] : std::as_const(FParametros))
         FQuery->bindValue(marcador, valor);
     if (!FQuery->exec())

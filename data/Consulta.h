@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/ComandoSql.h"
 #include "data/Dialeto.h"
 #include "data/Valor.h"
 
@@ -14,8 +15,8 @@ class TGlobal_Library;
 class TDialeto;
 
 // A statement on the main connection: created, run and released in the routine that uses it.
-// Parameters are bound by name; values come back as TValor. Every failure throws EErro with the
-// server's message.
+// The statement is an entry of the catalog (TComandoSql). Parameters are bound by name; values come
+// back as TValor. Every failure throws EErro with the server's message.
 class TConsulta
 {
 public:
@@ -28,9 +29,12 @@ public:
 
     const TDialeto &dialeto() const;
 
-    // Sets the statement text; clears earlier parameters and results.
-    void sql(const QString &texto);
+    // Sets the statement; clears earlier parameters and results.
+    void sql(const TComandoSql &comando);
+    // A statement with run-time parts, as its runner built it for this backend.
+    void sql(const TComandoSql &comando, const QString &textoMontado);
     const QString &textoSql() const { return FTexto; }
+    const TComandoSql *comando() const { return FComando; }
     // Binds a parameter by name (without the colon).
     void param(const QString &nome, const TValor &valor);
 
@@ -54,6 +58,10 @@ public:
     // Kind of column i, as the backend declares it (fixed-width labels).
     TTipoColuna tipoColuna(int i) const;
 
+protected:
+    // comando is null for a statement outside the catalog (TConsultaAvulsa)
+    void defineTexto(const TComandoSql *comando, const QString &texto);
+
 private:
     // runs the statement: prepared when it has parameters, directly otherwise (some statements,
     // such as SET ROLE, cannot be prepared on every server)
@@ -61,6 +69,7 @@ private:
 
     TGlobal_Library &FBiblioteca;
     QSqlQuery FQuery;
+    const TComandoSql *FComando = nullptr;
     QString FTexto;
     QList<QPair<QString, QVariant>> FParametros;
     bool FEof = true;
@@ -74,9 +83,7 @@ private:
 class TConsultaMantida
 {
 public:
-    // the statement text, or a function that writes it for the backend of the connection
-    explicit TConsultaMantida(const QString &texto);
-    explicit TConsultaMantida(std::function<QString(const TDialeto &)> texto);
+    explicit TConsultaMantida(const TComandoSql &comando);
     ~TConsultaMantida();
     TConsultaMantida(const TConsultaMantida &) = delete;
     TConsultaMantida &operator=(const TConsultaMantida &) = delete;
@@ -102,7 +109,7 @@ public:
 private:
     void roda();
 
-    std::function<QString(const TDialeto &)> FGeraTexto;
+    const TComandoSql &FComando;
     std::unique_ptr<QSqlQuery> FQuery;
     QString FConexao;
     QList<QPair<QString, QVariant>> FParametros;

@@ -1,5 +1,6 @@
 #include "data/Dialeto.h"
 
+#include "data/ComandoSql.h"
 #include "data/Erro.h"
 #include "erp/RotinasSQLite.h"
 #include "erp/SequenciasSQLite.h"
@@ -79,6 +80,31 @@ void separaChamada(const QString &chamada, QString *nome, QString *argumentos)
     *argumentos = chamada.mid(p + 1, chamada.lastIndexOf(QLatin1Char(')')) - p - 1).trimmed();
 }
 
+// A statement of one backend's own connection set-up; none on the others.
+TComandoSql::Gerador soNo(TDialeto::Motor motor, const QString &texto)
+{
+    return [motor, texto](const TDialeto &d) { return d.motor() == motor ? texto : QString(); };
+}
+
+// rollback journal: a transaction that spans the attached schemas stays atomic
+const TComandoSql SqlSQLiteDiario{QStringLiteral("ConexaoSQLite.journal_mode"),
+                               soNo(TDialeto::Motor::SQLite, QStringLiteral("PRAGMA journal_mode=DELETE"))};
+// LIKE tells upper from lower case, as Oracle's does
+const TComandoSql SqlSQLiteLike{QStringLiteral("ConexaoSQLite.case_sensitive_like"),
+                             soNo(TDialeto::Motor::SQLite, QStringLiteral("PRAGMA case_sensitive_like=ON"))};
+// every ERP schema is a file of its own
+QString sqlAnexaEsquema(const QString &esquema)
+{
+    return QStringLiteral("ATTACH DATABASE :arquivo AS ") + esquema;
+}
+const TComandoSql SqlSQLiteAnexa{QStringLiteral("ConexaoSQLite.attach"),
+                              soNo(TDialeto::Motor::SQLite, sqlAnexaEsquema(QStringLiteral("zelta_pec"))),
+                              "arquivo texto", QStringLiteral("o esquema (um por esquema do ERP)")};
+// the session's zone
+const TComandoSql SqlPostgreSQLFuso{
+    QStringLiteral("ConexaoPostgreSQL.TimeZone"),
+    soNo(TDialeto::Motor::PostgreSQL, QStringLiteral("SELECT set_config('TimeZone', :zona, false)")), "zona texto"};
+
 // ---------------------------------------------------------------------------------------------
 class TDialetoPortavel : public TDialeto
 {
@@ -134,16 +160,13 @@ public:
         if (!db.open())
             falhaAbertura(db, motorTxt, textoErro(db.lastError()));
         QSqlQuery q(db);
-        // rollback journal: a transaction that spans the attached schemas stays atomic
-        if (!q.exec(QStringLiteral("PRAGMA journal_mode=DELETE")))
+        if (!CatalogoSql::executa(q, SqlSQLiteDiario, SqlSQLiteDiario.texto(*this)))
             falhaAbertura(db, motorTxt, textoErro(q.lastError()));
-        // LIKE tells upper from lower case, as Oracle's does
-        if (!q.exec(QStringLiteral("PRAGMA case_sensitive_like=ON")))
+        if (!CatalogoSql::executa(q, SqlSQLiteLike, SqlSQLiteLike.texto(*this)))
             falhaAbertura(db, motorTxt, textoErro(q.lastError()));
         for (const QString &e : EsquemasERP()) {
-            q.prepare(QStringLiteral("ATTACH DATABASE :arquivo AS ") + e);
-            q.bindValue(QStringLiteral(":arquivo"), pasta.filePath(e + QStringLiteral(".db")));
-            if (!q.exec())
+            if (!CatalogoSql::executa(q, SqlSQLiteAnexa, sqlAnexaEsquema(e),
+                                      {{QStringLiteral("arquivo"), pasta.filePath(e + QStringLiteral(".db"))}}))
                 falhaAbertura(db, motorTxt, textoErro(q.lastError()));
         }
         q.finish();
@@ -363,9 +386,7 @@ public:
         const QString zona = QString::fromUtf8(QTimeZone::systemTimeZoneId());
         if (!zona.isEmpty()) {
             QSqlQuery q(db);
-            q.prepare(QStringLiteral("SELECT set_config('TimeZone', :zona, false)"));
-            q.bindValue(QStringLiteral(":zona"), zona);
-            if (!q.exec())
+            if (!CatalogoSql::executa(q, SqlPostgreSQLFuso, SqlPostgreSQLFuso.texto(*this), {{QStringLiteral("zona"), zona}}))
                 qWarning("Fuso horário %s desconhecido do servidor PostgreSQL; a sessão segue o do servidor.",
                          qPrintable(zona));
         }

@@ -16,6 +16,67 @@ bool clienteUsavel(const QString &nome)
     return !(t.isEmpty() || t == QLatin1String("Console") || t == QLatin1String("MS Sans Serif") ||
              t.size() < 4);
 }
+
+const TComandoSql SqlRetornaEmpresa{
+    QStringLiteral("RetornaEmpresa"), [](const TDialeto &d) {
+        return QStringLiteral("select ") + d.empresaAtual() + QStringLiteral(" EMPRESA from dual");
+    }};
+const TComandoSql SqlDataHoraServidor{QStringLiteral("DataHoraServidor"), [](const TDialeto &d) {
+                                          return QStringLiteral("SELECT ") + d.agora() +
+                                                 QStringLiteral(" Data FROM DUAL");
+                                      }};
+
+QString sqlBuscaConfigZelta(const QString &coluna)
+{
+    return QStringLiteral("SELECT ") + coluna + QStringLiteral(" FROM ZELTA.CONFIG_ZELTA");
+}
+const TComandoSql SqlBuscaConfigZelta{
+    QStringLiteral("BuscaConfigZelta"),
+    [](const TDialeto &) { return sqlBuscaConfigZelta(QStringLiteral("TIPO_SEQUENCIA_ABATE")); }, "",
+    QStringLiteral("a coluna de ZELTA.CONFIG_ZELTA (TIPO_SEQUENCIA_ABATE, BUSCAR_SEQ_RASTREABILIDADE, "
+                   "CODIGO_PAIS_EMPRESA)")};
+
+const TComandoSql SqlProximoValorSequence{
+    QStringLiteral("ProximoValorSequence"),
+    [](const TDialeto &d) { return d.proximoValor(QStringLiteral("ZELTA_PEC.SQ_REGISTRO_ABATE")); }, "",
+    QStringLiteral("o nome da sequence (ZELTA_PEC.SQ_REGISTRO_ABATE, ZELTA_PEC.SQ_HISTORICO_ANOMALIA, "
+                   "zelta_pcp.sq_arquivos_grf_impressao)")};
+
+QString sqlBuscaValor(const QString &tabela, const QString &coluna, const QString &colunaChave,
+                      const QString &condicao)
+{
+    QString texto = QStringLiteral("SELECT ") + coluna + QStringLiteral(" FROM ") + tabela +
+                    QStringLiteral(" WHERE ") + colunaChave + QStringLiteral(" = :1");
+    if (!condicao.isEmpty())
+        texto += QStringLiteral("\nAND (") + condicao + QLatin1Char(')');
+    return texto;
+}
+const TComandoSql SqlBuscaValor{QStringLiteral("BuscaValor"),
+                                [](const TDialeto &) {
+                                    return sqlBuscaValor(QStringLiteral("ZELTA_VEN.LAYOUT_EXP"),
+                                                         QStringLiteral("SQL"), QStringLiteral("ID_LAYOUT_EXP"),
+                                                         QStringLiteral("ATIVO = 1"));
+                                },
+                                "1 texto", QStringLiteral("a tabela, a coluna lida, a coluna chave e a condição")};
+
+const TComandoSql SqlLimpaClausulaIn{QStringLiteral("LimpaClausulaIn"), [](const TDialeto &d) {
+                                         return d.apagaDe() + QStringLiteral("ZELTA.CLAUSULA_IN WHERE CHAVE = :Chave");
+                                     },
+                                     "Chave inteiro"};
+
+// one statement per column a value can go to
+QString sqlInsereClausulaIn(const QString &coluna)
+{
+    return QStringLiteral("INSERT INTO ZELTA.CLAUSULA_IN ( CHAVE , ") + coluna +
+           QStringLiteral(" ) VALUES ( :CHAVE , :DADOS )");
+}
+const TComandoSql SqlInsereClausulaInNumero{QStringLiteral("InsereClausulaIn.NUMERO"),
+                                         sqlInsereClausulaIn(QStringLiteral("NUMERO")), "CHAVE inteiro, DADOS número"};
+const TComandoSql SqlInsereClausulaInData{QStringLiteral("InsereClausulaIn.DATA"),
+                                       sqlInsereClausulaIn(QStringLiteral("DATA")), "CHAVE inteiro, DADOS data"};
+const TComandoSql SqlInsereClausulaInCaracter{QStringLiteral("InsereClausulaIn.CARACTER"),
+                                           sqlInsereClausulaIn(QStringLiteral("CARACTER")),
+                                           "CHAVE inteiro, DADOS texto"};
 } // namespace
 
 QString NomeComputador()
@@ -61,7 +122,7 @@ QString NomeEstacaoLimpo()
 int RetornaEmpresa()
 {
     TConsulta q;
-    q.sql(QStringLiteral("select ") + q.dialeto().empresaAtual() + QStringLiteral(" EMPRESA from dual"));
+    q.sql(SqlRetornaEmpresa);
     q.abre();
     return int(q.campo(QStringLiteral("EMPRESA")).comoInteiro());
 }
@@ -69,7 +130,7 @@ int RetornaEmpresa()
 QDateTime DataHoraServidor()
 {
     TConsulta q;
-    q.sql(QStringLiteral("SELECT ") + q.dialeto().agora() + QStringLiteral(" Data FROM DUAL"));
+    q.sql(SqlDataHoraServidor);
     q.abre();
     return q.campo(QStringLiteral("Data")).comoDataHora();
 }
@@ -77,7 +138,7 @@ QDateTime DataHoraServidor()
 TValor BuscaConfigZelta(const QString &coluna)
 {
     TConsulta q;
-    q.sql(QStringLiteral("SELECT ") + coluna + QStringLiteral(" FROM ZELTA.CONFIG_ZELTA"));
+    q.sql(SqlBuscaConfigZelta, sqlBuscaConfigZelta(coluna));
     q.abre();
     if (q.eof())
         return TValor::Nulo();
@@ -95,7 +156,7 @@ double ProximoValorSequence(const QString &nome)
         throw EErro(erro);
     try {
         TConsulta q;
-        q.sql(q.dialeto().proximoValor(sequencia));
+        q.sql(SqlProximoValorSequence, q.dialeto().proximoValor(sequencia));
         q.abre();
         if (q.eof())
             throw EErro(erro);
@@ -109,11 +170,7 @@ TValor BuscaValor(const QString &tabela, const QString &coluna, const QString &c
                   const TValor &valorChave, const QString &condicao)
 {
     TConsulta q;
-    QString texto = QStringLiteral("SELECT ") + coluna + QStringLiteral(" FROM ") + tabela +
-                    QStringLiteral(" WHERE ") + colunaChave + QStringLiteral(" = :1");
-    if (!condicao.isEmpty())
-        texto += QStringLiteral("\nAND (") + condicao + QLatin1Char(')');
-    q.sql(texto);
+    q.sql(SqlBuscaValor, sqlBuscaValor(tabela, coluna, colunaChave, condicao));
     q.param(QStringLiteral("1"), valorChave);
     q.abre();
     if (q.eof())
@@ -125,36 +182,35 @@ TValor BuscaValor(const QString &tabela, const QString &coluna, const QString &c
 void LimpaClausulaIn(int chave)
 {
     TConsulta q;
-    q.sql(q.dialeto().apagaDe() + QStringLiteral("ZELTA.CLAUSULA_IN WHERE CHAVE = :Chave"));
+    q.sql(SqlLimpaClausulaIn);
     q.param(QStringLiteral("Chave"), chave);
     q.executa();
 }
 
 void InsereClausulaIn(int chave, const QVariant &valor)
 {
-    QString coluna;
+    const TComandoSql *comando;
     switch (valor.metaType().id()) {
     case QMetaType::Short:
     case QMetaType::Int:
     case QMetaType::Float:
     case QMetaType::Double:
     case QMetaType::UChar:
-        coluna = QStringLiteral("NUMERO");
+        comando = &SqlInsereClausulaInNumero;
         break;
     case QMetaType::QDate:
     case QMetaType::QDateTime:
-        coluna = QStringLiteral("DATA");
+        comando = &SqlInsereClausulaInData;
         break;
     case QMetaType::QString:
     case QMetaType::QByteArray:
-        coluna = QStringLiteral("CARACTER");
+        comando = &SqlInsereClausulaInCaracter;
         break;
     default:
         throw EErro(QStringLiteral("Tipo de dado inválido!"));
     }
     TConsulta q;
-    q.sql(QStringLiteral("INSERT INTO ZELTA.CLAUSULA_IN ( CHAVE , ") + coluna +
-          QStringLiteral(" ) VALUES ( :CHAVE , :DADOS )"));
+    q.sql(*comando);
     q.param(QStringLiteral("CHAVE"), chave);
     q.param(QStringLiteral("DADOS"), TValor::deVariant(valor));
     q.executa();

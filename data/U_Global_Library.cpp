@@ -131,16 +131,33 @@ double TGlobal_Library::empresaPadrao(const QString &texto)
     return ok ? v : 0;
 }
 
+namespace {
+// the connection's set-up: application role (its password a placeholder in the catalog), national
+// language settings, company
+const TComandoSql SqlPapelAplicacao{
+    QStringLiteral("ConexaoPapel"),
+    [](const TDialeto &d) { return d.comandosPapel(QStringLiteral("SENHA_DO_PAPEL")).join(QLatin1Char('\n')); }, "",
+    QStringLiteral("a senha do papel ZELTA_USER (Database/RolePassword)")};
+const TComandoSql SqlParametrosNls{QStringLiteral("ConexaoNls"), [](const TDialeto &d) {
+                                    return d.bloco(QStringLiteral("ZELTA.SET_NLS_PARAMETERS"));
+                                }};
+const TComandoSql SqlSetEmpresa{QStringLiteral("SetEmpresa"),
+                             [](const TDialeto &d) {
+                                 return d.bloco(QStringLiteral("ZELTA.PKG_ZELTA.SET_EMPRESA(:empresa)"));
+                             },
+                             "empresa número"};
+} // namespace
+
 void TGlobal_Library::DBXConnectionAfterConnect()
 {
     TConsulta q(*this);
     for (const QString &comando : FDialeto->comandosPapel(Configuracao::senhaPapel())) {
-        q.sql(comando);
+        q.sql(SqlPapelAplicacao, comando);
         q.executa();
     }
-    q.sql(FDialeto->bloco(QStringLiteral("ZELTA.SET_NLS_PARAMETERS")));
+    q.sql(SqlParametrosNls);
     q.executa();
-    q.sql(FDialeto->bloco(QStringLiteral("ZELTA.PKG_ZELTA.SET_EMPRESA(:empresa)")));
+    q.sql(SqlSetEmpresa);
     q.param(QStringLiteral("empresa"),
             empresaPadrao(FParametros.Params.value(QStringLiteral("DEFAULT COMPANY"))));
     q.executa();
@@ -149,7 +166,7 @@ void TGlobal_Library::DBXConnectionAfterConnect()
 void TGlobal_Library::SetEmpresa(double codigo_empresa)
 {
     TConsulta q(*this);
-    q.sql(dialeto().bloco(QStringLiteral("ZELTA.PKG_ZELTA.SET_EMPRESA(:empresa)")));
+    q.sql(SqlSetEmpresa);
     q.param(QStringLiteral("empresa"), codigo_empresa);
     q.executa();
 }

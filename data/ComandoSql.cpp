@@ -1,0 +1,205 @@
+#include "data/ComandoSql.h"
+
+#include "data/Dialeto.h"
+#include "data/Erro.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QMutex>
+#include <QSet>
+#include <QSqlQuery>
+#include <algorithm>
+
+namespace {
+
+// the registry outlives every entry: entries of other units may be destroyed after this one
+QList<const TComandoSql *> &registro()
+{
+    static QList<const TComandoSql *> *lista = new QList<const TComandoSql *>;
+    return *lista;
+}
+
+QMutex &travaRegistro()
+{
+    static QMutex *trava = new QMutex;
+    return *trava;
+}
+
+} // namespace
+
+TComandoSql::TComandoSql(QString nome, Gerador gerador, const char *parametros)
+    : FNome(std::move(nome)), FGerador(std::move(gerador)), FParametros(parametros)
+{
+    const QMutexLocker trava(&travaRegistro());
+    registro().append(this);
+}
+
+TComandoSql::TComandoSql(QString nome, QString texto, const char *parametros)
+    : TComandoSql(std::move(nome), [texto](const TDialeto &) { return texto; }, parametros)
+{
+}
+
+TComandoSql::TComandoSql(QString nome, Gerador exemplo, const char *parametros, QString partes)
+    : TComandoSql(std::move(nome), std::move(exemplo), parametros)
+{
+    FPartes = std::move(partes);
+}
+
+TComandoSql::~TComandoSql()
+{
+    const QMutexLocker trava(&travaRegistro());
+    registro().removeOne(this);
+}
+
+QList<TParametroSql> TComandoSql::parametros() const
+{
+    QList<TParametroSql> lista;
+    const QString declaracao = QString::fromUtf8(FParametros).trimmed();
+    if (declaracao.isEmpty())
+        return lista;
+    for (const QString &item : declaracao.split(QLatin1Char(','))) {
+        const QStringList partes = item.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (partes.size() != 2)
+            throw EErro(QStringLiteral("Comando %1: parâmetro mal declarado \"%2\".").arg(FNome, item.trimmed()));
+        const QString &tipo = partes.at(1);
+        TTipoParametro t;
+        if (tipo == QLatin1String("texto"))
+            t = TTipoParametro::Texto;
+        else if (tipo == QLatin1String("inteiro"))
+            t = TTipoParametro::Inteiro;
+        else if (tipo == QStringLiteral("número"))
+            t = TTipoParametro::Numero;
+        else if (tipo == QLatin1String("data"))
+            t = TTipoParametro::Data;
+        else
+            throw EErro(QStringLiteral("Comando %1: tipo de parâmetro desconhecido \"%2\".").arg(FNome, tipo));
+        lista.append({partes.at(0), t});
+    }
+    return lista;
+}
+
+namespace CatalogoSql {
+
+QList<const TComandoSql *> entradas()
+{
+    QList<const TComandoSql *> lista;
+    {
+        const QMutexLocker trava(&travaRegistro());
+        lista = registro();
+    }
+    std::stable_sort(lista.begin(), lista.end(), [](const TComandoSql *a, const TComandoSql *b) {
+        return a->nome().compare(b->nome(), Qt::CaseInsensitive) < 0;
+    });
+    return lista;
+}
+
+const TComandoSql *procura(const QString &nome)
+{
+    const QMutexLocker trava(&travaRegistro());
+    for (const TComandoSql *c : std::as_const(registro()))
+        if (c->nome() == nome)
+            return c;
+    return nullptr;
+}
+
+QString nomeTipo(TTipoParametro tipo)
+{
+    switch (tipo) {
+    case TTipoParametro::Texto:
+        return QStringLiteral("texto");
+    case TTipoParametro::Inteiro:
+        return QStringLiteral("inteiro");
+    case TTipoParametro::Numero:
+        return QStringLiteral("número");
+    case TTipoParametro::Data:
+        return QStringLiteral("data");
+    }
+    return QString();
+}
+
+QString imprime(const TDialeto &d)
+{
+    QString saida;
+    for (const TComandoSql *c : entradas()) {
+        const QString texto = c->texto(d);
+        if (texto.isEmpty())
+            continue;
+        QStringList parametros;
+        for (const TParametroSql &p : c->parametros())
+            parametros << QLatin1Char(':') + p.nome + QLatin1Char(' ') + nomeTipo(p.tipo);
+        saida += QStringLiteral("-- ") + c->nome() + QStringLiteral(" (") +
+                 (parametros.isEmpty() ? QStringLiteral("sem parâmetros") : parametros.join(QStringLiteral(", "))) +
+                 QStringLiteral(")\n");
+        if (c->variavel())
+            saida += QStringLiteral("-- montado em tempo de execução: ") + c->partesVariaveis() +
+                     QStringLiteral("; impresso com valores de exemplo\n");
+        saida += texto + QLatin1Char('\n') + QStringLiteral("--;\n");
+    }
+    return saida;
+}
+
+QStringList parametrosDoTexto(const QString &texto)
+{
+    QStringList nomes;
+    QChar aspas;
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto.at(i);
+        if (!aspas.isNull()) {
+            if (c == aspas)
+                aspas = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            aspas = c;
+            continue;
+        }
+        if (c != QLatin1Char(':') || i + 1 >= texto.size())
+            continue;
+        // "::" is a cast, ":=" an assignment
+        if (i > 0 && texto.at(i - 1) == QLatin1Char(':'))
+            continue;
+        qsizetype f = i + 1;
+        while (f < texto.size() && (texto.at(f).isLetterOrNumber() || texto.at(f) == QLatin1Char('_')))
+            ++f;
+        if (f == i + 1)
+            continue;
+        const QString nome = texto.mid(i + 1, f - i - 1);
+        if (!nomes.contains(nome))
+            nomes << nome;
+        i = f - 1;
+    }
+    return nomes;
+}
+
+void anotaExecucao(const TComandoSql &comando)
+{
+    static const QString pasta = qEnvironmentVariable("ZELTA_SQL_EXECUTADOS");
+    if (pasta.isEmpty())
+        return;
+    static QMutex trava;
+    static QSet<QString> anotados;
+    const QMutexLocker travado(&trava);
+    if (anotados.contains(comando.nome()))
+        return;
+    anotados.insert(comando.nome());
+    QDir().mkpath(pasta);
+    QFile arquivo(QDir(pasta).filePath(QStringLiteral("executados-%1.txt").arg(QCoreApplication::applicationPid())));
+    if (arquivo.open(QIODevice::Append | QIODevice::Text))
+        arquivo.write(comando.nome().toUtf8() + '\n');
+}
+
+bool executa(QSqlQuery &q, const TComandoSql &comando, const QString &texto,
+             const QList<QPair<QString, QVariant>> &valores)
+{
+    anotaExecucao(comando);
+    if (valores.isEmpty())
+        return q.exec(texto);
+    if (!q.prepare(texto))
+        return false;
+    for (const auto &[nome, valor] : valores)
+        q.bindValue(QLatin1Char(':') + nome, valor);
+    return q.exec();
+}
+
+} // namespace CatalogoSql

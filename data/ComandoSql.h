@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class TDialeto;
+class QSqlQuery;
+
+// Kind of a bind parameter, as the statement catalog names it.
+enum class TTipoParametro
+{
+    Texto,
+    Inteiro,
+    Numero,
+    Data
+};
+
+struct TParametroSql
+{
+    QString nome;
+    TTipoParametro tipo;
+};
+
+// One named SQL statement of the module. Its text is written for the backend of the connection
+// by the unit that runs it, through the dialect; every statement the module runs is one of these
+// (TConsulta and TConsultaMantida take nothing else), and every one of them is listed in the
+// statement catalog (CatalogoSql), which prints them per backend for the database administrator.
+//
+// A statement whose text has run-time parts (a sequence or column name, a layout's column list, a
+// search dialog's filter, a text read from the database) is "variable": its runner builds the text
+// and hands it with the entry; the catalog prints it with representative values.
+//
+// Entries are defined at namespace scope in the unit that runs them, so that each registers itself
+// in the catalog when the program (or the module's library) is loaded.
+class TComandoSql
+{
+public:
+    using Gerador = std::function<QString(const TDialeto &)>;
+
+    // parametros: "NOME tipo, NOME tipo", tipo one of texto, inteiro, número, data (the names as
+    // the statement writes them, without the colon)
+    TComandoSql(QString nome, Gerador gerador, const char *parametros = "");
+    TComandoSql(QString nome, QString texto, const char *parametros = "");
+    // a statement with run-time parts: exemplo writes it with representative values, partes says
+    // what is filled at run time
+    TComandoSql(QString nome, Gerador exemplo, const char *parametros, QString partes);
+    ~TComandoSql();
+    TComandoSql(const TComandoSql &) = delete;
+    TComandoSql &operator=(const TComandoSql &) = delete;
+
+    const QString &nome() const { return FNome; }
+    // the text on the backend of d; for a variable statement with representative values. Empty when
+    // the statement does not exist on that backend.
+    QString texto(const TDialeto &d) const { return FGerador(d); }
+    bool variavel() const { return !FPartes.isEmpty(); }
+    const QString &partesVariaveis() const { return FPartes; }
+    // the declared parameters; throws EErro when their declaration is malformed
+    QList<TParametroSql> parametros() const;
+    const char *declaracaoParametros() const { return FParametros; }
+
+private:
+    QString FNome;
+    Gerador FGerador;
+    const char *FParametros;
+    QString FPartes;
+};
+
+namespace CatalogoSql {
+
+// every entry of the loaded program, ordered by name
+QList<const TComandoSql *> entradas();
+const TComandoSql *procura(const QString &nome);
+
+// The whole catalog on one backend: per entry a comment line with its name and parameters (and a
+// second one naming the run-time parts of a variable statement), the statement, and a line "--;".
+QString imprime(const TDialeto &d);
+
+// The bind parameters a text uses (":NOME" outside quotes), in order of first use, without colon.
+QStringList parametrosDoTexto(const QString &texto);
+QString nomeTipo(TTipoParametro tipo);
+
+// Notes that an entry is about to run. With the environment variable ZELTA_SQL_EXECUTADOS naming a
+// folder, the first run of each entry in a process adds its name to a file of that folder, so a
+// test run can check that everything the module ran is in the catalog.
+void anotaExecucao(const TComandoSql &comando);
+
+// Runs one entry on q directly (statements of the connection's own set-up, before the data module
+// takes it). Values are bound by name. Returns false with q's error on failure.
+bool executa(QSqlQuery &q, const TComandoSql &comando, const QString &texto,
+             const QList<QPair<QString, QVariant>> &valores = {});
+
+} // namespace CatalogoSql

@@ -1,0 +1,6 @@
+#include "data/ConsultaAvulsa.h"
+
+void TConsultaAvulsa::sql(const QString &texto)
+{
+    defineTexto(nullptr, texto);
+}

@@ -79,6 +79,45 @@ QList<TParametroSql> TComandoSql::parametros() const
     return lista;
 }
 
+QStringList ParametrosDoSql(const QString &sql)
+{
+    QStringList nomes;
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    auto ehNome = [](QChar c) {
+        return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') ||
+               c == QLatin1Char('#');
+    };
+    while (i < n) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const qsizetype fim = sql.indexOf(c, i + 1);
+            i = fim < 0 ? n : fim + 1;
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
+            const qsizetype fim = sql.indexOf(QLatin1Char('\n'), i);
+            i = fim < 0 ? n : fim + 1;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
+            const qsizetype fim = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = fim < 0 ? n : fim + 2;
+        } else if (c == QLatin1Char(':')) {
+            if (i + 1 < n && sql.at(i + 1) == QLatin1Char(':')) {
+                i += 2;
+                continue;
+            }
+            qsizetype fim = i + 1;
+            while (fim < n && ehNome(sql.at(fim)))
+                ++fim;
+            const QString nome = sql.mid(i + 1, fim - i - 1);
+            if (!nome.isEmpty() && !nomes.contains(nome, Qt::CaseInsensitive))
+                nomes << nome;
+            i = std::max(fim, i + 1);
+        } else {
+            ++i;
+        }
+    }
+    return nomes;
+}
+
 namespace CatalogoSql {
 
 QList<const TComandoSql *> entradas()
@@ -137,39 +176,6 @@ QString imprime(const TDialeto &d)
         saida += texto + QLatin1Char('\n') + QStringLiteral("--;\n");
     }
     return saida;
-}
-
-QStringList parametrosDoTexto(const QString &texto)
-{
-    QStringList nomes;
-    QChar aspas;
-    for (qsizetype i = 0; i < texto.size(); ++i) {
-        const QChar c = texto.at(i);
-        if (!aspas.isNull()) {
-            if (c == aspas)
-                aspas = QChar();
-            continue;
-        }
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            aspas = c;
-            continue;
-        }
-        if (c != QLatin1Char(':') || i + 1 >= texto.size())
-            continue;
-        // "::" is a cast, ":=" an assignment
-        if (i > 0 && texto.at(i - 1) == QLatin1Char(':'))
-            continue;
-        qsizetype f = i + 1;
-        while (f < texto.size() && (texto.at(f).isLetterOrNumber() || texto.at(f) == QLatin1Char('_')))
-            ++f;
-        if (f == i + 1)
-            continue;
-        const QString nome = texto.mid(i + 1, f - i - 1);
-        if (!nomes.contains(nome))
-            nomes << nome;
-        i = f - 1;
-    }
-    return nomes;
 }
 
 void anotaExecucao(const TComandoSql &comando)

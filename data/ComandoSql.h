@@ -67,6 +67,10 @@ private:
     QString FPartes;
 };
 
+// The names of the ":NAME" parameters of a statement, each once, in order of first appearance.
+// Markers inside quoted texts, quoted names and comments, and "::" casts, are not parameters.
+QStringList ParametrosDoSql(const QString &sql);
+
 namespace CatalogoSql {
 
 // every entry of the loaded program, ordered by name
@@ -77,8 +81,6 @@ const TComandoSql *procura(const QString &nome);
 // second one naming the run-time parts of a variable statement), the statement, and a line "--;".
 QString imprime(const TDialeto &d);
 
-// The bind parameters a text uses (":NOME" outside quotes), in order of first use, without colon.
-QStringList parametrosDoTexto(const QString &texto);
 QString nomeTipo(TTipoParametro tipo);
 
 // Notes that an entry is about to run. With the environment variable ZELTA_SQL_EXECUTADOS naming a

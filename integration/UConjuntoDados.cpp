@@ -8,14 +8,19 @@ TConjuntoDados::TConjuntoDados(QList<TColuna> colunas, QList<QList<TValor>> linh
 {
 }
 
-TConjuntoDados TConjuntoDados::abre(TGlobal_Library &biblioteca, const QString &sql,
+TConjuntoDados TConjuntoDados::abre(TGlobal_Library &biblioteca, const TComandoSql &comando,
                                     const QList<std::pair<QString, TValor>> &parametros)
 {
     TConsulta q(biblioteca);
-    q.sql(sql);
+    q.sql(comando);
     for (const auto &[nome, valor] : parametros)
         q.param(nome, valor);
     q.abre();
+    return le(q);
+}
+
+TConjuntoDados TConjuntoDados::le(TConsulta &q)
+{
     QList<TColuna> colunas;
     for (int i = 0; i < q.numCampos(); ++i) {
         const int tipo = q.tipoCampo(i).id();

@@ -7,6 +7,8 @@
 #include <QStringList>
 
 class TGlobal_Library;
+class TComandoSql;
+class TConsulta;
 
 // A result set read whole, with a cursor: what the integration's operations take as their data.
 // Columns are found by name without regard to case; each knows whether it is an integer column
@@ -25,8 +27,10 @@ public:
 
     // Runs a query on a data module's connection and reads every row; parameters by name (without
     // the colon). Throws EErro with the server's message.
-    static TConjuntoDados abre(TGlobal_Library &biblioteca, const QString &sql,
+    static TConjuntoDados abre(TGlobal_Library &biblioteca, const TComandoSql &comando,
                                const QList<std::pair<QString, TValor>> &parametros = {});
+    // Every row of a query that has been opened, from its current row to the end.
+    static TConjuntoDados le(TConsulta &q);
 
     const QList<TColuna> &colunas() const { return FColunas; }
     int numLinhas() const { return int(FLinhas.size()); }

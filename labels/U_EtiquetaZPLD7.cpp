@@ -112,47 +112,9 @@ PParametrosEtiqueta TParametrosEtiquetaList::GetParam(const QString &ParamName) 
 
 // ---------------------------------------------------------------------------------------------
 
-QStringList ParametrosDoSql(const QString &sql)
+void TConsultaEtiqueta::sql(const TComandoSql &comando, const QString &texto)
 {
-    QStringList nomes;
-    const qsizetype n = sql.size();
-    qsizetype i = 0;
-    auto ehNome = [](QChar c) {
-        return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') ||
-               c == QLatin1Char('#');
-    };
-    while (i < n) {
-        const QChar c = sql.at(i);
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            const qsizetype fim = sql.indexOf(c, i + 1);
-            i = fim < 0 ? n : fim + 1;
-        } else if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
-            const qsizetype fim = sql.indexOf(QLatin1Char('\n'), i);
-            i = fim < 0 ? n : fim + 1;
-        } else if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
-            const qsizetype fim = sql.indexOf(QLatin1String("*/"), i + 2);
-            i = fim < 0 ? n : fim + 2;
-        } else if (c == QLatin1Char(':')) {
-            if (i + 1 < n && sql.at(i + 1) == QLatin1Char(':')) {
-                i += 2;
-                continue;
-            }
-            qsizetype fim = i + 1;
-            while (fim < n && ehNome(sql.at(fim)))
-                ++fim;
-            const QString nome = sql.mid(i + 1, fim - i - 1);
-            if (!nome.isEmpty() && !nomes.contains(nome, Qt::CaseInsensitive))
-                nomes << nome;
-            i = std::max(fim, i + 1);
-        } else {
-            ++i;
-        }
-    }
-    return nomes;
-}
-
-void TConsultaEtiqueta::sql(const QString &texto)
-{
+    FComando = &comando;
     FTexto = texto;
     FParametros.clear();
     for (const QString &nome : ParametrosDoSql(texto))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/ComandoSql.h"
 #include "data/Valor.h"
 
 #include <QList>
@@ -68,8 +69,10 @@ public:
         TValor valor = TValor::Nulo();
     };
 
-    // Replaces the text; the parameters are read from it, all unbound.
-    void sql(const QString &texto);
+    // Replaces the statement (an entry of the catalog with run-time parts, and its text as built);
+    // the parameters are read from the text, all unbound.
+    void sql(const TComandoSql &comando, const QString &texto);
+    const TComandoSql *comando() const { return FComando; }
     const QString &textoSql() const { return FTexto; }
     const QList<TParametro> &Params() const { return FParametros; }
     // The parameter of that name, ignoring case; nullptr when the text has none.
@@ -78,13 +81,11 @@ public:
     void liga(const QString &nome, TTipoDadoEtiqueta tipo, const TValor &valor);
 
 private:
+    const TComandoSql *FComando = nullptr;
     QString FTexto;
     QList<TParametro> FParametros;
 };
 
-// The names of the ":NAME" parameters of a statement, each once, in order of first appearance.
-// Markers inside quoted texts, quoted names and comments, and "::" casts, are not parameters.
-QStringList ParametrosDoSql(const QString &sql);
 
 class TConsulta;
 // Binds a parameter to a statement as its type says; a parameter without a type raises EErro.

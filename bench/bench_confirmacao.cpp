@@ -7,7 +7,7 @@
 // fails on a slow machine.
 #include "bench/BenchComum.h"
 #include "checkpoint/U_PontoControleLogica.h"
-#include "data/Consulta.h"
+#include "data/ConsultaAvulsa.h"
 #include "data/Erro.h"
 #include "data/Transacao.h"
 #include "data/U_FuncoesGerais.h"
@@ -77,7 +77,7 @@ void mede(const QString &motor, const QString &serverName, int n, const TSimulad
     biblioteca.DBXConnection().Params.insert(QStringLiteral("DEFAULT COMPANY"), QStringLiteral("1"));
     biblioteca.conecta();
     {
-        TConsulta q(biblioteca);
+        TConsultaAvulsa q(biblioteca);
         q.sql(QStringLiteral("UPDATE ZELTA_MAT.INTEGRACAO_API SET URL = :u WHERE NOME = 'ECOTRACE'"));
         q.param(QStringLiteral("u"), TValor(simulador.url()));
         q.executa();
@@ -109,17 +109,18 @@ void mede(const QString &motor, const QString &serverName, int n, const TSimulad
     }
 
     // the bare SQL of the same transaction, with statements kept prepared as the screen keeps them
-    TConsultaMantida maior(
+    const TComandoAvulso sqlMaior(
         QStringLiteral("SELECT COALESCE(MAX(SEQUENCIA_ABATE), 0) + 1 S FROM ZELTA_PEC.REGISTRO_ABATE "
                        "WHERE DATA_ABATE = :d AND CODIGO_EMPRESA = 1"));
-    TConsultaMantida insere(
+    const TComandoAvulso sqlInsere(
         QStringLiteral("INSERT INTO ZELTA_PEC.REGISTRO_ABATE (ID_REGISTRO_ABATE, DATA_ABATE, "
                        "CODIGO_EMPRESA, NUMERO_BRINCO, ID_LOTE_ABATE, SEQUENCIA_ABATE, SEXO) "
                        "VALUES (:id, :d, 1, 'NR', 1001, :s, 'M')"));
-    TConsultaMantida historico(
+    const TComandoAvulso sqlHistorico(
         QStringLiteral("INSERT INTO ZELTA_PEC.HISTORICO_ANOMALIA (ID_HISTORICO_ANOMALIA, "
                        "ID_REGISTRO_ABATE, MOTIVO_DESCLASSIFICACAO, PONTO_CONTROLE, "
                        "RESULTADO_CLASSIFICACAO) VALUES (:h, :id, 'CONTUSAO', 'CAL', 'NE')"));
+    TConsultaMantida maior(sqlMaior), insere(sqlInsere), historico(sqlHistorico);
     QList<double> sql;
     for (int i = 0; i < n; ++i) {
         QElapsedTimer t;

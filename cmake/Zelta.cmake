@@ -14,6 +14,8 @@ function(zelta_screen_library name)
                                          Qt6::PrintSupport)
 endfunction()
 
+set(ZELTA_SQL_EXECUTADOS ${CMAKE_BINARY_DIR}/sql-executados)
+
 # zelta_test(NAME SOURCES a.cpp ... LIBS x y [DATABASE] [GUI])
 #   DATABASE: run once on SQLite and once on PostgreSQL (when ZELTA_TEST_PG is set at test time)
 #   GUI: runs under the offscreen platform
@@ -21,15 +23,30 @@ function(zelta_test)
     cmake_parse_arguments(T "DATABASE;GUI" "NAME" "SOURCES;LIBS" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} Qt6::Test)
-    set(env "QT_QPA_PLATFORM=offscreen")
+    # every test notes the catalogued statements it ran; the catalog check reads them afterwards
+    set(env "QT_QPA_PLATFORM=offscreen;ZELTA_SQL_EXECUTADOS=${ZELTA_SQL_EXECUTADOS}")
     if(T_DATABASE)
         add_test(NAME ${T_NAME}.sqlite COMMAND ${T_NAME})
-        set_tests_properties(${T_NAME}.sqlite PROPERTIES ENVIRONMENT "${env};ZELTA_TEST_BACKEND=sqlite")
+        set_tests_properties(${T_NAME}.sqlite PROPERTIES ENVIRONMENT "${env};ZELTA_TEST_BACKEND=sqlite"
+                             FIXTURES_REQUIRED sql_executados)
         add_test(NAME ${T_NAME}.postgresql COMMAND ${T_NAME})
         set_tests_properties(${T_NAME}.postgresql PROPERTIES ENVIRONMENT "${env};ZELTA_TEST_BACKEND=postgresql"
-                             LABELS postgresql)
+                             LABELS postgresql FIXTURES_REQUIRED sql_executados)
     else()
         add_test(NAME ${T_NAME} COMMAND ${T_NAME})
-        set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${env}")
+        set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${env}" FIXTURES_REQUIRED sql_executados)
     endif()
+endfunction()
+
+# Links every library of the module whole, so that every statement of the catalog is in the program
+# (a statement registers itself where it is defined, in objects nothing else may reference).
+set(ZELTA_BIBLIOTECAS_MODULO zelta_data zelta_forms zelta_dialogs zelta_dialogs_logica zelta_labels
+    zelta_labels_telas zelta_devices zelta_devices_telas zelta_integration zelta_checkpoint zelta_checkpoint_tela
+    zelta_checkpoint_pesquisa_lote zelta_modulo)
+function(zelta_todo_o_modulo alvo)
+    # the module's library pulls every other one
+    target_link_libraries(${alvo} PRIVATE zelta_modulo)
+    foreach(b IN LISTS ZELTA_BIBLIOTECAS_MODULO)
+        set_property(TARGET ${alvo} PROPERTY LINK_LIBRARY_OVERRIDE_${b} WHOLE_ARCHIVE)
+    endforeach()
 endfunction()

@@ -36,7 +36,8 @@ TComandoSql::TComandoSql(QString nome, Gerador gerador, const char *parametros)
 }
 
 TComandoSql::TComandoSql(QString nome, QString texto, const char *parametros)
-    : TComandoSql(std::move(nome), [texto](const TDialeto &) { return texto; }, parametros)
+    : TComandoSql(
+          std::move(nome), [texto](const TDialeto &) { return texto; }, parametros)
 {
 }
 
@@ -46,8 +47,16 @@ TComandoSql::TComandoSql(QString nome, Gerador exemplo, const char *parametros, 
     FPartes = std::move(partes);
 }
 
+TComandoSql::TComandoSql(TAvulso, QString texto)
+    : FNome(QStringLiteral("(avulso)")), FGerador([texto](const TDialeto &) { return texto; }),
+      FParametros(""), FPartes(QStringLiteral("texto avulso")), FAvulso(true)
+{
+}
+
 TComandoSql::~TComandoSql()
 {
+    if (FAvulso)
+        return;
     const QMutexLocker trava(&travaRegistro());
     registro().removeOne(this);
 }
@@ -61,7 +70,8 @@ QList<TParametroSql> TComandoSql::parametros() const
     for (const QString &item : declaracao.split(QLatin1Char(','))) {
         const QStringList partes = item.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (partes.size() != 2)
-            throw EErro(QStringLiteral("Comando %1: parâmetro mal declarado \"%2\".").arg(FNome, item.trimmed()));
+            throw EErro(
+                QStringLiteral("Comando %1: parâmetro mal declarado \"%2\".").arg(FNome, item.trimmed()));
         const QString &tipo = partes.at(1);
         TTipoParametro t;
         if (tipo == QLatin1String("texto"))
@@ -73,7 +83,8 @@ QList<TParametroSql> TComandoSql::parametros() const
         else if (tipo == QLatin1String("data"))
             t = TTipoParametro::Data;
         else
-            throw EErro(QStringLiteral("Comando %1: tipo de parâmetro desconhecido \"%2\".").arg(FNome, tipo));
+            throw EErro(
+                QStringLiteral("Comando %1: tipo de parâmetro desconhecido \"%2\".").arg(FNome, tipo));
         lista.append({partes.at(0), t});
     }
     return lista;
@@ -168,7 +179,8 @@ QString imprime(const TDialeto &d)
         for (const TParametroSql &p : c->parametros())
             parametros << QLatin1Char(':') + p.nome + QLatin1Char(' ') + nomeTipo(p.tipo);
         saida += QStringLiteral("-- ") + c->nome() + QStringLiteral(" (") +
-                 (parametros.isEmpty() ? QStringLiteral("sem parâmetros") : parametros.join(QStringLiteral(", "))) +
+                 (parametros.isEmpty() ? QStringLiteral("sem parâmetros")
+                                       : parametros.join(QStringLiteral(", "))) +
                  QStringLiteral(")\n");
         if (c->variavel())
             saida += QStringLiteral("-- montado em tempo de execução: ") + c->partesVariaveis() +
@@ -178,21 +190,49 @@ QString imprime(const TDialeto &d)
     return saida;
 }
 
+namespace {
+struct TAnotacoes
+{
+    QMutex trava;
+    QString pasta = qEnvironmentVariable("ZELTA_SQL_EXECUTADOS");
+    QSet<QString> anotados;
+};
+TAnotacoes &anotacoes()
+{
+    static TAnotacoes *a = new TAnotacoes;
+    return *a;
+}
+} // namespace
+
 void anotaExecucao(const TComandoSql &comando)
 {
-    static const QString pasta = qEnvironmentVariable("ZELTA_SQL_EXECUTADOS");
-    if (pasta.isEmpty())
+    if (comando.avulso())
         return;
-    static QMutex trava;
-    static QSet<QString> anotados;
-    const QMutexLocker travado(&trava);
-    if (anotados.contains(comando.nome()))
+    TAnotacoes &a = anotacoes();
+    const QMutexLocker travado(&a.trava);
+    if (a.pasta.isEmpty() || a.anotados.contains(comando.nome()))
         return;
-    anotados.insert(comando.nome());
-    QDir().mkpath(pasta);
-    QFile arquivo(QDir(pasta).filePath(QStringLiteral("executados-%1.txt").arg(QCoreApplication::applicationPid())));
+    a.anotados.insert(comando.nome());
+    QDir().mkpath(a.pasta);
+    QFile arquivo(
+        QDir(a.pasta).filePath(QStringLiteral("executados-%1.txt").arg(QCoreApplication::applicationPid())));
     if (arquivo.open(QIODevice::Append | QIODevice::Text))
         arquivo.write(comando.nome().toUtf8() + '\n');
+}
+
+QString pastaExecucoes()
+{
+    TAnotacoes &a = anotacoes();
+    const QMutexLocker travado(&a.trava);
+    return a.pasta;
+}
+
+void definePastaExecucoes(const QString &pasta)
+{
+    TAnotacoes &a = anotacoes();
+    const QMutexLocker travado(&a.trava);
+    a.pasta = pasta;
+    a.anotados.clear();
 }
 
 bool executa(QSqlQuery &q, const TComandoSql &comando, const QString &texto,

@@ -59,12 +59,22 @@ public:
     // the declared parameters; throws EErro when their declaration is malformed
     QList<TParametroSql> parametros() const;
     const char *declaracaoParametros() const { return FParametros; }
+    // a statement outside the catalog (TComandoAvulso)
+    bool avulso() const { return FAvulso; }
+
+protected:
+    struct TAvulso
+    {
+    };
+    // not registered in the catalog
+    TComandoSql(TAvulso, QString texto);
 
 private:
     QString FNome;
     Gerador FGerador;
     const char *FParametros;
     QString FPartes;
+    bool FAvulso = false;
 };
 
 // The names of the ":NAME" parameters of a statement, each once, in order of first appearance.
@@ -87,6 +97,9 @@ QString nomeTipo(TTipoParametro tipo);
 // folder, the first run of each entry in a process adds its name to a file of that folder, so a
 // test run can check that everything the module ran is in the catalog.
 void anotaExecucao(const TComandoSql &comando);
+// The folder of those notes (for a test that checks the check).
+QString pastaExecucoes();
+void definePastaExecucoes(const QString &pasta);
 
 // Runs one entry on q directly (statements of the connection's own set-up, before the data module
 // takes it). Values are bound by name. Returns false with q's error on failure.

@@ -54,7 +54,8 @@ void TConsulta::sql(const TComandoSql &comando)
 void TConsulta::sql(const TComandoSql &comando, const QString &textoMontado)
 {
     if (!comando.variavel())
-        throw EErro(QStringLiteral("O comando %1 não tem partes montadas em tempo de execução.").arg(comando.nome()));
+        throw EErro(
+            QStringLiteral("O comando %1 não tem partes montadas em tempo de execução.").arg(comando.nome()));
     defineTexto(&comando, textoMontado);
 }
 

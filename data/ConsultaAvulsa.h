@@ -8,7 +8,14 @@
 class TConsultaAvulsa : public TConsulta
 {
 public:
-    using TConsulta::TConsulta;
     using TConsulta::sql;
+    using TConsulta::TConsulta;
     void sql(const QString &texto);
+};
+
+// A statement outside the catalog for a kept statement or a label query of those programs.
+class TComandoAvulso : public TComandoSql
+{
+public:
+    explicit TComandoAvulso(QString texto) : TComandoSql(TAvulso{}, std::move(texto)) {}
 };

@@ -87,23 +87,26 @@ TComandoSql::Gerador soNo(TDialeto::Motor motor, const QString &texto)
 }
 
 // rollback journal: a transaction that spans the attached schemas stays atomic
-const TComandoSql SqlSQLiteDiario{QStringLiteral("ConexaoSQLite.journal_mode"),
-                               soNo(TDialeto::Motor::SQLite, QStringLiteral("PRAGMA journal_mode=DELETE"))};
+const TComandoSql SqlSQLiteDiario{
+    QStringLiteral("ConexaoSQLite.journal_mode"),
+    soNo(TDialeto::Motor::SQLite, QStringLiteral("PRAGMA journal_mode=DELETE"))};
 // LIKE tells upper from lower case, as Oracle's does
-const TComandoSql SqlSQLiteLike{QStringLiteral("ConexaoSQLite.case_sensitive_like"),
-                             soNo(TDialeto::Motor::SQLite, QStringLiteral("PRAGMA case_sensitive_like=ON"))};
+const TComandoSql SqlSQLiteLike{
+    QStringLiteral("ConexaoSQLite.case_sensitive_like"),
+    soNo(TDialeto::Motor::SQLite, QStringLiteral("PRAGMA case_sensitive_like=ON"))};
 // every ERP schema is a file of its own
 QString sqlAnexaEsquema(const QString &esquema)
 {
     return QStringLiteral("ATTACH DATABASE :arquivo AS ") + esquema;
 }
 const TComandoSql SqlSQLiteAnexa{QStringLiteral("ConexaoSQLite.attach"),
-                              soNo(TDialeto::Motor::SQLite, sqlAnexaEsquema(QStringLiteral("zelta_pec"))),
-                              "arquivo texto", QStringLiteral("o esquema (um por esquema do ERP)")};
+                                 soNo(TDialeto::Motor::SQLite, sqlAnexaEsquema(QStringLiteral("zelta_pec"))),
+                                 "arquivo texto", QStringLiteral("o esquema (um por esquema do ERP)")};
 // the session's zone
 const TComandoSql SqlPostgreSQLFuso{
     QStringLiteral("ConexaoPostgreSQL.TimeZone"),
-    soNo(TDialeto::Motor::PostgreSQL, QStringLiteral("SELECT set_config('TimeZone', :zona, false)")), "zona texto"};
+    soNo(TDialeto::Motor::PostgreSQL, QStringLiteral("SELECT set_config('TimeZone', :zona, false)")),
+    "zona texto"};
 
 // ---------------------------------------------------------------------------------------------
 class TDialetoPortavel : public TDialeto
@@ -165,8 +168,9 @@ public:
         if (!CatalogoSql::executa(q, SqlSQLiteLike, SqlSQLiteLike.texto(*this)))
             falhaAbertura(db, motorTxt, textoErro(q.lastError()));
         for (const QString &e : EsquemasERP()) {
-            if (!CatalogoSql::executa(q, SqlSQLiteAnexa, sqlAnexaEsquema(e),
-                                      {{QStringLiteral("arquivo"), pasta.filePath(e + QStringLiteral(".db"))}}))
+            if (!CatalogoSql::executa(
+                    q, SqlSQLiteAnexa, sqlAnexaEsquema(e),
+                    {{QStringLiteral("arquivo"), pasta.filePath(e + QStringLiteral(".db"))}}))
                 falhaAbertura(db, motorTxt, textoErro(q.lastError()));
         }
         q.finish();
@@ -386,7 +390,8 @@ public:
         const QString zona = QString::fromUtf8(QTimeZone::systemTimeZoneId());
         if (!zona.isEmpty()) {
             QSqlQuery q(db);
-            if (!CatalogoSql::executa(q, SqlPostgreSQLFuso, SqlPostgreSQLFuso.texto(*this), {{QStringLiteral("zona"), zona}}))
+            if (!CatalogoSql::executa(q, SqlPostgreSQLFuso, SqlPostgreSQLFuso.texto(*this),
+                                      {{QStringLiteral("zona"), zona}}))
                 qWarning("Fuso horário %s desconhecido do servidor PostgreSQL; a sessão segue o do servidor.",
                          qPrintable(zona));
         }

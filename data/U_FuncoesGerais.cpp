@@ -17,10 +17,10 @@ bool clienteUsavel(const QString &nome)
              t.size() < 4);
 }
 
-const TComandoSql SqlRetornaEmpresa{
-    QStringLiteral("RetornaEmpresa"), [](const TDialeto &d) {
-        return QStringLiteral("select ") + d.empresaAtual() + QStringLiteral(" EMPRESA from dual");
-    }};
+const TComandoSql SqlRetornaEmpresa{QStringLiteral("RetornaEmpresa"), [](const TDialeto &d) {
+                                        return QStringLiteral("select ") + d.empresaAtual() +
+                                               QStringLiteral(" EMPRESA from dual");
+                                    }};
 const TComandoSql SqlDataHoraServidor{QStringLiteral("DataHoraServidor"), [](const TDialeto &d) {
                                           return QStringLiteral("SELECT ") + d.agora() +
                                                  QStringLiteral(" Data FROM DUAL");
@@ -51,18 +51,18 @@ QString sqlBuscaValor(const QString &tabela, const QString &coluna, const QStrin
         texto += QStringLiteral("\nAND (") + condicao + QLatin1Char(')');
     return texto;
 }
-const TComandoSql SqlBuscaValor{QStringLiteral("BuscaValor"),
-                                [](const TDialeto &) {
-                                    return sqlBuscaValor(QStringLiteral("ZELTA_VEN.LAYOUT_EXP"),
-                                                         QStringLiteral("SQL"), QStringLiteral("ID_LAYOUT_EXP"),
-                                                         QStringLiteral("ATIVO = 1"));
-                                },
-                                "1 texto", QStringLiteral("a tabela, a coluna lida, a coluna chave e a condição")};
+const TComandoSql SqlBuscaValor{
+    QStringLiteral("BuscaValor"),
+    [](const TDialeto &) {
+        return sqlBuscaValor(QStringLiteral("ZELTA_VEN.LAYOUT_EXP"), QStringLiteral("SQL"),
+                             QStringLiteral("ID_LAYOUT_EXP"), QStringLiteral("ATIVO = 1"));
+    },
+    "1 texto", QStringLiteral("a tabela, a coluna lida, a coluna chave e a condição")};
 
-const TComandoSql SqlLimpaClausulaIn{QStringLiteral("LimpaClausulaIn"), [](const TDialeto &d) {
-                                         return d.apagaDe() + QStringLiteral("ZELTA.CLAUSULA_IN WHERE CHAVE = :Chave");
-                                     },
-                                     "Chave inteiro"};
+const TComandoSql SqlLimpaClausulaIn{
+    QStringLiteral("LimpaClausulaIn"),
+    [](const TDialeto &d) { return d.apagaDe() + QStringLiteral("ZELTA.CLAUSULA_IN WHERE CHAVE = :Chave"); },
+    "Chave inteiro"};
 
 // one statement per column a value can go to
 QString sqlInsereClausulaIn(const QString &coluna)
@@ -71,12 +71,14 @@ QString sqlInsereClausulaIn(const QString &coluna)
            QStringLiteral(" ) VALUES ( :CHAVE , :DADOS )");
 }
 const TComandoSql SqlInsereClausulaInNumero{QStringLiteral("InsereClausulaIn.NUMERO"),
-                                         sqlInsereClausulaIn(QStringLiteral("NUMERO")), "CHAVE inteiro, DADOS número"};
+                                            sqlInsereClausulaIn(QStringLiteral("NUMERO")),
+                                            "CHAVE inteiro, DADOS número"};
 const TComandoSql SqlInsereClausulaInData{QStringLiteral("InsereClausulaIn.DATA"),
-                                       sqlInsereClausulaIn(QStringLiteral("DATA")), "CHAVE inteiro, DADOS data"};
+                                          sqlInsereClausulaIn(QStringLiteral("DATA")),
+                                          "CHAVE inteiro, DADOS data"};
 const TComandoSql SqlInsereClausulaInCaracter{QStringLiteral("InsereClausulaIn.CARACTER"),
-                                           sqlInsereClausulaIn(QStringLiteral("CARACTER")),
-                                           "CHAVE inteiro, DADOS texto"};
+                                              sqlInsereClausulaIn(QStringLiteral("CARACTER")),
+                                              "CHAVE inteiro, DADOS texto"};
 } // namespace
 
 QString NomeComputador()

@@ -136,16 +136,17 @@ namespace {
 // language settings, company
 const TComandoSql SqlPapelAplicacao{
     QStringLiteral("ConexaoPapel"),
-    [](const TDialeto &d) { return d.comandosPapel(QStringLiteral("SENHA_DO_PAPEL")).join(QLatin1Char('\n')); }, "",
-    QStringLiteral("a senha do papel ZELTA_USER (Database/RolePassword)")};
+    [](const TDialeto &d) {
+        return d.comandosPapel(QStringLiteral("SENHA_DO_PAPEL")).join(QLatin1Char('\n'));
+    },
+    "", QStringLiteral("a senha do papel ZELTA_USER (Database/RolePassword)")};
 const TComandoSql SqlParametrosNls{QStringLiteral("ConexaoNls"), [](const TDialeto &d) {
-                                    return d.bloco(QStringLiteral("ZELTA.SET_NLS_PARAMETERS"));
-                                }};
-const TComandoSql SqlSetEmpresa{QStringLiteral("SetEmpresa"),
-                             [](const TDialeto &d) {
-                                 return d.bloco(QStringLiteral("ZELTA.PKG_ZELTA.SET_EMPRESA(:empresa)"));
-                             },
-                             "empresa número"};
+                                       return d.bloco(QStringLiteral("ZELTA.SET_NLS_PARAMETERS"));
+                                   }};
+const TComandoSql SqlSetEmpresa{
+    QStringLiteral("SetEmpresa"),
+    [](const TDialeto &d) { return d.bloco(QStringLiteral("ZELTA.PKG_ZELTA.SET_EMPRESA(:empresa)")); },
+    "empresa número"};
 } // namespace
 
 void TGlobal_Library::DBXConnectionAfterConnect()

@@ -86,7 +86,6 @@ private:
     QList<TParametro> FParametros;
 };
 
-
 class TConsulta;
 // Binds a parameter to a statement as its type says; a parameter without a type raises EErro.
 void LigaParametroEtiqueta(TConsulta &consulta, const QString &nome, TTipoDadoEtiqueta tipo,

@@ -1,4 +1,4 @@
-#include "data/Consulta.h"
+#include "data/ConsultaAvulsa.h"
 #include "data/Erro.h"
 #include "data/U_FuncoesGerais.h"
 #include "tests/suporte/BancoTeste.h"
@@ -53,7 +53,7 @@ private Q_SLOTS:
         auto lib = banco->conecta();
         if (!banco->postgres())
             QSKIP("SQLite não tem papéis");
-        TConsulta q(*lib);
+        TConsultaAvulsa q(*lib);
         q.sql(QStringLiteral("SELECT CURRENT_USER U FROM DUAL"));
         q.abre();
         QCOMPARE(q.campo(QStringLiteral("U")).comoTexto(), QStringLiteral("zelta_user"));

@@ -2,7 +2,7 @@
 // have no zone, the server clock is read per statement, sequences never go back, LIKE tells case
 // apart and Nulls sort last. Runs on SQLite and PostgreSQL, and in ./test also with the
 // workstation in America/Sao_Paulo and the server in UTC.
-#include "data/Consulta.h"
+#include "data/ConsultaAvulsa.h"
 #include "data/Erro.h"
 #include "data/Transacao.h"
 #include "data/U_FuncoesGerais.h"
@@ -23,7 +23,7 @@ class TstDialeto : public QObject
 
     TValor valor(const QString &sql, const QList<QPair<QString, TValor>> &params = {})
     {
-        TConsulta q(*lib);
+        TConsultaAvulsa q(*lib);
         q.sql(sql);
         for (const auto &[nome, v] : params)
             q.param(nome, v);
@@ -61,7 +61,7 @@ private Q_SLOTS:
     {
         QFETCH(TValor, v);
         QFETCH(bool, nulo);
-        TConsulta q(*lib);
+        TConsultaAvulsa q(*lib);
         q.sql(QStringLiteral("INSERT INTO ZELTA.CLAUSULA_IN (CHAVE, CARACTER) VALUES (77, :t)"));
         q.param(QStringLiteral("t"), v);
         q.executa();
@@ -98,7 +98,7 @@ private Q_SLOTS:
         });
         // late in the evening, the hour a shift in the zone turns into the next day
         const QDateTime d(QDate(2026, 12, 15), QTime(23, 30, 5));
-        TConsulta q(*lib);
+        TConsultaAvulsa q(*lib);
         q.sql(QStringLiteral("INSERT INTO ZELTA.CLAUSULA_IN (CHAVE, DATA, CARACTER) VALUES (77, :d, :t)"));
         q.param(QStringLiteral("d"), d);
         q.param(QStringLiteral("t"), TValor("2026-12-15 23:30:05"));
@@ -157,7 +157,7 @@ private Q_SLOTS:
         QCOMPARE(ProximoValorSequence(QStringLiteral("ZELTA_PEC.SQ_REGISTRO_ABATE")), antes + 2);
         // a second station on the same database draws from the same sequence
         auto outra = banco->conecta(QStringLiteral("1"));
-        TConsulta q(*outra);
+        TConsultaAvulsa q(*outra);
         q.sql(outra->dialeto().proximoValor(QStringLiteral("ZELTA_PEC.SQ_REGISTRO_ABATE")));
         q.abre();
         QCOMPARE(q.campo(QStringLiteral("SEQUENCIAL")).comoNumero(), antes + 3);
@@ -176,7 +176,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, padrao);
         QFETCH(double, achados);
-        TConsulta q(*lib);
+        TConsultaAvulsa q(*lib);
         q.sql(
             QStringLiteral("INSERT INTO ZELTA.CLAUSULA_IN (CHAVE, CARACTER) VALUES (77, 'Nelore Seleção')"));
         q.executa();
@@ -190,14 +190,14 @@ private Q_SLOTS:
     void nulosPorUltimo()
     {
         for (const auto &[n, t] : {std::pair{1, "B"}, std::pair{2, ""}, std::pair{3, "A"}}) {
-            TConsulta q(*lib);
+            TConsultaAvulsa q(*lib);
             q.sql(QStringLiteral(
                 "INSERT INTO ZELTA.CLAUSULA_IN (CHAVE, NUMERO, CARACTER) VALUES (77, :n, :t)"));
             q.param(QStringLiteral("n"), n);
             q.param(QStringLiteral("t"), TValor(QString::fromLatin1(t)));
             q.executa();
         }
-        TConsulta q(*lib);
+        TConsultaAvulsa q(*lib);
         q.sql(QStringLiteral("SELECT NUMERO FROM ZELTA.CLAUSULA_IN WHERE CHAVE = 77 ORDER BY ") +
               OrdemNulosNoFim(QStringLiteral("CARACTER")));
         q.abre();

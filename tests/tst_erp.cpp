@@ -1,4 +1,4 @@
-#include "data/Consulta.h"
+#include "data/ConsultaAvulsa.h"
 #include "data/Erro.h"
 #include "erp/CriaBanco.h"
 #include "tests/suporte/BancoTeste.h"
@@ -69,7 +69,7 @@ private Q_SLOTS:
             QSKIP("sem servidor PostgreSQL de teste");
         TBancoTeste banco(true);
         auto lib = banco.conecta();
-        TConsulta q(*lib);
+        TConsultaAvulsa q(*lib);
         for (const QString &tabela :
              {QStringLiteral("ZELTA_PEC.LOTE_ABATE"), QStringLiteral("ZELTA_PEC.DIA"),
               QStringLiteral("ZELTA_PEC.PARAMETROS"), QStringLiteral("ZELTA.CONFIG_ZELTA"),
@@ -90,7 +90,7 @@ private Q_SLOTS:
             QSKIP("sem servidor PostgreSQL de teste");
         TBancoTeste banco(false);
         auto lib = banco.conecta();
-        TConsulta q(*lib);
+        TConsultaAvulsa q(*lib);
         q.sql(QStringLiteral("SELECT COUNT(*) N FROM ZELTA_PEC.LOTE_ABATE"));
         q.abre();
         QCOMPARE(q.campo(QStringLiteral("N")).comoNumero(), 0.0);
@@ -117,7 +117,7 @@ private Q_SLOTS:
         }
         // the existing data are untouched
         auto lib = banco.conecta();
-        TConsulta q(*lib);
+        TConsultaAvulsa q(*lib);
         q.sql(QStringLiteral("SELECT COUNT(*) N FROM ZELTA_PEC.RACA WHERE ID_RACA = 5"));
         q.abre();
         QCOMPARE(q.campo(QStringLiteral("N")).comoNumero(), 1.0);
@@ -171,7 +171,7 @@ private Q_SLOTS:
         lib.DBXConnection() = p;
         lib.DBXConnection().Params.insert(QStringLiteral("DEFAULT COMPANY"), QStringLiteral("1"));
         lib.conecta();
-        TConsulta q(lib);
+        TConsultaAvulsa q(lib);
         q.sql(QStringLiteral("SELECT COUNT(*) N FROM ZELTA_PEC.V_SIGLA_IDENT_RASTREABILIDADE"));
         q.abre();
         QVERIFY(q.campo(QStringLiteral("N")).comoNumero() > 0);

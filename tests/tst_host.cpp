@@ -1,5 +1,5 @@
 // Drives the real host program with the real module, as the ERP's desktop program would.
-#include "data/Consulta.h"
+#include "data/ConsultaAvulsa.h"
 #include "tests/dispositivos/ParPty.h"
 #include "tests/integracao/SimuladorTeste.h"
 #include "tests/suporte/BancoTeste.h"
@@ -94,7 +94,7 @@ private Q_SLOTS:
                                  "UPDATE ZELTA_MAT.INTEGRACAO_API SET URL = '%2'")
                       .arg(leitor.leitor(), simulador.url()));
         auto conta = [&lib] {
-            TConsulta q(*lib);
+            TConsultaAvulsa q(*lib);
             q.sql(QStringLiteral("SELECT COUNT(*) FROM ZELTA_PEC.REGISTRO_ABATE WHERE CODIGO_EMPRESA = 2"));
             q.abre();
             return int(q.campo(0).comoNumero());
@@ -131,7 +131,7 @@ private Q_SLOTS:
             host.kill();
         QVERIFY2(registrou, qPrintable(saida));
         QCOMPARE(conta(), antes + 1);
-        TConsulta q(*lib);
+        TConsultaAvulsa q(*lib);
         q.sql(QStringLiteral(
             "SELECT NUMERO_BRINCO, RESULTADO_CLASSIFICACAO, ID_LOTE_ABATE FROM ZELTA_PEC.REGISTRO_ABATE "
             "WHERE CODIGO_EMPRESA = 2 ORDER BY ID_REGISTRO_ABATE DESC"));

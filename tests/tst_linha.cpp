@@ -1,7 +1,7 @@
 // The whole checkpoint end to end: the virtual line plays the demo day's animals through the real
 // screen from a pseudo-terminal reader, with the EcoTrace stand-in answering and the labels on a file
 // port; the test reads what it printed, the rows committed, the labels and what EcoTrace received.
-#include "data/Consulta.h"
+#include "data/ConsultaAvulsa.h"
 #include "tests/integracao/SimuladorTeste.h"
 #include "tests/suporte/BancoTeste.h"
 
@@ -57,7 +57,7 @@ private Q_SLOTS:
                  qPrintable(texto));
 
         // the rows committed
-        TConsulta q(*lib);
+        TConsultaAvulsa q(*lib);
         q.sql(QStringLiteral("SELECT COUNT(*) FROM ZELTA_PEC.REGISTRO_ABATE WHERE NUMERO_BRINCO IN "
                              "('10550004821062', '0105500004821130', '0105500004821017')"));
         q.abre();

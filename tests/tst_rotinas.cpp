@@ -1,4 +1,4 @@
-#include "data/Consulta.h"
+#include "data/ConsultaAvulsa.h"
 #include "data/Erro.h"
 #include "data/U_FuncoesGerais.h"
 #include "tests/suporte/BancoTeste.h"
@@ -13,7 +13,7 @@ class TstRotinas : public QObject
 
     double contaClausula(int chave, const QString &coluna)
     {
-        TConsulta q(*lib);
+        TConsultaAvulsa q(*lib);
         q.sql(QStringLiteral("SELECT COUNT(%1) N FROM ZELTA.CLAUSULA_IN WHERE CHAVE = :c").arg(coluna));
         q.param(QStringLiteral("c"), chave);
         q.abre();
@@ -208,7 +208,7 @@ private Q_SLOTS:
         QCOMPARE(contaClausula(10, QStringLiteral("*")), 2.0);
         QCOMPARE(contaClausula(10, coluna), 2.0);
         // the value reads back in its column
-        TConsulta q(*lib);
+        TConsultaAvulsa q(*lib);
         q.sql(QStringLiteral("SELECT %1 V FROM ZELTA.CLAUSULA_IN WHERE CHAVE = 10").arg(coluna));
         q.abre();
         const TValor lido = q.campo(QStringLiteral("V"));

@@ -3,7 +3,7 @@
 // here). The EcoTrace integration is registered in the demo day; each test points it at the stand-in
 // service, at a port nobody listens on, or removes it.
 #include "checkpoint/U_PontoControleLogica.h"
-#include "data/Consulta.h"
+#include "data/ConsultaAvulsa.h"
 #include "data/Dialeto.h"
 #include "data/Erro.h"
 #include "data/U_FuncoesGerais.h"
@@ -53,7 +53,7 @@ struct TCena
     void executa(const QString &sql) const { TBancoTeste::executa(*lib, sql); }
     TValor valor(const QString &sql) const
     {
-        TConsulta q(*lib);
+        TConsultaAvulsa q(*lib);
         q.sql(sql);
         q.abre();
         return q.eof() ? TValor::Nulo() : q.campo(0);
@@ -85,7 +85,7 @@ struct TCena
     }
     int registrosHoje() const
     {
-        TConsulta q(*lib);
+        TConsultaAvulsa q(*lib);
         q.sql(QStringLiteral("SELECT COUNT(*) FROM ZELTA_PEC.REGISTRO_ABATE WHERE DATA_ABATE = :d"));
         q.param(QStringLiteral("d"), TValor(logica->dataAbate()));
         q.abre();
@@ -119,7 +119,7 @@ private Q_SLOTS:
         const double id =
             c.valor(QStringLiteral("SELECT MAX(ID_REGISTRO_ABATE) FROM ZELTA_PEC.REGISTRO_ABATE"))
                 .comoNumero();
-        TConsulta q(*c.lib);
+        TConsultaAvulsa q(*c.lib);
         q.sql(QStringLiteral("SELECT * FROM ZELTA_PEC.REGISTRO_ABATE WHERE ID_REGISTRO_ABATE = :id"));
         q.param(QStringLiteral("id"), id);
         q.abre();
@@ -229,7 +229,7 @@ private Q_SLOTS:
         QVERIFY2(c.tela.texto(QStringLiteral("lblMensagem")) == QLatin1String("CONFIRMADO!"),
                  qPrintable(c.tela.texto(QStringLiteral("lblMensagem")) + QLatin1Char('|') +
                             c.tela.texto(QStringLiteral("lblMensagemTecnica"))));
-        TConsulta q(*c.lib);
+        TConsultaAvulsa q(*c.lib);
         q.sql(QStringLiteral(
             "SELECT RESULTADO_CLASSIFICACAO, CRACHA, NUMERO_BRINCO FROM ZELTA_PEC.REGISTRO_ABATE "
             "ORDER BY ID_REGISTRO_ABATE DESC"));

@@ -4,7 +4,7 @@
 // anomalies by comparison (mode 2) with a 3-month age tolerance and chronology at this checkpoint.
 
 #include "checkpoint/U_PontoControleLogica.h"
-#include "data/Consulta.h"
+#include "data/ConsultaAvulsa.h"
 #include "data/Transacao.h"
 #include "tests/suporte/BancoTeste.h"
 #include "tests/suporte/TelaGravadora.h"
@@ -177,7 +177,7 @@ private Q_SLOTS:
         QCOMPARE(this->mensagem(), mensagem);
         QCOMPARE(corMensagem(), vermelha ? Cor::Vermelho : Cor::Branco);
         // the database is as it was
-        TConsulta q;
+        TConsultaAvulsa q;
         q.sql(QStringLiteral("SELECT COUNT(*) FROM ZELTA_PEC.DIA"));
         q.abre();
         QVERIFY(q.campo(0).comoNumero() > 50);
@@ -911,7 +911,9 @@ private Q_SLOTS:
 
     void consultaMantidaPreparaUmaVez()
     {
-        TConsultaMantida q(QStringLiteral("SELECT NUMERO_DIA FROM ZELTA_PEC.DIA WHERE ID_DIA = :ID"));
+        const TComandoAvulso comando(
+            QStringLiteral("SELECT NUMERO_DIA FROM ZELTA_PEC.DIA WHERE ID_DIA = :ID"));
+        TConsultaMantida q(comando);
         for (int id : {101, 102, 103}) {
             q.param(QStringLiteral("ID"), id);
             q.abre();
@@ -929,7 +931,9 @@ private Q_SLOTS:
     void consultaMantidaDepoisDeReconectar()
     {
         transacao.reset();
-        TConsultaMantida q(QStringLiteral("SELECT NUMERO_DIA FROM ZELTA_PEC.DIA WHERE ID_DIA = :ID"));
+        const TComandoAvulso comando(
+            QStringLiteral("SELECT NUMERO_DIA FROM ZELTA_PEC.DIA WHERE ID_DIA = :ID"));
+        TConsultaMantida q(comando);
         q.param(QStringLiteral("ID"), 101);
         q.abre();
         QCOMPARE(q.campo(0), TValor("0105500004821017"));

@@ -1,5 +1,5 @@
 // The generic search dialog driven through its widgets, on a real ERP database.
-#include "data/Consulta.h"
+#include "data/ConsultaAvulsa.h"
 #include "data/Erro.h"
 #include "dialogs/C_PesquisaGlobal7.h"
 #include "dialogs/U_ConsultaPesquisa.h"
@@ -182,7 +182,7 @@ private Q_SLOTS:
         QVERIFY(form->Confirmado());
         QCOMPARE(v.comoTexto(), ids.isEmpty() ? QString() : ids.at(1));
         // the table is still there
-        TConsulta q(*biblioteca);
+        TConsultaAvulsa q(*biblioteca);
         q.sql(QStringLiteral("SELECT COUNT(*) FROM ZELTA_VEN.ENTIDADE"));
         q.abre();
         QCOMPARE(q.campo(0).comoInteiro(), 6);

@@ -1,7 +1,7 @@
 // The checkpoint's identification label: normal print, reprints, layout checks, failures, the
 // fixed-width layouts and the printer choice, on a real ERP database and a recording screen.
 #include "checkpoint/U_PontoControleLogica.h"
-#include "data/Consulta.h"
+#include "data/ConsultaAvulsa.h"
 #include "data/Erro.h"
 #include "data/U_FuncoesGerais.h"
 #include "tests/etiquetas/Portas.h"
@@ -85,7 +85,7 @@ struct TCena
 
     int conta(const QString &sql) const
     {
-        TConsulta q(*lib);
+        TConsultaAvulsa q(*lib);
         q.sql(sql);
         q.abre();
         return int(q.campo(0).comoInteiro());

@@ -1,5 +1,5 @@
 // The ZPL label engine on a real ERP database, printing to mapped file ports.
-#include "data/Consulta.h"
+#include "data/ConsultaAvulsa.h"
 #include "data/Erro.h"
 #include "labels/U_EtiquetaZPLD7.h"
 #include "tests/etiquetas/Portas.h"
@@ -31,7 +31,7 @@ const QString sqlBrinco =
 
 double usos(TGlobal_Library &lib)
 {
-    TConsulta q(lib);
+    TConsultaAvulsa q(lib);
     q.sql(QStringLiteral("SELECT QUANTIDADE_UTILIZACAO FROM ZELTA_VEN.LAYOUT_EXP WHERE ID_LAYOUT_EXP = 7"));
     q.abre();
     return q.campo(0).comoNumero();
@@ -180,7 +180,8 @@ private Q_SLOTS:
                              layout(sqlBrinco, QStringLiteral("'^XA^FD<<BRINCO>>^FS^XZ'"), "NULL", "NULL"));
         TPortasTeste portas;
         TConsultaEtiqueta consulta;
-        consulta.sql(QStringLiteral("SELECT 1 FROM DUAL WHERE 1 = :UM"));
+        const TComandoAvulso comando(QStringLiteral("SELECT 1 FROM DUAL WHERE 1 = :UM"));
+        consulta.sql(comando, comando.texto(lib->dialeto()));
         QCOMPARE(consulta.Params().size(), 1);
         // unbound: the parameter reaches the query without a type and the database layer refuses it
         QVERIFY_THROWS_EXCEPTION(EErro, ImprimeEtiquetaZPL(consulta, QStringLiteral("LPT1"), QString(), 7));

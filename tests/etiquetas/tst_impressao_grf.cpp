@@ -1,5 +1,5 @@
 // The GRF graphics upload dialog on a real ERP database, with its dialogs answered by the test.
-#include "data/Consulta.h"
+#include "data/ConsultaAvulsa.h"
 #include "data/U_FuncoesGerais.h"
 #include "labels/U_ImpressaoGRF7.h"
 #include "labels/U_SaidaImpressora.h"
@@ -110,7 +110,7 @@ struct TCena
     }
     QList<TLinhaGRF> log() const
     {
-        TConsulta q(*lib);
+        TConsultaAvulsa q(*lib);
         q.sql(QStringLiteral(
             "SELECT * FROM ZELTA_PCP.ARQUIVOS_GRF_IMPRESSAO ORDER BY ID_ARQUIVOS_GRF_IMPRESSAO"));
         q.abre();
@@ -118,7 +118,7 @@ struct TCena
     }
     int lista(int chave) const
     {
-        TConsulta q(*lib);
+        TConsultaAvulsa q(*lib);
         q.sql(QStringLiteral("SELECT COUNT(*) FROM ZELTA.CLAUSULA_IN WHERE CHAVE = %1").arg(chave));
         q.abre();
         return int(q.campo(0).comoInteiro());

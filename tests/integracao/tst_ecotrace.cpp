@@ -1,4 +1,4 @@
-#include "data/Consulta.h"
+#include "data/ConsultaAvulsa.h"
 #include "data/Erro.h"
 #include "data/Transacao.h"
 #include "integration/UBancoIntegracao.h"
@@ -46,7 +46,7 @@ class TstEcoTrace : public QObject
 
     void apontaPara(const QString &url)
     {
-        TConsulta q(*lib);
+        TConsultaAvulsa q(*lib);
         q.sql(QStringLiteral("UPDATE ZELTA_MAT.INTEGRACAO_API SET URL = :u WHERE ID_INTEGRACAO_API = 1"));
         q.param(QStringLiteral("u"), url);
         q.executa();
@@ -63,7 +63,7 @@ class TstEcoTrace : public QObject
 
     QList<TLinhaLog> log()
     {
-        TConsulta q(*lib);
+        TConsultaAvulsa q(*lib);
         q.sql(
             QStringLiteral("SELECT ID_INTEGRACAO_RECURSO, IDENTIFICADOR, SITUACAO, JSON_ENVIO, JSON_RETORNO, "
                            "MENSAGEM_RETORNO FROM ZELTA_MAT.INTEGRACAO_LOG ORDER BY ID_INTEGRACAO_LOG"));
@@ -85,13 +85,15 @@ class TstEcoTrace : public QObject
 
     TConjuntoDados correlacionamento()
     {
-        return TConjuntoDados::abre(
-            *lib, QStringLiteral(
-                      "SELECT LA.DATA AS data_abate, CAST('12.345.678/0001-95' AS VARCHAR(20)) AS "
-                      "st_forn_cpf_cnpj, CAST('ISENTO' AS VARCHAR(20)) AS st_forn_ie, "
-                      "CAST('123, 456' AS VARCHAR(20)) AS forn_nfs, LA.ID_LOTE_ECOTRACE AS nr_lote_abate, "
-                      "15 AS nr_sequencial, 15 AS nr_sequencial_final, LA.SEQUENCIA AS id_escala_abate "
-                      "FROM ZELTA_PEC.LOTE_ABATE LA WHERE LA.ID_LOTE_ABATE = 1001"));
+        TConsultaAvulsa q(*lib);
+        q.sql(QStringLiteral(
+            "SELECT LA.DATA AS data_abate, CAST('12.345.678/0001-95' AS VARCHAR(20)) AS "
+            "st_forn_cpf_cnpj, CAST('ISENTO' AS VARCHAR(20)) AS st_forn_ie, "
+            "CAST('123, 456' AS VARCHAR(20)) AS forn_nfs, LA.ID_LOTE_ECOTRACE AS nr_lote_abate, "
+            "15 AS nr_sequencial, 15 AS nr_sequencial_final, LA.SEQUENCIA AS id_escala_abate "
+            "FROM ZELTA_PEC.LOTE_ABATE LA WHERE LA.ID_LOTE_ABATE = 1001"));
+        q.abre();
+        return TConjuntoDados::le(q);
     }
 
     QString corpoCorrelacionamento()
@@ -502,7 +504,7 @@ private Q_SLOTS:
                  "&in_nr_lado=2");
         QCOMPARE(r.at(1).toObject().value("corpo").toString(), QString());
 
-        TConsulta q(*lib);
+        TConsultaAvulsa q(*lib);
         q.sql(QStringLiteral(
             "SELECT ID_CARCACA_PESAGEM, CODIGO_BARRA, DATA_ABATE, SEQUENCIAL, NUMERO_LOTE_ABATE, "
             "TIPO_SELO, PESO_VIVO, PESO_CARCACA, PESO_PAGADORIA, NUMERO_LADO "
@@ -568,7 +570,7 @@ private Q_SLOTS:
         QCOMPARE(linhas.at(0).situacao, QStringLiteral("Falha na Execução"));
         QCOMPARE(linhas.at(1).situacao, QStringLiteral("Executada"));
 
-        TConsulta q(*lib);
+        TConsultaAvulsa q(*lib);
         q.sql(QStringLiteral(
             "SELECT CODIGO_BARRA, PESO_CARCACA, DATA_ABATE FROM ZELTA_PEC.CARCACA_PESAGEM_ECOTRACE"));
         q.abre();

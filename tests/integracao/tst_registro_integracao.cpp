@@ -1,4 +1,4 @@
-#include "data/Consulta.h"
+#include "data/ConsultaAvulsa.h"
 #include "data/Erro.h"
 #include "data/Transacao.h"
 #include "integration/UBancoIntegracao.h"
@@ -19,7 +19,7 @@ class TstRegistroIntegracao : public QObject
 
     int linhasLog()
     {
-        TConsulta q(*lib);
+        TConsultaAvulsa q(*lib);
         q.sql(QStringLiteral("SELECT COUNT(*) N FROM ZELTA_MAT.INTEGRACAO_LOG"));
         q.abre();
         return int(q.campo(0).comoInteiro());
@@ -27,7 +27,7 @@ class TstRegistroIntegracao : public QObject
 
     void gravaLog(TGlobal_Library &b, const QString &identificador)
     {
-        TConsulta q(b);
+        TConsultaAvulsa q(b);
         q.sql(q.dialeto().bloco(
             QStringLiteral("zelta_mat.pkg_integracao_log.inserir_log_ecotrace(:id_integracao_recurso, "
                            ":datahora, :identificador, "
@@ -230,7 +230,7 @@ private Q_SLOTS:
         const int antes = linhasLog();
         gravaLog(*lib, QStringLiteral("dia e hora"));
         QCOMPARE(linhasLog(), antes + 1);
-        TConsulta q(*lib);
+        TConsultaAvulsa q(*lib);
         q.sql(
             QStringLiteral("SELECT DATA_HORA, ID_INTEGRACAO_API, JSON_RETORNO FROM ZELTA_MAT.INTEGRACAO_LOG "
                            "WHERE IDENTIFICADOR = 'dia e hora'"));
@@ -264,7 +264,7 @@ private Q_SLOTS:
             t.desfaz();
         }
         QCOMPARE(linhasLog(), antes + 1);
-        TConsulta q(*lib);
+        TConsultaAvulsa q(*lib);
         q.sql(QStringLiteral("SELECT COUNT(*) FROM ZELTA_PEC.LOTE_ABATE WHERE OBSERVACAO = 'desfeita'"));
         q.abre();
         QCOMPARE(q.campo(0).comoInteiro(), 0);
@@ -275,7 +275,7 @@ private Q_SLOTS:
 
         // another connection sees it too
         auto outra = banco->conecta();
-        TConsulta o(*outra);
+        TConsultaAvulsa o(*outra);
         o.sql(QStringLiteral("SELECT COUNT(*) FROM ZELTA_MAT.INTEGRACAO_LOG WHERE IDENTIFICADOR = :i"));
         o.param(QStringLiteral("i"), id);
         o.abre();
@@ -300,7 +300,7 @@ private Q_SLOTS:
         {
             auto outra = banco->conecta();
             QVERIFY(outra->banco().transaction());
-            TConsulta q(*outra);
+            TConsultaAvulsa q(*outra);
             q.sql(QStringLiteral("SELECT COUNT(*) FROM ZELTA_MAT.INTEGRACAO_LOG"));
             q.abre();
             q.fecha();

@@ -1,6 +1,6 @@
 #include "tests/suporte/BancoTeste.h"
 
-#include "data/Consulta.h"
+#include "data/ConsultaAvulsa.h"
 #include "data/Erro.h"
 #include "erp/CriaBanco.h"
 
@@ -95,7 +95,7 @@ std::unique_ptr<TGlobal_Library> TBancoTeste::conecta(const QString &empresa) co
 void TBancoTeste::executa(TGlobal_Library &biblioteca, const QString &sql)
 {
     for (const QString &comando : erp::SeparaComandos(sql)) {
-        TConsulta q(biblioteca);
+        TConsultaAvulsa q(biblioteca);
         q.sql(comando);
         q.executa();
     }

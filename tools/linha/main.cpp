@@ -15,7 +15,7 @@
 
 #include "checkpoint/U_PontoControleLogica.h"
 #include "checkpoint/U_PontoControleRastreabilidade1.h"
-#include "data/Consulta.h"
+#include "data/ConsultaAvulsa.h"
 #include "data/Erro.h"
 #include "data/Formato.h"
 #include "data/U_FuncoesGerais.h"
@@ -157,7 +157,7 @@ QString Texto(QWidget *w)
 
 double maiorRegistro(TGlobal_Library &biblioteca)
 {
-    TConsulta q(biblioteca);
+    TConsultaAvulsa q(biblioteca);
     q.sql(QStringLiteral("SELECT COALESCE(MAX(ID_REGISTRO_ABATE), 0) FROM ZELTA_PEC.REGISTRO_ABATE"));
     q.abre();
     return q.campo(0).comoNumero();
@@ -243,7 +243,7 @@ int main(int argc, char *argv[])
         biblioteca.conecta();
         // the station's barcode reader goes to the line's terminal for the run, and back afterwards
         {
-            TConsulta q(biblioteca);
+            TConsultaAvulsa q(biblioteca);
             q.sql(QStringLiteral(
                 "SELECT * FROM ZELTA_PCP.PARAMETRO_BALANCA WHERE ESTACAO = :e AND CODIGO_EMPRESA = :c"));
             q.param(QStringLiteral("e"), TValor(args.value(estacao)));
@@ -313,7 +313,7 @@ int main(int argc, char *argv[])
             if (!texto("lblMensagemTecnica").isEmpty())
                 saida << " [" << texto("lblMensagemTecnica") << "]";
             // only what this animal registered: rows newer than the newest before it
-            TConsulta q(biblioteca);
+            TConsultaAvulsa q(biblioteca);
             q.sql(QStringLiteral(
                 "SELECT SEQUENCIA_ABATE, CRACHA, RESULTADO_CLASSIFICACAO FROM ZELTA_PEC.REGISTRO_ABATE "
                 "WHERE ID_REGISTRO_ABATE > :ultimo ORDER BY ID_REGISTRO_ABATE DESC"));
@@ -354,7 +354,7 @@ int main(int argc, char *argv[])
     if (!estacaoAntes.isEmpty() && biblioteca.conectado()) {
         try {
             const auto &a = estacaoAntes.first();
-            TConsulta q(biblioteca);
+            TConsultaAvulsa q(biblioteca);
             q.sql(QStringLiteral("UPDATE ZELTA_PCP.PARAMETRO_BALANCA SET TERMINAL_SEM_PORTA_SERIAL = :t, "
                                  "TIPO_LEITOR = :tl, PORTA_LEITOR = :p, STRING_INICIO_LEITOR = :si, "
                                  "STRING_FIM_LEITOR = :sf, BITS_SEGUNDOS_LEITOR = :b, ATIVA_LEITOR_2 = :a2 "

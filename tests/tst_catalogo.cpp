@@ -1,0 +1,419 @@
+// The statement catalog: every statement the module can run is an entry, the two stand-in engines
+// accept every one of theirs, the Oracle list keeps the ERP's statements to the letter and holds no
+// construct Oracle lacks, and a statement run outside the catalog is caught.
+#include "data/ConsultaAvulsa.h"
+#include "data/Dialeto.h"
+#include "data/Erro.h"
+#include "data/Transacao.h"
+#include "tests/suporte/BancoTeste.h"
+#include "tools/sql/U_ZeltaSql.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// one entry as zelta-sql prints it
+struct TEntradaImpressa
+{
+    QString cabecalho;
+    QString nota;
+    QString texto;
+};
+
+// runs zelta-sql for a backend and reads its catalog back, by name
+QMap<QString, TEntradaImpressa> catalogoImpresso(const QString &motor, QString *erro)
+{
+    QProcess p;
+    p.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("zelta-sql")),
+            {QStringLiteral("--dialect"), motor});
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        *erro = QStringLiteral("zelta-sql --dialect %1 falhou: %2 %3")
+                    .arg(motor, p.errorString(), QString::fromUtf8(p.readAllStandardError()));
+        return {};
+    }
+    QMap<QString, TEntradaImpressa> entradas;
+    const QString saida = QString::fromUtf8(p.readAllStandardOutput());
+    if (!saida.endsWith(QStringLiteral("\n--;\n"))) {
+        *erro = QStringLiteral("a saída não termina com uma linha \"--;\"");
+        return {};
+    }
+    static const QRegularExpression cabecalho(QStringLiteral("^-- (\\S+) \\((.*)\\)$"));
+    for (const QString &bloco : saida.split(QStringLiteral("--;\n"), Qt::SkipEmptyParts)) {
+        QStringList linhas = bloco.split(QLatin1Char('\n'));
+        if (linhas.endsWith(QString()))
+            linhas.removeLast();
+        const QRegularExpressionMatch m = cabecalho.match(linhas.value(0));
+        if (!m.hasMatch()) {
+            *erro = QStringLiteral("entrada sem linha de nome: \"%1\"").arg(linhas.value(0));
+            return {};
+        }
+        TEntradaImpressa e;
+        e.cabecalho = m.captured(2);
+        linhas.removeFirst();
+        if (!linhas.isEmpty() && linhas.first().startsWith(QStringLiteral("-- ")))
+            e.nota = linhas.takeFirst();
+        e.texto = linhas.join(QLatin1Char('\n'));
+        if (entradas.contains(m.captured(1))) {
+            *erro = QStringLiteral("nome repetido: %1").arg(m.captured(1));
+            return {};
+        }
+        entradas.insert(m.captured(1), e);
+    }
+    return entradas;
+}
+
+std::unique_ptr<TDialeto> dialetoDe(const QString &motor)
+{
+    if (motor == QLatin1String("oracle"))
+        return CriaDialeto(QStringLiteral("ORCL"));
+    if (motor == QLatin1String("postgresql"))
+        return CriaDialeto(QStringLiteral("postgresql:dbname=x"));
+    return CriaDialeto(QStringLiteral("sqlite:."));
+}
+
+const QStringList &motores()
+{
+    static const QStringList m{QStringLiteral("oracle"), QStringLiteral("postgresql"),
+                               QStringLiteral("sqlite")};
+    return m;
+}
+
+// a statement's text without its quoted texts and names (what a check of keywords looks at)
+QString semCitacoes(const QString &texto)
+{
+    static const QRegularExpression citado(QStringLiteral("'[^']*'|\"[^\"]*\""));
+    QString t = texto;
+    return t.replace(citado, QStringLiteral("''"));
+}
+
+} // namespace
+
+class TstCatalogo : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TBancoTeste> banco;
+    std::unique_ptr<TGlobal_Library> lib;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (TBancoTeste::semServidor())
+            QSKIP("sem servidor PostgreSQL de teste");
+        banco = std::make_unique<TBancoTeste>(true);
+        lib = banco->conecta(QStringLiteral("1"));
+    }
+    void cleanupTestCase()
+    {
+        lib.reset();
+        banco.reset();
+    }
+
+    // ---- every entry on the engine of this run
+
+    void cadaComandoNoBanco_data()
+    {
+        QTest::addColumn<QString>("nome");
+        int n = 0;
+        for (const TComandoSql *c : CatalogoSql::entradas())
+            if (!c->texto(lib->dialeto()).isEmpty()) {
+                QTest::newRow(qPrintable(c->nome())) << c->nome();
+                ++n;
+            }
+        QVERIFY2(n > 60, qPrintable(QStringLiteral("só %1 comandos no catálogo").arg(n)));
+    }
+    void cadaComandoNoBanco()
+    {
+        QFETCH(QString, nome);
+        const TComandoSql *c = CatalogoSql::procura(nome);
+        QVERIFY(c);
+        const QString texto = c->texto(lib->dialeto());
+        QSqlDatabase db = lib->banco();
+        QSqlQuery q(db);
+        // preparing makes the server parse the statement and resolve every table, column and function
+        if (q.prepare(texto))
+            return;
+        const QString erroPreparo = q.lastError().text();
+        // statements of a session's set-up cannot be prepared on PostgreSQL: they run inside a
+        // transaction that is rolled back
+        QVERIFY2(lib->dialeto().motor() == TDialeto::Motor::PostgreSQL &&
+                     texto.startsWith(QLatin1String("SET ")),
+                 qPrintable(erroPreparo + QStringLiteral("\n") + texto));
+        QVERIFY(db.transaction());
+        const bool ok = q.exec(texto);
+        const QString erro = q.lastError().text();
+        q.finish();
+        db.rollback();
+        QVERIFY2(ok, qPrintable(erro + QStringLiteral("\n") + texto));
+    }
+
+    // ---- what each entry says of itself
+
+    void parametrosDeclarados_data()
+    {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("motor");
+        for (const TComandoSql *c : CatalogoSql::entradas())
+            for (const QString &m : motores())
+                QTest::newRow(qPrintable(c->nome() + QLatin1Char('/') + m)) << c->nome() << m;
+    }
+    void parametrosDeclarados()
+    {
+        QFETCH(QString, nome);
+        QFETCH(QString, motor);
+        const TComandoSql *c = CatalogoSql::procura(nome);
+        QVERIFY(c);
+        const QString texto = c->texto(*dialetoDe(motor));
+        if (texto.isEmpty())
+            QSKIP("sem este comando neste banco");
+        QStringList declarados;
+        try {
+            for (const TParametroSql &p : c->parametros())
+                declarados << p.nome;
+        } catch (const EErro &e) {
+            QFAIL(e.what());
+        }
+        QStringList usados = ParametrosDoSql(texto);
+        QCOMPARE(QSet<QString>(declarados.cbegin(), declarados.cend()).size(), declarados.size());
+        std::sort(declarados.begin(), declarados.end());
+        std::sort(usados.begin(), usados.end());
+        QCOMPARE(declarados, usados);
+    }
+
+    void nomesUnicos()
+    {
+        QSet<QString> vistos;
+        for (const TComandoSql *c : CatalogoSql::entradas()) {
+            QVERIFY2(!vistos.contains(c->nome()), qPrintable(c->nome()));
+            vistos.insert(c->nome());
+            QVERIFY2(!c->nome().contains(QLatin1Char(' ')), qPrintable(c->nome()));
+        }
+    }
+
+    // ---- zelta-sql
+
+    void impressoPeloZeltaSql_data()
+    {
+        QTest::addColumn<QString>("motor");
+        for (const QString &m : motores())
+            QTest::newRow(qPrintable(m)) << m;
+    }
+    void impressoPeloZeltaSql()
+    {
+        QFETCH(QString, motor);
+        QString erro;
+        const QMap<QString, TEntradaImpressa> impresso = catalogoImpresso(motor, &erro);
+        QVERIFY2(erro.isEmpty(), qPrintable(erro));
+        const std::unique_ptr<TDialeto> d = dialetoDe(motor);
+        int esperados = 0;
+        for (const TComandoSql *c : CatalogoSql::entradas()) {
+            const QString texto = c->texto(*d);
+            if (texto.isEmpty()) {
+                QVERIFY2(!impresso.contains(c->nome()), qPrintable(c->nome()));
+                continue;
+            }
+            ++esperados;
+            QVERIFY2(impresso.contains(c->nome()), qPrintable(c->nome()));
+            const TEntradaImpressa &e = impresso[c->nome()];
+            QCOMPARE(e.texto, texto);
+            QCOMPARE(e.nota.isEmpty(), !c->variavel());
+            for (const TParametroSql &p : c->parametros())
+                QVERIFY2(e.cabecalho.contains(QLatin1Char(':') + p.nome + QLatin1Char(' ') +
+                                              CatalogoSql::nomeTipo(p.tipo)),
+                         qPrintable(c->nome() + QStringLiteral(": ") + e.cabecalho));
+        }
+        QCOMPARE(impresso.size(), esperados);
+    }
+
+    void zeltaSqlRecusaBancoDesconhecido()
+    {
+        QString s, e;
+        QTextStream saida(&s), erro(&e);
+        QCOMPARE(ExecutaZeltaSql(
+                     {QStringLiteral("zelta-sql"), QStringLiteral("--dialect"), QStringLiteral("mysql")},
+                     saida, erro),
+                 2);
+        QVERIFY(e.contains(QStringLiteral("mysql")));
+        QVERIFY(s.isEmpty());
+    }
+
+    // ---- Oracle
+
+    // the ERP's own statements, as the module must send them to its Oracle database
+    void oracleAoPeDaLetra_data()
+    {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("role") << "ConexaoPapel"
+                              << "SET ROLE ZELTA_USER IDENTIFIED BY \"SENHA_DO_PAPEL\"";
+        QTest::newRow("nls") << "ConexaoNls"
+                             << "BEGIN ZELTA.SET_NLS_PARAMETERS; END;";
+        QTest::newRow("company") << "SetEmpresa"
+                                 << "BEGIN ZELTA.PKG_ZELTA.SET_EMPRESA(:empresa); END;";
+        QTest::newRow("current company") << "RetornaEmpresa"
+                                         << "select ZELTA.PKG_ZELTA.Get_Empresa EMPRESA from dual";
+        QTest::newRow("sequence") << "ProximoValorSequence"
+                                  << "SELECT ZELTA_PEC.SQ_REGISTRO_ABATE.NEXTVAL SEQUENCIAL FROM DUAL";
+        QTest::newRow("clear key list") << "LimpaClausulaIn"
+                                        << "DELETE ZELTA.CLAUSULA_IN WHERE CHAVE = :Chave";
+        QTest::newRow("key list number")
+            << "InsereClausulaIn.NUMERO"
+            << "INSERT INTO ZELTA.CLAUSULA_IN ( CHAVE , NUMERO ) VALUES ( :CHAVE , :DADOS )";
+        QTest::newRow("key list date")
+            << "InsereClausulaIn.DATA"
+            << "INSERT INTO ZELTA.CLAUSULA_IN ( CHAVE , DATA ) VALUES ( :CHAVE , :DADOS )";
+        QTest::newRow("key list text")
+            << "InsereClausulaIn.CARACTER"
+            << "INSERT INTO ZELTA.CLAUSULA_IN ( CHAVE , CARACTER ) VALUES ( :CHAVE , :DADOS )";
+        QTest::newRow("configuration") << "BuscaConfigZelta"
+                                       << "SELECT TIPO_SEQUENCIA_ABATE FROM ZELTA.CONFIG_ZELTA";
+    }
+    void oracleAoPeDaLetra()
+    {
+        QFETCH(QString, nome);
+        QFETCH(QString, texto);
+        QString erro;
+        const QMap<QString, TEntradaImpressa> impresso = catalogoImpresso(QStringLiteral("oracle"), &erro);
+        QVERIFY2(erro.isEmpty(), qPrintable(erro));
+        QVERIFY2(impresso.contains(nome), qPrintable(nome));
+        QCOMPARE(impresso.value(nome).texto, texto);
+    }
+
+    // constructs of the other engines that Oracle does not know
+    void oracleValido_data()
+    {
+        QTest::addColumn<QString>("nome");
+        const std::unique_ptr<TDialeto> oracle = dialetoDe(QStringLiteral("oracle"));
+        for (const TComandoSql *c : CatalogoSql::entradas())
+            if (!c->texto(*oracle).isEmpty())
+                QTest::newRow(qPrintable(c->nome())) << c->nome();
+    }
+    void oracleValido()
+    {
+        QFETCH(QString, nome);
+        const std::unique_ptr<TDialeto> oracle = dialetoDe(QStringLiteral("oracle"));
+        const QString texto = CatalogoSql::procura(nome)->texto(*oracle);
+        const QString t = semCitacoes(texto);
+        static const QList<QPair<const char *, QRegularExpression>> proibidos = [] {
+            QList<QPair<const char *, QRegularExpression>> l;
+            const auto i = QRegularExpression::CaseInsensitiveOption;
+            l.append({"LIMIT", QRegularExpression(QStringLiteral("\\bLIMIT\\b"), i)});
+            l.append({"OFFSET", QRegularExpression(QStringLiteral("\\bOFFSET\\b"), i)});
+            l.append({"ILIKE", QRegularExpression(QStringLiteral("\\bILIKE\\b"), i)});
+            l.append({"cast ::", QRegularExpression(QStringLiteral("::"))});
+            l.append({"TRUE/FALSE", QRegularExpression(QStringLiteral("\\b(TRUE|FALSE)\\b"), i)});
+            l.append({"AS before a table alias",
+                      QRegularExpression(QStringLiteral("\\b(FROM|JOIN)\\s+[\\w.]+\\s+AS\\s+\\w+"), i)});
+            l.append({"AS before a subquery alias",
+                      QRegularExpression(
+                          QStringLiteral("\\)\\s+AS\\s+\\w+\\s*(WHERE|JOIN|ORDER|GROUP|ON|\\)|$)"), i)});
+            l.append(
+                {"varchar without length", QRegularExpression(QStringLiteral("\\bVARCHAR2?\\s*\\)"), i)});
+            l.append({"text type",
+                      QRegularExpression(QStringLiteral("\\bAS\\s+(TEXT|INTEGER|BIGINT|BOOLEAN)\\b"), i)});
+            l.append({"functions of other engines",
+                      QRegularExpression(
+                          QStringLiteral("\\b(date|datetime|strftime|julianday|date_trunc|clock_timestamp|"
+                                         "string_agg|group_concat|nextval|ifnull|now|set_config)\\s*\\("),
+                          i)});
+            l.append({"ESCAPE ''", QRegularExpression(QStringLiteral("\\bESCAPE\\s+''"), i)});
+            l.append({"PRAGMA/ATTACH", QRegularExpression(QStringLiteral("^\\s*(PRAGMA|ATTACH)\\b"), i)});
+            l.append({"CURRENT_USER", QRegularExpression(QStringLiteral("\\bCURRENT_USER\\b"), i)});
+            return l;
+        }();
+        for (const auto &[nomeRegra, regra] : proibidos)
+            QVERIFY2(
+                !regra.match(t).hasMatch(),
+                qPrintable(QStringLiteral("%1 em %2:\n%3").arg(QString::fromLatin1(nomeRegra), nome, texto)));
+
+        const bool plsql = texto.startsWith(QLatin1String("BEGIN"), Qt::CaseInsensitive) ||
+                           texto.startsWith(QLatin1String("DECLARE"), Qt::CaseInsensitive);
+        if (plsql) {
+            QVERIFY2(texto.trimmed().endsWith(QLatin1String("END;"), Qt::CaseInsensitive), qPrintable(texto));
+        } else {
+            // one SQL statement: no terminator, and every SELECT reads from something (DUAL at least)
+            QVERIFY2(!texto.trimmed().endsWith(QLatin1Char(';')), qPrintable(texto));
+            static const QRegularExpression select(QStringLiteral("\\bSELECT\\b"),
+                                                   QRegularExpression::CaseInsensitiveOption);
+            static const QRegularExpression from(QStringLiteral("\\bFROM\\b"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+            qsizetype selects = 0, froms = 0;
+            for (auto it = select.globalMatch(t); it.hasNext(); it.next())
+                ++selects;
+            for (auto it = from.globalMatch(t); it.hasNext(); it.next())
+                ++froms;
+            QVERIFY2(froms >= selects, qPrintable(QStringLiteral("SELECT sem FROM:\n") + texto));
+        }
+    }
+
+    // ---- the run of a statement the catalog does not know is caught
+
+    void execucaoForaDoCatalogoFalha()
+    {
+        QTemporaryDir pasta;
+        QVERIFY(pasta.isValid());
+        const QString anterior = CatalogoSql::pastaExecucoes();
+        CatalogoSql::definePastaExecucoes(pasta.path());
+        const auto restaura = qScopeGuard([&] { CatalogoSql::definePastaExecucoes(anterior); });
+        {
+            // an entry made while the program runs is in no catalog a program prints
+            const TComandoSql intruso(QStringLiteral("Teste.ForaDoCatalogo"),
+                                      QStringLiteral("SELECT 1 X FROM DUAL"));
+            TConsulta q(*lib);
+            q.sql(intruso);
+            q.abre();
+            QCOMPARE(q.campo(0).comoInteiro(), 1);
+        }
+        {
+            // a catalogued statement is noted too; a statement outside the catalog is not
+            TConsulta q(*lib);
+            q.sql(*CatalogoSql::procura(QStringLiteral("RetornaEmpresa")));
+            q.abre();
+            TConsultaAvulsa a(*lib);
+            a.sql(QStringLiteral("SELECT 2 FROM DUAL"));
+            a.abre();
+        }
+        QString s, e;
+        QTextStream saida(&s), erro(&e);
+        QCOMPARE(ExecutaZeltaSql(
+                     {QStringLiteral("zelta-sql"), QStringLiteral("--confere-execucoes"), pasta.path()},
+                     saida, erro),
+                 1);
+        QVERIFY2(e.contains(QStringLiteral("Teste.ForaDoCatalogo")), qPrintable(e));
+        QVERIFY2(!e.contains(QStringLiteral("RetornaEmpresa")), qPrintable(e));
+
+        // the same run without the intruder passes
+        QDir dir(pasta.path());
+        for (const QString &f : dir.entryList(QDir::Files)) {
+            QFile arquivo(dir.filePath(f));
+            QVERIFY(arquivo.open(QIODevice::ReadOnly));
+            const QByteArray conteudo = arquivo.readAll().replace("Teste.ForaDoCatalogo\n", "");
+            arquivo.close();
+            QVERIFY(arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            arquivo.write(conteudo);
+        }
+        s.clear();
+        e.clear();
+        QCOMPARE(ExecutaZeltaSql(
+                     {QStringLiteral("zelta-sql"), QStringLiteral("--confere-execucoes"), pasta.path()},
+                     saida, erro),
+                 0);
+        QVERIFY2(s.contains(QStringLiteral("Comandos executados: 1 de")), qPrintable(s));
+    }
+
+    void comandoFixoNaoAceitaTextoMontado()
+    {
+        TConsulta q(*lib);
+        QVERIFY_THROWS_EXCEPTION(EErro, q.sql(*CatalogoSql::procura(QStringLiteral("RetornaEmpresa")),
+                                              QStringLiteral("SELECT 1 FROM DUAL")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstCatalogo)
+#include "tst_catalogo.moc"

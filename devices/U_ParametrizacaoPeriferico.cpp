@@ -107,6 +107,12 @@ private:
     const QMap<QString, TValor> &FLinha;
 };
 
+const TComandoSql SqlParametrosEstacao{
+    QStringLiteral("CarregaParametrizacaoPeriferico"),
+    QStringLiteral("SELECT * FROM ZELTA_PCP.PARAMETRO_BALANCA "
+                   "WHERE ESTACAO = :nomeEstacao AND CODIGO_EMPRESA = :codigoEmpresa"),
+    "nomeEstacao texto, codigoEmpresa inteiro"};
+
 } // namespace
 
 TParametrizacaoPeriferico CarregaParametrizacaoPeriferico(int codigoEmpresa, const QString &nomeEstacao)
@@ -114,8 +120,7 @@ TParametrizacaoPeriferico CarregaParametrizacaoPeriferico(int codigoEmpresa, con
     TParametrizacaoPeriferico p;
 
     TConsulta q;
-    q.sql(QStringLiteral("SELECT * FROM ZELTA_PCP.PARAMETRO_BALANCA "
-                         "WHERE ESTACAO = :nomeEstacao AND CODIGO_EMPRESA = :codigoEmpresa"));
+    q.sql(SqlParametrosEstacao);
     q.param(QStringLiteral("nomeEstacao"), TValor(nomeEstacao));
     q.param(QStringLiteral("codigoEmpresa"), TValor(codigoEmpresa));
     q.abre();

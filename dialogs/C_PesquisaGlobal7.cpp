@@ -1,5 +1,7 @@
 #include "dialogs/C_PesquisaGlobal7.h"
 
+#include "data/ComandoSql.h"
+#include "data/Dialeto.h"
 #include "data/Erro.h"
 #include "data/U_Global_Library.h"
 #include "dialogs/U_ModeloPesquisa.h"
@@ -20,9 +22,42 @@ TF_PesquisaGlobal7 *F_PesquisaGlobal7 = nullptr;
 
 namespace {
 constexpr int LarguraMaximaColuna = 300;
+
+// The statement around the caller's SELECT, without a filter; sorted by the column ordem when one is
+// named (as the caller's statement writes it).
+QStringList instrucaoPesquisa(const TDialeto &dialeto, const QString &sql, const QString &ordem)
+{
+    QStringList linhas{QStringLiteral("SELECT * FROM ("), sql,
+                       QLatin1Char(')') + dialeto.aliasSubconsulta(QStringLiteral("q")),
+                       TConsultaPesquisa::MarcadorWhere, TConsultaPesquisa::MarcadorOrderBy};
+    if (!ordem.trimmed().isEmpty())
+        linhas << LinhaOrdem(dialeto.nomeNaoCitado(ordem.trimmed()));
+    return linhas;
 }
 
-TF_PesquisaGlobal7::TF_PesquisaGlobal7(QWidget *parent) : TCF_Global_Form7(parent)
+// a search of the entities by a part of the name, sorted by their id
+QString exemploPesquisa(const TComandoSql &comando, const TDialeto &d)
+{
+    TConsultaPesquisa c(comando);
+    c.linhas() =
+        instrucaoPesquisa(d, QStringLiteral("SELECT ID_ENTIDADE, NOME, CIDADE FROM ZELTA_VEN.ENTIDADE"),
+                          QStringLiteral("ID_ENTIDADE"));
+    const TPredicado filtro =
+        LinhaFiltro(d, d.nomeNaoCitado(QStringLiteral("NOME")), TCaixaPesquisa::Maiusculas,
+                    QStringLiteral("Contendo"), QStringLiteral("silva"));
+    c.trocaFiltro(filtro.texto, filtro.valor);
+    return c.texto();
+}
+
+const TComandoSql SqlPesquisaGlobal7{
+    QStringLiteral("PesquisaGlobal7"),
+    [](const TDialeto &d) { return exemploPesquisa(SqlPesquisaGlobal7, d); }, "textoPesquisa texto",
+    QStringLiteral(
+        "a instrução SELECT do programa chamador; o filtro (coluna, caixa e operador escolhidos) e a "
+        "ordem (coluna escolhida)")};
+} // namespace
+
+TF_PesquisaGlobal7::TF_PesquisaGlobal7(QWidget *parent) : TCF_Global_Form7(parent), FDados(SqlPesquisaGlobal7)
 {
     setObjectName(QStringLiteral("F_PesquisaGlobal7"));
     setWindowTitle(QStringLiteral("Pesquisa "));
@@ -81,14 +116,8 @@ TValor TF_PesquisaGlobal7::Open(const QString &SQL, int ResultField, int Default
 {
     FDados.fecha();
     FModelo->recarrega();
-    const TDialeto &dialeto = TGlobal_Library::instancia()->dialeto();
-    FDados.linhas() = QStringList{QStringLiteral("SELECT * FROM ("), SQL,
-                                  QLatin1Char(')') + dialeto.aliasSubconsulta(QStringLiteral("q")),
-                                  TConsultaPesquisa::MarcadorWhere, TConsultaPesquisa::MarcadorOrderBy};
+    FDados.linhas() = instrucaoPesquisa(TGlobal_Library::instancia()->dialeto(), SQL, OrderField);
     FDados.limpaParametro();
-    // the caller names the column as his statement writes it
-    if (!OrderField.trimmed().isEmpty())
-        FDados.linhas() << LinhaOrdem(dialeto.nomeNaoCitado(OrderField.trimmed()));
     reabre();
 
     FEstilo = Style;

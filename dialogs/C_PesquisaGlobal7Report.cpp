@@ -1,5 +1,7 @@
 #include "dialogs/C_PesquisaGlobal7Report.h"
 
+#include "data/ComandoSql.h"
+#include "data/Dialeto.h"
 #include "data/Erro.h"
 #include "data/U_Global_Library.h"
 #include "dialogs/U_ModeloPesquisa.h"
@@ -37,9 +39,49 @@ QToolButton *BotaoSelecao(QWidget *pai, const QString &nome, const QString &lege
     b->setFixedSize(26, 24);
     return b;
 }
+
+// The statement around the caller's SELECT, without a filter.
+QStringList instrucaoRelatorio(const QString &sql)
+{
+    return {QStringLiteral("SELECT T.*  FROM ("), sql, QStringLiteral(") T "),
+            TConsultaPesquisa::MarcadorWhere, TConsultaPesquisa::MarcadorOrderBy};
+}
+
+// The situation line that follows the filter: the active records, the inactive ones, or (both or
+// neither ticked) no line of its own.
+QString linhaSituacao(const QString &nomeCampoAtivo, bool ativos, bool inativos)
+{
+    if (ativos && !inativos)
+        return QStringLiteral(" AND ") + nomeCampoAtivo + QStringLiteral(" = 1 ");
+    if (inativos && !ativos)
+        return QStringLiteral(" AND ") + nomeCampoAtivo + QStringLiteral(" = 0 ");
+    return QString();
+}
+
+// a search of the active entities by a part of the name
+QString exemploRelatorio(const TComandoSql &comando, const TDialeto &d)
+{
+    TConsultaPesquisa c(comando);
+    c.linhas() =
+        instrucaoRelatorio(QStringLiteral("SELECT ID_ENTIDADE, NOME, CIDADE, ATIVO FROM ZELTA_VEN.ENTIDADE"));
+    const TPredicado filtro =
+        LinhaFiltro(d, d.nomeNaoCitado(QStringLiteral("NOME")), TCaixaPesquisa::Maiusculas,
+                    QStringLiteral("Contendo"), QStringLiteral("silva"));
+    c.trocaFiltro(filtro.texto, filtro.valor);
+    c.linhas() << linhaSituacao(QStringLiteral("ATIVO"), true, false);
+    return c.texto();
+}
+
+const TComandoSql SqlPesquisaGlobal7Report{
+    QStringLiteral("PesquisaGlobal7Report"),
+    [](const TDialeto &d) { return exemploRelatorio(SqlPesquisaGlobal7Report, d); }, "textoPesquisa texto",
+    QStringLiteral(
+        "a instrução SELECT do programa chamador; o filtro (coluna, caixa e operador escolhidos) e a "
+        "situação (coluna de ativo, ativos ou inativos)")};
 } // namespace
 
-TF_PesquisaGlobal7Report::TF_PesquisaGlobal7Report(QWidget *parent) : TCF_Global_Form7(parent)
+TF_PesquisaGlobal7Report::TF_PesquisaGlobal7Report(QWidget *parent)
+    : TCF_Global_Form7(parent), FDados(SqlPesquisaGlobal7Report)
 {
     setObjectName(QStringLiteral("F_PesquisaGlobal7Report"));
     setWindowTitle(QStringLiteral("Pesquisa "));
@@ -161,9 +203,7 @@ void TF_PesquisaGlobal7Report::LimpaParametros()
 
 void TF_PesquisaGlobal7Report::MontaConsultaBase()
 {
-    FDados.linhas() =
-        QStringList{QStringLiteral("SELECT T.*  FROM ("), parametrosPesquisa.Sql, QStringLiteral(") T "),
-                    TConsultaPesquisa::MarcadorWhere, TConsultaPesquisa::MarcadorOrderBy};
+    FDados.linhas() = instrucaoRelatorio(parametrosPesquisa.Sql);
     FDados.limpaParametro();
     reabre();
 }
@@ -340,15 +380,9 @@ void TF_PesquisaGlobal7Report::Localiza()
     const TPredicado filtro = LinhaFiltro(TGlobal_Library::instancia()->dialeto(), ComboBox1->currentText(),
                                           caixaEscolhida(), ComboBox2->currentText(), Word_Search->text());
     FDados.trocaFiltro(filtro.texto, filtro.valor);
-    if (situacaoVisivel()) {
-        const QString &nome = parametrosPesquisa.nomeCampoAtivo;
-        QString situacao;
-        if (chkAtivos->isChecked() && !chkInativos->isChecked())
-            situacao = QStringLiteral(" AND ") + nome + QStringLiteral(" = 1 ");
-        else if (chkInativos->isChecked() && !chkAtivos->isChecked())
-            situacao = QStringLiteral(" AND ") + nome + QStringLiteral(" = 0 ");
-        FDados.linhas() << situacao;
-    }
+    if (situacaoVisivel())
+        FDados.linhas() << linhaSituacao(parametrosPesquisa.nomeCampoAtivo, chkAtivos->isChecked(),
+                                         chkInativos->isChecked());
     reabre();
     if (!vAtualizandoCheck && FDados.numLinhas() == 1)
         B_OKClick();

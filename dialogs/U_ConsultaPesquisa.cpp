@@ -45,7 +45,7 @@ void TConsultaPesquisa::abre()
 {
     fecha();
     TConsulta q;
-    q.sql(texto());
+    q.sql(FComando, texto());
     if (FTemParametro)
         q.param(ParametroPesquisa, FParametro);
     q.abre();

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+class TComandoSql;
 class TDialeto;
 
 // The search dialogs' statement and the rows it returned.
@@ -23,9 +24,14 @@ class TDialeto;
 //
 // The rows are read whole into memory when the statement is opened: the grid shows this copy, and
 // the report dialog ticks rows in it without touching the database.
+//
+// Each dialog runs its statement as its own entry of the statement catalog, one with run-time parts
+// (the caller's SELECT, the filter and the sort).
 class TConsultaPesquisa
 {
 public:
+    explicit TConsultaPesquisa(const TComandoSql &comando) : FComando(comando) {}
+
     static const QString MarcadorWhere;
     static const QString MarcadorOrderBy;
     // name of the search text's parameter
@@ -60,6 +66,7 @@ public:
     void defineValor(int linha, int coluna, const TValor &valor);
 
 private:
+    const TComandoSql &FComando;
     QStringList FLinhas;
     bool FTemParametro = false;
     TValor FParametro;

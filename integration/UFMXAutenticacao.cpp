@@ -4,6 +4,21 @@
 #include "data/Erro.h"
 #include "integration/UBancoIntegracao.h"
 
+namespace {
+const TComandoSql SqlCnpjEmpresa{
+    QStringLiteral("TFMXAutenticacao.CnpjEmpresa"),
+    QStringLiteral("SELECT CGC FROM ZELTA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"),
+    "CODIGO_EMPRESA inteiro"};
+// the API by its name when no key is given, otherwise by its key
+const TComandoSql SqlCredenciais{QStringLiteral("TFMXAutenticacao.Credenciais"),
+                                 QStringLiteral("SELECT USUARIO, SENHA, URL FROM ZELTA_MAT.INTEGRACAO_API"
+                                                " WHERE UPPER(NOME) = :NOME AND :ID_INTEGRACAO_API = 0"
+                                                " UNION"
+                                                " SELECT USUARIO, SENHA, URL FROM ZELTA_MAT.INTEGRACAO_API"
+                                                " WHERE ID_INTEGRACAO_API = :ID_INTEGRACAO_API"),
+                                 "NOME texto, ID_INTEGRACAO_API inteiro"};
+} // namespace
+
 TFMXAutenticacao::TFMXAutenticacao(const QString &ADBNAME, int ACodigoEmpresa, const QString &ANomeAPI,
                                    int AIDAPI)
 {
@@ -70,17 +85,13 @@ void TFMXAutenticacao::le(TGlobal_Library &biblioteca, int ACodigoEmpresa, const
                           int AIDAPI)
 {
     TConsulta q(biblioteca);
-    q.sql(QStringLiteral("SELECT CGC FROM ZELTA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"));
+    q.sql(SqlCnpjEmpresa);
     q.param(QStringLiteral("CODIGO_EMPRESA"), ACodigoEmpresa);
     q.abre();
     FCNPJ = q.eof() ? QString() : limpaCNPJ(q.campo(0).comoTexto());
     q.fecha();
 
-    q.sql(QStringLiteral("SELECT USUARIO, SENHA, URL FROM ZELTA_MAT.INTEGRACAO_API"
-                         " WHERE UPPER(NOME) = :NOME AND :ID_INTEGRACAO_API = 0"
-                         " UNION"
-                         " SELECT USUARIO, SENHA, URL FROM ZELTA_MAT.INTEGRACAO_API"
-                         " WHERE ID_INTEGRACAO_API = :ID_INTEGRACAO_API"));
+    q.sql(SqlCredenciais);
     q.param(QStringLiteral("NOME"), ANomeAPI);
     q.param(QStringLiteral("ID_INTEGRACAO_API"), AIDAPI);
     q.abre();

@@ -4,6 +4,22 @@
 #include "data/Erro.h"
 #include "integration/UBancoIntegracao.h"
 
+namespace {
+// the resource of an operation: of the API by its name when no key is given, otherwise by its key
+const TComandoSql SqlRecurso{
+    QStringLiteral("TFMXRecursosAPI.Recurso"),
+    QStringLiteral("SELECT R.ID_INTEGRACAO_RECURSO, A.ID_INTEGRACAO_API, R.NOME_RECURSO, R.STORED_PROCEDURE"
+                   " FROM ZELTA_MAT.INTEGRACAO_RECURSO R"
+                   " JOIN ZELTA_MAT.INTEGRACAO_API A ON A.ID_INTEGRACAO_API = R.ID_INTEGRACAO_API"
+                   " WHERE UPPER(A.NOME) = :NOME_API AND :ID_API = 0 AND R.NOME_RECURSO = :NOME_RECURSO"
+                   " UNION"
+                   " SELECT R.ID_INTEGRACAO_RECURSO, A.ID_INTEGRACAO_API, R.NOME_RECURSO, R.STORED_PROCEDURE"
+                   " FROM ZELTA_MAT.INTEGRACAO_RECURSO R"
+                   " JOIN ZELTA_MAT.INTEGRACAO_API A ON A.ID_INTEGRACAO_API = R.ID_INTEGRACAO_API"
+                   " WHERE A.ID_INTEGRACAO_API = :ID_API AND R.NOME_RECURSO = :NOME_RECURSO"),
+    "NOME_API texto, ID_API inteiro, NOME_RECURSO texto"};
+} // namespace
+
 TFMXRecursosAPI::TFMXRecursosAPI(const QString &ADBNAME, const QString &ANomeAPI, int AIDAPI)
     : FIsDBX(false), FDBNAME(ADBNAME), FNOMEAPI(ANomeAPI), FBancoConsulta(ADBNAME), FNomeConsulta(ANomeAPI),
       FIdConsulta(AIDAPI)
@@ -17,26 +33,12 @@ TFMXRecursosAPI::TFMXRecursosAPI(TGlobal_Library *ASQLConnection, const QString 
     if (!ASQLConnection)
         throw EErro(QStringLiteral("A integração não tem conexão com o banco de dados."));
     FBuscaRecursoDBX = std::make_unique<TConsulta>(*ASQLConnection);
-    FBuscaRecursoDBX->sql(textoConsulta());
+    FBuscaRecursoDBX->sql(SqlRecurso);
     FBuscaRecursoDBX->param(QStringLiteral("NOME_API"), ANomeAPI.toUpper());
     FBuscaRecursoDBX->param(QStringLiteral("ID_API"), AIDAPI);
 }
 
 TFMXRecursosAPI::~TFMXRecursosAPI() = default;
-
-QString TFMXRecursosAPI::textoConsulta()
-{
-    return QStringLiteral(
-        "SELECT R.ID_INTEGRACAO_RECURSO, A.ID_INTEGRACAO_API, R.NOME_RECURSO, R.STORED_PROCEDURE"
-        " FROM ZELTA_MAT.INTEGRACAO_RECURSO R"
-        " JOIN ZELTA_MAT.INTEGRACAO_API A ON A.ID_INTEGRACAO_API = R.ID_INTEGRACAO_API"
-        " WHERE UPPER(A.NOME) = :NOME_API AND :ID_API = 0 AND R.NOME_RECURSO = :NOME_RECURSO"
-        " UNION"
-        " SELECT R.ID_INTEGRACAO_RECURSO, A.ID_INTEGRACAO_API, R.NOME_RECURSO, R.STORED_PROCEDURE"
-        " FROM ZELTA_MAT.INTEGRACAO_RECURSO R"
-        " JOIN ZELTA_MAT.INTEGRACAO_API A ON A.ID_INTEGRACAO_API = R.ID_INTEGRACAO_API"
-        " WHERE A.ID_INTEGRACAO_API = :ID_API AND R.NOME_RECURSO = :NOME_RECURSO");
-}
 
 QString TFMXRecursosAPI::busca(TGlobal_Library &, TConsulta &q, const QString &ANomeRecurso)
 {
@@ -63,7 +65,7 @@ QString TFMXRecursosAPI::LocalizaRecurso(const QString &ANomeRecurso)
     } else {
         auto banco = BancoIntegracao::abre(FBancoConsulta);
         TConsulta q(*banco);
-        q.sql(textoConsulta());
+        q.sql(SqlRecurso);
         q.param(QStringLiteral("NOME_API"), FNomeConsulta.toUpper());
         q.param(QStringLiteral("ID_API"), FIdConsulta);
         endereco = busca(*banco, q, ANomeRecurso);

@@ -43,7 +43,6 @@ public:
     QString LocalizaRecurso(const QString &ANomeRecurso);
 
 private:
-    static QString textoConsulta();
     QString busca(TGlobal_Library &biblioteca, TConsulta &q, const QString &ANomeRecurso);
 
     TGlobal_Library *FSQLConnection = nullptr;

@@ -50,6 +50,30 @@ TValor numeroDoMembro(const TJSONValor &o, const QString &nome)
     throw EErro(QStringLiteral("Valor numérico inválido em %1: %2").arg(nome, v.texto()));
 }
 
+// one row of the integration log per exchange with the API
+const TComandoSql SqlGravaLogIntegracao{
+    QStringLiteral("TFMXEcoTrace.GravaLogIntegracao"),
+    [](const TDialeto &d) {
+        return d.bloco(
+            QStringLiteral("zelta_mat.pkg_integracao_log.inserir_log_ecotrace(:id_integracao_recurso, "
+                           ":datahora, :identificador, "
+                           ":chave, :situacao, :json_envio, :json_retorno, :mensagem_retorno)"));
+    },
+    "id_integracao_recurso inteiro, datahora texto, identificador texto, chave inteiro, situacao texto, "
+    "json_envio texto, json_retorno texto, mensagem_retorno texto"};
+
+// the bar code the API gave a carcass, with its weights
+const TComandoSql SqlGravaCodigoBarras{
+    QStringLiteral("TFMXEcoTrace.GravaCodigoBarras"),
+    QStringLiteral("INSERT INTO ZELTA_PEC.CARCACA_PESAGEM_ECOTRACE (ID_CARCACA_PESAGEM, CODIGO_BARRA, "
+                   "DATA_ABATE, SEQUENCIAL, NUMERO_LOTE_ABATE, TIPO_SELO, PESO_VIVO, PESO_CARCACA, "
+                   "PESO_PAGADORIA, NUMERO_LADO) VALUES (:ID_CARCACA_PESAGEM, :CODIGO_BARRA, :DATA_ABATE, "
+                   ":SEQUENCIAL, :NUMERO_LOTE_ABATE, :TIPO_SELO, :PESO_VIVO, :PESO_CARCACA, "
+                   ":PESO_PAGADORIA, :NUMERO_LADO)"),
+    "ID_CARCACA_PESAGEM inteiro, CODIGO_BARRA texto, DATA_ABATE data, SEQUENCIAL número, "
+    "NUMERO_LOTE_ABATE texto, TIPO_SELO texto, PESO_VIVO número, PESO_CARCACA número, "
+    "PESO_PAGADORIA número, NUMERO_LADO número"};
+
 } // namespace
 
 TFMXEcoTrace::TFMXEcoTrace(const QString &, int) : FRestClient(std::make_unique<TClienteHTTP>())
@@ -320,10 +344,7 @@ void TFMXEcoTrace::GravaLogIntegracao(const QString &AJSONEnvio, const QString &
 
         TAcessoBanco acesso(FSQLConnection, FDataBaseNameLog);
         TConsulta q(acesso.biblioteca());
-        q.sql(q.dialeto().bloco(
-            QStringLiteral("zelta_mat.pkg_integracao_log.inserir_log_ecotrace(:id_integracao_recurso, "
-                           ":datahora, :identificador, "
-                           ":chave, :situacao, :json_envio, :json_retorno, :mensagem_retorno)")));
+        q.sql(SqlGravaLogIntegracao);
         q.param(QStringLiteral("id_integracao_recurso"), recurso);
         q.param(QStringLiteral("datahora"),
                 QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy  HH:mm:ss")));
@@ -480,12 +501,7 @@ void TFMXEcoTrace::GravaCodigoBarras(const QString &AResposta, const TValor &AId
 
     TAcessoBanco acesso(FSQLConnection, FDataBaseNameLog);
     TConsulta q(acesso.biblioteca());
-    q.sql(QStringLiteral(
-        "INSERT INTO ZELTA_PEC.CARCACA_PESAGEM_ECOTRACE (ID_CARCACA_PESAGEM, CODIGO_BARRA, "
-        "DATA_ABATE, SEQUENCIAL, NUMERO_LOTE_ABATE, TIPO_SELO, PESO_VIVO, PESO_CARCACA, "
-        "PESO_PAGADORIA, NUMERO_LADO) VALUES (:ID_CARCACA_PESAGEM, :CODIGO_BARRA, :DATA_ABATE, "
-        ":SEQUENCIAL, :NUMERO_LOTE_ABATE, :TIPO_SELO, :PESO_VIVO, :PESO_CARCACA, "
-        ":PESO_PAGADORIA, :NUMERO_LADO)"));
+    q.sql(SqlGravaCodigoBarras);
     q.param(QStringLiteral("ID_CARCACA_PESAGEM"),
             AIdCarcacaPesagem.isNullOuVazio() ? TValor::Nulo() : TValor(AIdCarcacaPesagem.comoInteiro()));
     q.param(QStringLiteral("CODIGO_BARRA"), codigo);

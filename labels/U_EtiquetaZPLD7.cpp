@@ -83,6 +83,43 @@ QString textoId(double idLayout)
     return NumeroParaTexto(idLayout);
 }
 
+const TComandoSql SqlSetarDataUtilizacaoLayout{
+    QStringLiteral("SetarDataUtilizacaoLayout"),
+    [](const TDialeto &d) {
+        return d.bloco(QStringLiteral("zelta_ven.pkg_layout_exp.setar_data_utilizacao(:id_layout_exp)"));
+    },
+    "id_layout_exp número"};
+
+// the print-head resolution of the workstation's label printer: 1 203 dpi, 2 300 dpi, 3 600 dpi
+const TComandoSql SqlResolucaoImpressora{
+    QStringLiteral("TParametrosEtiquetaList.ResolucaoImpressora"),
+    [](const TDialeto &d) {
+        return QStringLiteral("SELECT RESOLUCAO_IMPRESSORA_ZEBRA FROM zelta_pcp.parametro_balanca "
+                              "WHERE codigo_empresa = ") +
+               d.empresaAtual() + QStringLiteral(" AND estacao = :estacao");
+    },
+    "estacao texto"};
+
+const TComandoSql SqlLayoutEtiqueta{
+    QStringLiteral("TParametrosEtiquetaList.Layout"),
+    QStringLiteral("SELECT SQL, LAYOUT_ETIQUETA, LAYOUT_ETIQUETA_300DPI, LAYOUT_ETIQUETA_600DPI "
+                   "FROM ZELTA_VEN.LAYOUT_EXP WHERE ID_LAYOUT_EXP = :ID_LAYOUT_EXP AND NOVO_LAYOUT = 1"),
+    "ID_LAYOUT_EXP número"};
+
+// the layout's own data query, as the ERP stores it (or as the caller hands it); its parameters are
+// the print's, each bound as the print's record says
+const TComandoSql SqlConsultaLayout{
+    QStringLiteral("TParametrosEtiquetaList.ConsultaLayout"),
+    [](const TDialeto &) {
+        return QStringLiteral(
+            "SELECT RA.SEQUENCIA_ABATE AS \"SEQUENCIA\", RA.CRACHA AS \"CRACHA\", "
+            "RA.NUMERO_BRINCO AS \"BRINCO\" FROM ZELTA_PEC.REGISTRO_ABATE RA "
+            "WHERE RA.ID_REGISTRO_ABATE = :ID_REGISTRO_ABATE AND RA.CODIGO_EMPRESA = :EMPRESA");
+    },
+    "ID_REGISTRO_ABATE número, EMPRESA número",
+    QStringLiteral("o comando inteiro: o SQL do layout (ZELTA_VEN.LAYOUT_EXP.SQL) ou o que o chamador "
+                   "entrega, com os parâmetros da impressão")};
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -204,8 +241,7 @@ QString PreencheEtiquetaZPL(const QString &modelo, const QList<QPair<QString, TV
 void SetarDataUtilizacaoLayout(double idLayout)
 {
     TConsulta q;
-    q.sql(
-        q.dialeto().bloco(QStringLiteral("zelta_ven.pkg_layout_exp.setar_data_utilizacao(:id_layout_exp)")));
+    q.sql(SqlSetarDataUtilizacaoLayout);
     q.param(QStringLiteral("id_layout_exp"), idLayout);
     q.executa();
 }
@@ -218,9 +254,7 @@ bool TParametrosEtiquetaList::ImprimeEtiqueta(const QString &porta, const QStrin
     QString resolucao = QStringLiteral("1");
     {
         TConsulta q;
-        q.sql(QStringLiteral("SELECT RESOLUCAO_IMPRESSORA_ZEBRA FROM zelta_pcp.parametro_balanca "
-                             "WHERE codigo_empresa = ") +
-              q.dialeto().empresaAtual() + QStringLiteral(" AND estacao = :estacao"));
+        q.sql(SqlResolucaoImpressora);
         q.param(QStringLiteral("estacao"), NomeEstacaoLimpo());
         q.abre();
         if (!q.eof())
@@ -231,9 +265,7 @@ bool TParametrosEtiquetaList::ImprimeEtiqueta(const QString &porta, const QStrin
     QString consulta, zpl203, zpl300, zpl600;
     {
         TConsulta q;
-        q.sql(QStringLiteral(
-            "SELECT SQL, LAYOUT_ETIQUETA, LAYOUT_ETIQUETA_300DPI, LAYOUT_ETIQUETA_600DPI "
-            "FROM ZELTA_VEN.LAYOUT_EXP WHERE ID_LAYOUT_EXP = :ID_LAYOUT_EXP AND NOVO_LAYOUT = 1"));
+        q.sql(SqlLayoutEtiqueta);
         q.param(QStringLiteral("ID_LAYOUT_EXP"), idLayout);
         q.abre();
         if (q.eof())
@@ -274,7 +306,7 @@ bool TParametrosEtiquetaList::ImprimeEtiqueta(const QString &porta, const QStrin
     // 5-8. from here on the use of the layout is recorded however the print ends
     try {
         TConsulta etiqueta;
-        etiqueta.sql(consulta);
+        etiqueta.sql(SqlConsultaLayout, consulta);
         const QStringList parametros = ParametrosDoSql(consulta);
         for (const QString &nome : parametros)
             if (!GetParam(nome))

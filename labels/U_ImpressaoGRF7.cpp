@@ -21,6 +21,41 @@
 namespace {
 const QString ArquivoTemporario = QStringLiteral("etiqueta.txt");
 
+const TComandoSql Q_Grf{
+    QStringLiteral("Q_Grf"),
+    QStringLiteral("SELECT P.*, 0 AS SELECIONADO FROM ZELTA_PCP.PACOTE_GRF P ORDER BY P.ID_PACOTE_GRF")};
+// the layouts of key list 99
+const TComandoSql Q_Layout{
+    QStringLiteral("Q_Layout"),
+    QStringLiteral("SELECT L.ID_LAYOUT_EXP, L.DESCRICAO FROM ZELTA_VEN.LAYOUT_EXP L WHERE L.ID_LAYOUT_EXP IN "
+                   "(SELECT C.NUMERO FROM ZELTA.CLAUSULA_IN C WHERE C.CHAVE = 99) ORDER BY L.ID_LAYOUT_EXP")};
+// the packages of the layouts of key list 99
+const TComandoSql SqlPacotesDosLayouts{
+    QStringLiteral("TF_ImpressaoGRF7.PacotesDosLayouts"),
+    QStringLiteral("SELECT G.ID_PACOTE_GRF FROM ZELTA_VEN.LAYOUT_EXP_GRF G WHERE G.ID_LAYOUT_EXP IN "
+                   "(SELECT C.NUMERO FROM ZELTA.CLAUSULA_IN C WHERE C.CHAVE = 99) ORDER BY G.ID_PACOTE_GRF")};
+// the files of the packages ticked (key list 1)
+const TComandoSql SqlArquivosSelecionados{
+    QStringLiteral("TF_ImpressaoGRF7.ArquivosSelecionados"),
+    QStringLiteral("SELECT A.*, P.DESCRICAO DESCRICAO_PACOTE FROM ZELTA_PCP.ARQUIVOS_GRF A "
+                   "JOIN ZELTA_PCP.PACOTE_GRF P ON P.ID_PACOTE_GRF = A.ID_PACOTE_GRF "
+                   "WHERE A.ID_PACOTE_GRF IN (SELECT C.NUMERO FROM ZELTA.CLAUSULA_IN C WHERE C.CHAVE = 1) "
+                   "ORDER BY A.ID_PACOTE_GRF, A.ID_ARQUIVOS_GRF")};
+// one log row per file sent
+const TComandoSql SqlRegistraImpressao{
+    QStringLiteral("TF_ImpressaoGRF7.RegistraImpressao"),
+    [](const TDialeto &d) {
+        return QStringLiteral(
+                   "INSERT INTO zelta_pcp.arquivos_grf_impressao (id_arquivos_grf_impressao, "
+                   "id_arquivos_grf, descricao_pacote, nome_arquivo, data_impressao, usuario_impressao, "
+                   "estacao_trabalho, porta_impressao) VALUES (:id_arquivos_grf_impressao, :id_arquivos_grf, "
+                   ":descricao_pacote, :nome_arquivo, ") +
+               d.agora() + QStringLiteral(", TRIM(") + d.usuarioBanco() +
+               QStringLiteral("), :estacao_trabalho, :porta_impressao)");
+    },
+    "id_arquivos_grf_impressao número, id_arquivos_grf número, descricao_pacote texto, nome_arquivo texto, "
+    "estacao_trabalho texto, porta_impressao texto"};
+
 QToolButton *botaoMarcacao(const QString &nome, const QString &legenda, QWidget *pai)
 {
     auto *b = new QToolButton(pai);
@@ -127,8 +162,7 @@ void TF_ImpressaoGRF7::FormShow()
     // 1. the packages and the layouts of key list 99
     {
         TConsulta q;
-        q.sql(QStringLiteral(
-            "SELECT P.*, 0 AS SELECIONADO FROM ZELTA_PCP.PACOTE_GRF P ORDER BY P.ID_PACOTE_GRF"));
+        q.sql(::Q_Grf);
         q.abre();
         FPacotes = q.todasAsLinhas();
         for (TLinhaGRF &p : FPacotes)
@@ -136,9 +170,7 @@ void TF_ImpressaoGRF7::FormShow()
     }
     {
         TConsulta q;
-        q.sql(QStringLiteral(
-            "SELECT L.ID_LAYOUT_EXP, L.DESCRICAO FROM ZELTA_VEN.LAYOUT_EXP L WHERE L.ID_LAYOUT_EXP IN "
-            "(SELECT C.NUMERO FROM ZELTA.CLAUSULA_IN C WHERE C.CHAVE = 99) ORDER BY L.ID_LAYOUT_EXP"));
+        q.sql(::Q_Layout);
         q.abre();
         FLayouts = q.todasAsLinhas();
     }
@@ -149,9 +181,7 @@ void TF_ImpressaoGRF7::FormShow()
     // 4. the packages of the layouts ticked: both lists in ascending id order
     if (!FPacotes.isEmpty()) {
         TConsulta q;
-        q.sql(QStringLiteral(
-            "SELECT G.ID_PACOTE_GRF FROM ZELTA_VEN.LAYOUT_EXP_GRF G WHERE G.ID_LAYOUT_EXP IN "
-            "(SELECT C.NUMERO FROM ZELTA.CLAUSULA_IN C WHERE C.CHAVE = 99) ORDER BY G.ID_PACOTE_GRF"));
+        q.sql(SqlPacotesDosLayouts);
         q.abre();
         for (TLinhaGRF &p : FPacotes) {
             if (!q.eof() && p.value(QStringLiteral("ID_PACOTE_GRF")).comoTexto() == q.campo(0).comoTexto()) {
@@ -266,11 +296,7 @@ bool TF_ImpressaoGRF7::envia()
             InsereClausulaIn(1, QVariant(p.value(QStringLiteral("ID_PACOTE_GRF")).comoNumero()));
 
     TConsulta itens;
-    itens.sql(QStringLiteral(
-        "SELECT A.*, P.DESCRICAO DESCRICAO_PACOTE FROM ZELTA_PCP.ARQUIVOS_GRF A "
-        "JOIN ZELTA_PCP.PACOTE_GRF P ON P.ID_PACOTE_GRF = A.ID_PACOTE_GRF "
-        "WHERE A.ID_PACOTE_GRF IN (SELECT C.NUMERO FROM ZELTA.CLAUSULA_IN C WHERE C.CHAVE = 1) "
-        "ORDER BY A.ID_PACOTE_GRF, A.ID_ARQUIVOS_GRF"));
+    itens.sql(SqlArquivosSelecionados);
     itens.abre();
     const QList<TLinhaGRF> arquivos = itens.todasAsLinhas();
     const QString temporario = QDir::current().absoluteFilePath(ArquivoTemporario);
@@ -293,14 +319,7 @@ bool TF_ImpressaoGRF7::envia()
 
         TConsulta log;
         const double id = ProximoValorSequence(QStringLiteral("zelta_pcp.sq_arquivos_grf_impressao"));
-        log.sql(
-            QStringLiteral(
-                "INSERT INTO zelta_pcp.arquivos_grf_impressao (id_arquivos_grf_impressao, id_arquivos_grf, "
-                "descricao_pacote, nome_arquivo, data_impressao, usuario_impressao, estacao_trabalho, "
-                "porta_impressao) VALUES (:id_arquivos_grf_impressao, :id_arquivos_grf, "
-                ":descricao_pacote, :nome_arquivo, ") +
-            log.dialeto().agora() + QStringLiteral(", TRIM(") + log.dialeto().usuarioBanco() +
-            QStringLiteral("), :estacao_trabalho, :porta_impressao)"));
+        log.sql(SqlRegistraImpressao);
         log.param(QStringLiteral("id_arquivos_grf_impressao"), id);
         log.param(QStringLiteral("id_arquivos_grf"),
                   arquivo.value(QStringLiteral("ID_ARQUIVOS_GRF")).comoNumero());

@@ -1,4 +1,5 @@
 // The search dialogs' statement text: filter and sort regions, predicates and quoting, per backend.
+#include "data/ConsultaAvulsa.h"
 #include "data/Dialeto.h"
 #include "data/Erro.h"
 #include "dialogs/U_ConsultaPesquisa.h"
@@ -112,7 +113,8 @@ private Q_SLOTS:
     // a new filter replaces the old one and keeps the sort; a new sort keeps the filter
     void regioes()
     {
-        TConsultaPesquisa c;
+        const TComandoAvulso comando(QStringLiteral("SELECT 1 A FROM DUAL"));
+        TConsultaPesquisa c(comando);
         c.linhas() = QStringList{QStringLiteral("SELECT * FROM ("), QStringLiteral("SELECT 1 A FROM DUAL"),
                                  QStringLiteral(")"), TConsultaPesquisa::MarcadorWhere,
                                  TConsultaPesquisa::MarcadorOrderBy};

@@ -208,7 +208,7 @@ void TPontoControleLogica::EnviaCorrelacionamentoEcoTrace()
     cliente.setSQLConexao(&biblioteca);
     // 3: the registration is not committed yet, and is visible on this connection
     TConjuntoDados correlacionamento =
-        TConjuntoDados::abre(biblioteca, SqlConfirmacao::correlacionamento(biblioteca.dialeto()),
+        TConjuntoDados::abre(biblioteca, SqlConfirmacao::Q_Correlacionamento,
                              {{QStringLiteral("id_lote_abate_1"), RegistroAbate.idLoteAbate},
                               {QStringLiteral("id_lote_abate_2"), RegistroAbate.idLoteAbate},
                               {QStringLiteral("id_registro_abate"), RegistroAbate.idRegistroAbate}});

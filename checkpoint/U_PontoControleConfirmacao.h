@@ -1,6 +1,7 @@
 #pragma once
 
-// The statements of the confirmation, kept prepared for the life of the screen.
+// The statements of the confirmation, kept prepared for the life of the screen, and the one of the
+// report to EcoTrace; each is an entry of the statement catalog.
 
 #include "data/Consulta.h"
 #include "data/Dialeto.h"
@@ -16,6 +17,13 @@ inline const QString InsereRegistro = QStringLiteral(
     ":NUMERO_BRINCO, :ID_DIA, :ID_LOTE_ABATE, :SEQUENCIA_ABATE, :SEXO, :ID_IDADE, :IDADE_MESES, :ID_RACA, "
     ":RESULTADO_CLASSIFICACAO, :MANUAL, :ID_LINHA_ABATE, :ID_ESPECIE, :ID_RECEBIMENTO_GADO, :TAG_RFID, "
     ":ID_TIPIFICACAO, :ID_QUALIDADE)");
+inline const TComandoSql Q_InsereRegistro{
+    QStringLiteral("Q_InsereRegistro"), InsereRegistro,
+    "ID_REGISTRO_ABATE número, DATA_ABATE data, CODIGO_EMPRESA inteiro, CRACHA texto, NUMERO_BRINCO texto, "
+    "ID_DIA número, ID_LOTE_ABATE número, SEQUENCIA_ABATE número, SEXO texto, ID_IDADE número, "
+    "IDADE_MESES número, ID_RACA número, RESULTADO_CLASSIFICACAO texto, MANUAL inteiro, "
+    "ID_LINHA_ABATE número, ID_ESPECIE número, ID_RECEBIMENTO_GADO número, TAG_RFID texto, "
+    "ID_TIPIFICACAO número, ID_QUALIDADE número"};
 
 // Q_AuxiliarUpd: an anomaly history row, once per registration, motive and point
 inline const QString AuxiliarUpd = QStringLiteral(
@@ -28,6 +36,10 @@ inline const QString AuxiliarUpd = QStringLiteral(
     "WHERE H.ID_REGISTRO_ABATE = CAST(:ID_REGISTRO_ABATE AS NUMERIC(12)) "
     "AND H.MOTIVO_DESCLASSIFICACAO = CAST(:MOTIVO_DESCLASSIFICACAO AS VARCHAR(20)) "
     "AND COALESCE(H.PONTO_CONTROLE, 'CAL') = CAST(:PONTO_CONTROLE AS VARCHAR(3)))");
+inline const TComandoSql Q_AuxiliarUpd{QStringLiteral("Q_AuxiliarUpd"), AuxiliarUpd,
+                                       "ID_HISTORICO_ANOMALIA número, ID_REGISTRO_ABATE número, "
+                                       "MOTIVO_DESCLASSIFICACAO texto, PONTO_CONTROLE texto, "
+                                       "RESULTADO_CLASSIFICACAO texto"};
 
 // Q_Correlacionamento: what EcoTrace is told of the registration; the genre, the farm and the
 // owner are required (inner joins)
@@ -57,11 +69,14 @@ inline QString correlacionamento(const TDialeto &d)
         .arg(d.funcao(QStringLiteral("ZELTA_PEC.PKG_NOTA_FISCAL_PRODUTOR.CONCATENA_NOTA_PRODUTOR"),
                       QStringLiteral("O.ID_ORDEM_COMPRA_GADO")));
 }
+inline const TComandoSql Q_Correlacionamento{QStringLiteral("Q_Correlacionamento"), &correlacionamento,
+                                             "id_lote_abate_1 número, id_lote_abate_2 número, "
+                                             "id_registro_abate número"};
 
 } // namespace SqlConfirmacao
 
 struct TConsultasConfirmacao
 {
-    TConsultaMantida insereRegistro{SqlConfirmacao::InsereRegistro};
-    TConsultaMantida auxiliarUpd{SqlConfirmacao::AuxiliarUpd};
+    TConsultaMantida insereRegistro{SqlConfirmacao::Q_InsereRegistro};
+    TConsultaMantida auxiliarUpd{SqlConfirmacao::Q_AuxiliarUpd};
 };

@@ -2,7 +2,8 @@
 
 // The statements the checkpoint runs for every animal: identification, classification and the
 // destination's rules. They are kept prepared for the life of the screen and run again with new
-// values (see TConsultaMantida).
+// values (see TConsultaMantida); each is an entry of the statement catalog, defined here once for the
+// whole program.
 
 #include "data/Consulta.h"
 #include "data/Dialeto.h"
@@ -44,6 +45,8 @@ inline QString verificaDia(const TDialeto &d)
            recepcaoNoLote(QStringLiteral("G"), QStringLiteral("LOTE")) + QStringLiteral(" UNION ") + colunas +
            QStringLiteral("AND P.CADASTRAR_GTA_LOTE_ABATE = 1 AND G.ID_LOTE_ABATE = :LOTE");
 }
+inline const TComandoSql Q_VerificaDia{QStringLiteral("Q_VerificaDia"), &verificaDia,
+                                       "DIA texto, LOTE número"};
 
 // Q_Idade by months (MES = 1) and by code (MES = 0)
 inline const QString IdadePorMeses =
@@ -52,6 +55,9 @@ inline const QString IdadePorMeses =
                    "ORDER BY MESES_INICIO, ID_IDADE");
 inline const QString IdadePorCodigo = QStringLiteral(
     "SELECT ID_IDADE, MESES_INICIO, MESES_FIM FROM ZELTA_PEC.IDADE WHERE CODIGO_IDADE = :CODIGO_IDADE");
+inline const TComandoSql Q_IdadeMeses{QStringLiteral("Q_Idade.MESES"), IdadePorMeses, "IDADE_MESES número"};
+inline const TComandoSql Q_IdadeCodigo{QStringLiteral("Q_Idade.CODIGO"), IdadePorCodigo,
+                                       "CODIGO_IDADE texto"};
 
 // Q_RegistroAbate with TIPO "DIA" and with TIPO "BRINCO"
 inline const QString RegistroAbateDia =
@@ -64,6 +70,10 @@ inline const QString RegistroAbateBrinco =
                    "AND NOT EXISTS (SELECT 1 FROM ZELTA_PEC.V_SIGLA_IDENT_RASTREABILIDADE V "
                    "JOIN ZELTA_PEC.LOTE_ABATE L ON L.ID_DESTINO_ABATE = V.ID_DESTINO_PROCEDENCIA "
                    "WHERE L.ID_LOTE_ABATE = :ID_LOTE_ABATE AND V.IDENTIFICACAO_SIGLA = R.NUMERO_BRINCO)");
+inline const TComandoSql Q_RegistroAbateDia{QStringLiteral("Q_RegistroAbate.DIA"), RegistroAbateDia,
+                                            "DATA_ABATE data, ID_DIA número"};
+inline const TComandoSql Q_RegistroAbateBrinco{QStringLiteral("Q_RegistroAbate.BRINCO"), RegistroAbateBrinco,
+                                               "DATA_ABATE data, ID_LOTE_ABATE número, NUMERO_BRINCO texto"};
 
 // Q_Desclassificacao, one row per anomaly before slaughter (the caller joins and removes
 // duplicates): the GTA branch and the D.I.A. branch, each for motives the destination
@@ -93,6 +103,8 @@ inline QString desclassificacao()
                           "WHERE D.ID_DIA = :DIA AND D.DESCLASSIFICADO = 1 AND ") +
            MotivoDesclassificaDestino + QStringLiteral(" ORDER BY ORIGEM, ID_HISTORICO");
 }
+inline const TComandoSql Q_Desclassificacao{QStringLiteral("Q_Desclassificacao"), desclassificacao(),
+                                            "DIA número, ID_LOTE_ABATE número, SIGLA_DESTINO texto"};
 
 // Q_VerificaDiaCurral
 inline const QString VerificaDiaCurral =
@@ -102,6 +114,8 @@ inline const QString VerificaDiaCurral =
                    "LEFT JOIN ZELTA_PEC.IDADE I ON I.ID_IDADE = RC.ID_IDADE "
                    "WHERE RC.ID_LOTE_ABATE = :LOTE AND ") +
     DiaInformado + QStringLiteral(" ORDER BY RC.ID_REGISTRO_CURRAL");
+inline const TComandoSql Q_VerificaDiaCurral{QStringLiteral("Q_VerificaDiaCurral"), VerificaDiaCurral,
+                                             "LOTE número, DIA texto"};
 
 // D.I.A.s no slaughter registration has used yet
 inline const QString DiaLivre =
@@ -127,6 +141,7 @@ inline QString quatorzeDigitos(const TDialeto &d)
                ")%1 ORDER BY CASE WHEN DATA_ABATE IS NULL THEN 0 ELSE 1 END, DATA_ABATE DESC, ID_DIA")
                .arg(d.aliasSubconsulta(QStringLiteral("DIAS")));
 }
+inline const TComandoSql Q_14Digitos{QStringLiteral("Q_14Digitos"), &quatorzeDigitos, "SISBOV texto"};
 
 // Q_SISBOV and Q_SISBOVLote
 inline const QString Sisbov =
@@ -145,6 +160,10 @@ inline QString sisbovLote()
            DiaLivre + QStringLiteral(" AND ") + recepcaoNoLote(QStringLiteral("G"), QStringLiteral("LOTE")) +
            QStringLiteral(" ORDER BY D.ID_DIA");
 }
+inline const TComandoSql Q_SISBOV{QStringLiteral("Q_SISBOV"), Sisbov,
+                                  "EMPRESA inteiro, DATA_ABATE data, SISBOV texto"};
+inline const TComandoSql Q_SISBOVLote{QStringLiteral("Q_SISBOVLote"), sisbovLote(),
+                                      "SISBOV texto, LOTE número"};
 
 inline const QString VerificaCracha =
     QStringLiteral("SELECT R.ID_REGISTRO_ABATE FROM ZELTA_PEC.REGISTRO_ABATE R "
@@ -152,6 +171,12 @@ inline const QString VerificaCracha =
 inline const QString VerificaIdentificadorRFIDLote =
     QStringLiteral("SELECT R.ID_REGISTRO_ABATE FROM ZELTA_PEC.REGISTRO_ABATE R "
                    "WHERE R.ID_LOTE_ABATE = :LOTE AND R.TAG_RFID = :TAG_RFID");
+// the badge already used on the slaughter date
+inline const TComandoSql SqlCrachaNaData{QStringLiteral("ValidaCracha.CrachaNaData"), VerificaCracha,
+                                         "BRINCO texto, DATA data"};
+// the RFID identifier already read in the lot
+inline const TComandoSql SqlTagRFIDNoLote{QStringLiteral("VerificaTagRFIDLote.TagNoLote"),
+                                          VerificaIdentificadorRFIDLote, "LOTE número, TAG_RFID texto"};
 
 // Q_ValidaIdadeGenero: genres allowed for the age band (0: any band) of the species (0: any); a
 // genre without bands is allowed for all
@@ -170,6 +195,12 @@ inline QString limpaLista10(const TDialeto &d)
 {
     return d.apagaDe() + QStringLiteral("ZELTA.CLAUSULA_IN WHERE CHAVE = 10");
 }
+inline const TComandoSql Q_ValidaIdadeGenero{QStringLiteral("Q_ValidaIdadeGenero"), GenerosDaIdade,
+                                             "ID_ESPECIE_GADO número, ID_IDADE número"};
+inline const TComandoSql SqlInsereLista10{QStringLiteral("CarregaGenerosPermitidos.InsereLista10"),
+                                          InsereGenerosDaIdade, "ID_ESPECIE_GADO número, ID_IDADE número"};
+inline const TComandoSql SqlLimpaLista10{QStringLiteral("CarregaGenerosPermitidos.LimpaLista10"),
+                                         &limpaLista10};
 
 // ---- classification
 
@@ -181,12 +212,16 @@ inline const QString MotivoDesclassifica =
                    "ON M.ID_MOTIVO_DESCLASSIFICACAO = DM.ID_MOTIVO_DESCLASSIFICACAO "
                    "WHERE M.SIGLA = :sigla_motivo AND DA.SIGLA = :sigla_destino "
                    "AND (M.ATIVO = 1 OR M.ATIVO IS NULL)");
+inline const TComandoSql Q_MotivoDesclassifica{QStringLiteral("Q_MotivoDesclassifica"), MotivoDesclassifica,
+                                               "sigla_motivo texto, sigla_destino texto"};
 
 // Q_FaixaAnimaisAbatidos
 inline const QString FaixaAnimaisAbatidos =
     QStringLiteral("SELECT COALESCE(SUM(CASE WHEN R.SEXO = 'M' THEN 1 ELSE 0 END), 0) QTD_MACHO, "
                    "COALESCE(SUM(CASE WHEN R.SEXO = 'F' THEN 1 ELSE 0 END), 0) QTD_FEMEA "
                    "FROM ZELTA_PEC.REGISTRO_ABATE R WHERE R.ID_LOTE_ABATE = :ID_LOTE_ABATE");
+inline const TComandoSql Q_FaixaAnimaisAbatidos{QStringLiteral("Q_FaixaAnimaisAbatidos"),
+                                                FaixaAnimaisAbatidos, "ID_LOTE_ABATE número"};
 
 // Q_LinhaAbate: the breed's line, else the standard line
 inline const QString LinhaAbate =
@@ -196,6 +231,7 @@ inline const QString LinhaAbate =
                    "SELECT L.ID_LINHA_ABATE FROM ZELTA_PEC.LINHA_ABATE L WHERE L.PADRAO = 1 "
                    "AND NOT EXISTS (SELECT 1 FROM ZELTA_PEC.RACA R "
                    "WHERE R.ID_RACA = :id_raca AND R.ID_LINHA_ABATE IS NOT NULL)");
+inline const TComandoSql Q_LinhaAbate{QStringLiteral("Q_LinhaAbate"), LinhaAbate, "id_raca número"};
 
 inline const QString Tipificacao = QStringLiteral("SELECT ID_TIPIFICACAO_CARCACA, DESCRICAO "
                                                   "FROM ZELTA_PEC.TIPIFICACAO_CARCACA WHERE ATIVO = 1 "
@@ -212,36 +248,46 @@ inline const QString ClassificacaoPesagem =
                    "WHERE CODIGO_EMPRESA = :codigo_empresa AND ID_ESPECIE_GADO = :id_especie_gado");
 inline const QString SexoGenero =
     QStringLiteral("SELECT SEXO FROM ZELTA_PEC.ESPECIE_GADO WHERE ID_ESPECIE_GADO = :id_especie_gado");
+inline const TComandoSql SqlTipificacoes{QStringLiteral("carregaListaTipificacao.Tipificacoes"), Tipificacao};
+inline const TComandoSql SqlQualidades{QStringLiteral("carregaListaQualidade.Qualidades"), Qualidade};
+inline const TComandoSql SqlIdadeCadastrada{QStringLiteral("IdadeCadastrada.PorCodigo"), IdadeCadastrada,
+                                            "CODIGO_IDADE texto"};
+inline const TComandoSql SqlClassificacaoPesagem{QStringLiteral("ExisteClassificacaoPesagem.PorGenero"),
+                                                 ClassificacaoPesagem,
+                                                 "codigo_empresa inteiro, id_especie_gado número"};
+inline const TComandoSql SqlSexoGenero{QStringLiteral("SexoConfereGenero.SexoDoGenero"), SexoGenero,
+                                       "id_especie_gado número"};
 
 // Q_Genero (with the lot choice)
 QString genero(const TDialeto &d);
+inline const TComandoSql Q_Genero{QStringLiteral("Q_Genero"), &genero, "sexo texto, ID_LOTE_ABATE número"};
 
 } // namespace SqlPontoControle
 
 struct TConsultasPontoControle
 {
-    TConsultaMantida verificaDia{&SqlPontoControle::verificaDia};
-    TConsultaMantida idadePorMeses{SqlPontoControle::IdadePorMeses};
-    TConsultaMantida idadePorCodigo{SqlPontoControle::IdadePorCodigo};
-    TConsultaMantida registroAbateDia{SqlPontoControle::RegistroAbateDia};
-    TConsultaMantida registroAbateBrinco{SqlPontoControle::RegistroAbateBrinco};
-    TConsultaMantida desclassificacao{SqlPontoControle::desclassificacao()};
-    TConsultaMantida verificaDiaCurral{SqlPontoControle::VerificaDiaCurral};
-    TConsultaMantida quatorzeDigitos{&SqlPontoControle::quatorzeDigitos};
-    TConsultaMantida sisbov{SqlPontoControle::Sisbov};
-    TConsultaMantida sisbovLote{SqlPontoControle::sisbovLote()};
-    TConsultaMantida verificaCracha{SqlPontoControle::VerificaCracha};
-    TConsultaMantida verificaRFIDLote{SqlPontoControle::VerificaIdentificadorRFIDLote};
-    TConsultaMantida generosDaIdade{SqlPontoControle::GenerosDaIdade};
-    TConsultaMantida insereGenerosDaIdade{SqlPontoControle::InsereGenerosDaIdade};
-    TConsultaMantida limpaLista10{&SqlPontoControle::limpaLista10};
-    TConsultaMantida motivoDesclassifica{SqlPontoControle::MotivoDesclassifica};
-    TConsultaMantida faixaAnimaisAbatidos{SqlPontoControle::FaixaAnimaisAbatidos};
-    TConsultaMantida linhaAbate{SqlPontoControle::LinhaAbate};
-    TConsultaMantida tipificacao{SqlPontoControle::Tipificacao};
-    TConsultaMantida qualidade{SqlPontoControle::Qualidade};
-    TConsultaMantida idadeCadastrada{SqlPontoControle::IdadeCadastrada};
-    TConsultaMantida classificacaoPesagem{SqlPontoControle::ClassificacaoPesagem};
-    TConsultaMantida sexoGenero{SqlPontoControle::SexoGenero};
-    TConsultaMantida generos{&SqlPontoControle::genero};
+    TConsultaMantida verificaDia{SqlPontoControle::Q_VerificaDia};
+    TConsultaMantida idadePorMeses{SqlPontoControle::Q_IdadeMeses};
+    TConsultaMantida idadePorCodigo{SqlPontoControle::Q_IdadeCodigo};
+    TConsultaMantida registroAbateDia{SqlPontoControle::Q_RegistroAbateDia};
+    TConsultaMantida registroAbateBrinco{SqlPontoControle::Q_RegistroAbateBrinco};
+    TConsultaMantida desclassificacao{SqlPontoControle::Q_Desclassificacao};
+    TConsultaMantida verificaDiaCurral{SqlPontoControle::Q_VerificaDiaCurral};
+    TConsultaMantida quatorzeDigitos{SqlPontoControle::Q_14Digitos};
+    TConsultaMantida sisbov{SqlPontoControle::Q_SISBOV};
+    TConsultaMantida sisbovLote{SqlPontoControle::Q_SISBOVLote};
+    TConsultaMantida verificaCracha{SqlPontoControle::SqlCrachaNaData};
+    TConsultaMantida verificaRFIDLote{SqlPontoControle::SqlTagRFIDNoLote};
+    TConsultaMantida generosDaIdade{SqlPontoControle::Q_ValidaIdadeGenero};
+    TConsultaMantida insereGenerosDaIdade{SqlPontoControle::SqlInsereLista10};
+    TConsultaMantida limpaLista10{SqlPontoControle::SqlLimpaLista10};
+    TConsultaMantida motivoDesclassifica{SqlPontoControle::Q_MotivoDesclassifica};
+    TConsultaMantida faixaAnimaisAbatidos{SqlPontoControle::Q_FaixaAnimaisAbatidos};
+    TConsultaMantida linhaAbate{SqlPontoControle::Q_LinhaAbate};
+    TConsultaMantida tipificacao{SqlPontoControle::SqlTipificacoes};
+    TConsultaMantida qualidade{SqlPontoControle::SqlQualidades};
+    TConsultaMantida idadeCadastrada{SqlPontoControle::SqlIdadeCadastrada};
+    TConsultaMantida classificacaoPesagem{SqlPontoControle::SqlClassificacaoPesagem};
+    TConsultaMantida sexoGenero{SqlPontoControle::SqlSexoGenero};
+    TConsultaMantida generos{SqlPontoControle::Q_Genero};
 };

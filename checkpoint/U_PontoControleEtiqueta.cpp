@@ -48,6 +48,85 @@ struct TRegistroEtiqueta
     TValor cracha;
 };
 
+// Q_SQL: the label query, read from the layout (ZELTA_VEN.LAYOUT_EXP.SQL); the catalog shows a query
+// of the kind the layouts hold.
+const QString ExemploSqlEtiqueta = QStringLiteral(
+    "SELECT RA.SEQUENCIA_ABATE AS \"SEQUENCIA\", RA.NUMERO_BRINCO AS \"BRINCO\", LA.SEQUENCIA AS \"LOTE\", "
+    "RA.DATA_ABATE AS \"DATA_ABATE\" FROM ZELTA_PEC.REGISTRO_ABATE RA "
+    "JOIN ZELTA_PEC.LOTE_ABATE LA ON LA.ID_LOTE_ABATE = RA.ID_LOTE_ABATE "
+    "WHERE RA.ID_REGISTRO_ABATE = :ID_REGISTRO_ABATE AND RA.CODIGO_EMPRESA = :EMPRESA");
+const TComandoSql SqlEtiquetaLayout{
+    QStringLiteral("Q_SQL"), [](const TDialeto &) { return ExemploSqlEtiqueta; },
+    "ID_REGISTRO_ABATE número, EMPRESA número",
+    QStringLiteral(
+        "o comando SQL do layout da etiqueta (ZELTA_VEN.LAYOUT_EXP.SQL), que pode usar os parâmetros "
+        "ID_REGISTRO_ABATE, CRACHA, DATA_ABATE e EMPRESA")};
+
+// Q_Campos: the fields of a fixed-width layout, record by record
+const TComandoSql Q_Campos{
+    QStringLiteral("Q_Campos"),
+    QStringLiteral(
+        "SELECT R.ORDEM ORDEM_REGISTRO, L.TIPO, L.FORMATO, L.TAMANHO, L.CONTEUDO "
+        "FROM ZELTA_VEN.LAYOUT_EXP_CAMPO L "
+        "JOIN ZELTA_VEN.LAYOUT_EXP_REGISTRO R ON R.ID_LAYOUT_EXP_REGISTRO = L.ID_LAYOUT_EXP_REGISTRO "
+        "WHERE R.ID_LAYOUT_EXP = :ID_LAYOUT_EXP "
+        "ORDER BY CASE WHEN R.ORDEM IS NULL THEN 1 ELSE 0 END, R.ORDEM, "
+        "CASE WHEN L.ORDEM IS NULL THEN 1 ELSE 0 END, L.ORDEM"),
+    "ID_LAYOUT_EXP inteiro"};
+
+// The printing query of a fixed-width layout: its columns ("SELECT ..."; empty when the layout gives
+// none) over the label query.
+QString sqlImpressaoLayoutFixo(const TDialeto &d, const QString &colunas, const QString &sqlLayout)
+{
+    const QString alias = d.aliasSubconsulta(QStringLiteral("q"));
+    return colunas.isEmpty()
+               ? QStringLiteral("SELECT NULL LINHA FROM (") + sqlLayout + QLatin1Char(')') + alias
+               : colunas + QStringLiteral("   FROM (") + sqlLayout + QLatin1Char(')') + alias;
+}
+const TComandoSql SqlImpressaoLayoutFixo{
+    QStringLiteral("imprimeLayoutFixo.Impressao"),
+    [](const TDialeto &d) {
+        const QStringList colunas{d.colunaLayoutFixo(false, TTipoColuna::Texto, QStringLiteral("SEQ: "),
+                                                     TValor::Nulo(), TValor(5), 1),
+                                  d.colunaLayoutFixo(true, TTipoColuna::Inteiro, QStringLiteral("SEQUENCIA"),
+                                                     TValor("999990"), TValor(7), 1),
+                                  d.colunaLayoutFixo(true, TTipoColuna::Texto, QStringLiteral("BRINCO"),
+                                                     TValor::Nulo(), TValor(16), 2),
+                                  d.colunaLayoutFixo(true, TTipoColuna::DataHora,
+                                                     QStringLiteral("DATA_ABATE"), TValor("DD/MM/YYYY"),
+                                                     TValor(11), 3)};
+        return sqlImpressaoLayoutFixo(d, QStringLiteral("SELECT ") + colunas.join(QStringLiteral(", ")),
+                                      ExemploSqlEtiqueta);
+    },
+    "ID_REGISTRO_ABATE número, EMPRESA número",
+    QStringLiteral(
+        "uma coluna por campo do layout de largura fixa (ZELTA_VEN.LAYOUT_EXP_CAMPO), sobre o comando "
+        "SQL do layout da etiqueta, com os parâmetros deste")};
+
+// the registration of the day's last label
+const TComandoSql Q_UltimaEtiqueta{
+    QStringLiteral("Q_UltimaEtiqueta"),
+    QStringLiteral("SELECT * FROM zelta_pec.registro_abate WHERE data_abate = :data_abate "
+                   "AND codigo_empresa = :codigo_empresa AND sequencia_abate = "
+                   "(SELECT MAX(sequencia_abate) FROM zelta_pec.registro_abate "
+                   "WHERE data_abate = :data_abate_dia AND codigo_empresa = :codigo_empresa_dia)"),
+    "data_abate data, codigo_empresa número, data_abate_dia data, codigo_empresa_dia número"};
+// the registration of a sequence of the day
+const TComandoSql Q_SegundaVia{
+    QStringLiteral("Q_SegundaVia"),
+    QStringLiteral("SELECT * FROM zelta_pec.registro_abate WHERE data_abate = :data_abate "
+                   "AND sequencia_abate = :sequencia_abate AND codigo_empresa = :codigo_empresa"),
+    "data_abate data, sequencia_abate número, codigo_empresa número"};
+// the registration whose label failed, with its anomaly history
+const TComandoSql SqlApagaHistorico{
+    QStringLiteral("ImprimeEtiquetaIdentificacao.ApagaHistorico"),
+    QStringLiteral("delete from zelta_pec.historico_anomalia where id_registro_abate = :id_registro_abate"),
+    "id_registro_abate número"};
+const TComandoSql SqlApagaRegistro{
+    QStringLiteral("ImprimeEtiquetaIdentificacao.ApagaRegistro"),
+    QStringLiteral("delete from zelta_pec.registro_abate where id_registro_abate = :id_registro_abate"),
+    "id_registro_abate número"};
+
 // One field of a fixed-width layout that became a column of the printing query.
 struct TCampoLayoutFixo
 {
@@ -70,7 +149,7 @@ void ligaParametros(TConsultaEtiqueta &consulta, const TRegistroEtiqueta &regist
 // Runs a label query with its parameters as they are bound.
 void abreConsulta(TConsulta &q, const TConsultaEtiqueta &consulta)
 {
-    q.sql(consulta.textoSql());
+    q.sql(*consulta.comando(), consulta.textoSql());
     for (const TConsultaEtiqueta::TParametro &p : consulta.Params())
         LigaParametroEtiqueta(q, p.nome, p.tipo, p.valor);
     q.abre();
@@ -143,13 +222,7 @@ void imprimeLayoutFixo(const TConsultaEtiqueta &consultaEtiqueta, double idLayou
     QList<TCampoLayoutFixo> campos;
     TConsulta qCampos;
     const TDialeto &dialeto = qCampos.dialeto();
-    qCampos.sql(QStringLiteral(
-        "SELECT R.ORDEM ORDEM_REGISTRO, L.TIPO, L.FORMATO, L.TAMANHO, L.CONTEUDO "
-        "FROM ZELTA_VEN.LAYOUT_EXP_CAMPO L "
-        "JOIN ZELTA_VEN.LAYOUT_EXP_REGISTRO R ON R.ID_LAYOUT_EXP_REGISTRO = L.ID_LAYOUT_EXP_REGISTRO "
-        "WHERE R.ID_LAYOUT_EXP = :ID_LAYOUT_EXP "
-        "ORDER BY CASE WHEN R.ORDEM IS NULL THEN 1 ELSE 0 END, R.ORDEM, "
-        "CASE WHEN L.ORDEM IS NULL THEN 1 ELSE 0 END, L.ORDEM"));
+    qCampos.sql(Q_Campos);
     qCampos.param(QStringLiteral("ID_LAYOUT_EXP"), qint64(std::llround(idLayout)));
     qCampos.abre();
     while (!qCampos.eof()) {
@@ -177,14 +250,11 @@ void imprimeLayoutFixo(const TConsultaEtiqueta &consultaEtiqueta, double idLayou
         }
         qCampos.proximo();
     }
-    const QString alias = dialeto.aliasSubconsulta(QStringLiteral("q"));
-    const QString impressao =
-        campos.isEmpty() ? QStringLiteral("SELECT NULL LINHA FROM (") + sqlLayout + QLatin1Char(')') + alias
-                         : colunas + QStringLiteral("   FROM (") + sqlLayout + QLatin1Char(')') + alias;
+    const QString impressao = sqlImpressaoLayoutFixo(dialeto, colunas, sqlLayout);
 
     // 4. the printing query with the same parameters
     TConsultaEtiqueta consultaImpressao;
-    consultaImpressao.sql(impressao);
+    consultaImpressao.sql(SqlImpressaoLayoutFixo, impressao);
     for (const TConsultaEtiqueta::TParametro &p : consultaEtiqueta.Params())
         consultaImpressao.liga(p.nome, p.tipo, p.valor);
     TConsulta q;
@@ -258,11 +328,7 @@ void TPontoControleLogica::ImprimeEtiquetaIdentificacao()
         TRegistroEtiqueta registro{RegistroAbate.idRegistroAbate, RegistroAbate.numeroCracha};
         if (ultimaEtiqueta) {
             TConsulta q;
-            q.sql(QStringLiteral(
-                "SELECT * FROM zelta_pec.registro_abate WHERE data_abate = :data_abate "
-                "AND codigo_empresa = :codigo_empresa AND sequencia_abate = "
-                "(SELECT MAX(sequencia_abate) FROM zelta_pec.registro_abate "
-                "WHERE data_abate = :data_abate_dia AND codigo_empresa = :codigo_empresa_dia)"));
+            q.sql(Q_UltimaEtiqueta);
             q.param(QStringLiteral("data_abate"), TValor(dataAbate()));
             q.param(QStringLiteral("codigo_empresa"), double(Parametros.defaultCompany));
             q.param(QStringLiteral("data_abate_dia"), TValor(dataAbate()));
@@ -275,9 +341,7 @@ void TPontoControleLogica::ImprimeEtiquetaIdentificacao()
             bool ok = false;
             const double sequencia = TextoParaNumero(FTela.texto(QStringLiteral("edtSequenciaAbate")), &ok);
             TConsulta q;
-            q.sql(QStringLiteral(
-                "SELECT * FROM zelta_pec.registro_abate WHERE data_abate = :data_abate "
-                "AND sequencia_abate = :sequencia_abate AND codigo_empresa = :codigo_empresa"));
+            q.sql(Q_SegundaVia);
             q.param(QStringLiteral("data_abate"), TValor(dataAbate()));
             q.param(QStringLiteral("sequencia_abate"), ok ? TValor(sequencia) : TValor::Nulo());
             q.param(QStringLiteral("codigo_empresa"), double(Parametros.defaultCompany));
@@ -311,7 +375,7 @@ void TPontoControleLogica::ImprimeEtiquetaIdentificacao()
 
         // 3. the label query with the registration's values
         TConsultaEtiqueta Q_SQL;
-        Q_SQL.sql(sqlLayout.comoTexto());
+        Q_SQL.sql(SqlEtiquetaLayout, sqlLayout.comoTexto());
         ligaParametros(Q_SQL, registro, dataAbate(), Parametros.defaultCompany);
 
         // 5. the print
@@ -336,13 +400,11 @@ void TPontoControleLogica::ImprimeEtiquetaIdentificacao()
             try {
                 TTransacao transacao(*TGlobal_Library::instancia());
                 TConsulta historico;
-                historico.sql(QStringLiteral(
-                    "delete from zelta_pec.historico_anomalia where id_registro_abate = :id_registro_abate"));
+                historico.sql(SqlApagaHistorico);
                 historico.param(QStringLiteral("id_registro_abate"), RegistroAbate.idRegistroAbate);
                 historico.executa();
                 TConsulta registro;
-                registro.sql(QStringLiteral(
-                    "delete from zelta_pec.registro_abate where id_registro_abate = :id_registro_abate"));
+                registro.sql(SqlApagaRegistro);
                 registro.param(QStringLiteral("id_registro_abate"), RegistroAbate.idRegistroAbate);
                 registro.executa();
                 transacao.confirma();

@@ -81,6 +81,67 @@ QString painelDoAtalho(int atalho)
     }
     return QString();
 }
+
+// Q_TestaMetodo: the EcoTrace integration's id
+const TComandoSql Q_TestaMetodo{
+    QStringLiteral("Q_TestaMetodo"),
+    QStringLiteral("select id_integracao_api from zelta_mat.integracao_api where nome = 'ECOTRACE'")};
+// the breed list
+const TComandoSql Q_Raca{QStringLiteral("Q_Raca"), QStringLiteral("SELECT * FROM ZELTA_PEC.RACA ORDER BY ") +
+                                                       OrdemNulosNoFim(QStringLiteral("DESCRICAO"))};
+// the label layout's graphics, which an ERP database may lack
+const TComandoSql Q_ExpGRF{QStringLiteral("Q_ExpGRF"),
+                           QStringLiteral("SELECT G.ID_PACOTE_GRF FROM ZELTA_VEN.LAYOUT_EXP_GRF G "
+                                          "JOIN ZELTA_PCP.PACOTE_GRF P ON P.ID_PACOTE_GRF = G.ID_PACOTE_GRF "
+                                          "WHERE G.ID_LAYOUT_EXP = :ID_LAYOUT_EXP"),
+                           "ID_LAYOUT_EXP número"};
+// the chute motives
+const TComandoSql Q_MotivoDesclassificacao{
+    QStringLiteral("Q_MotivoDesclassificacao"),
+    QStringLiteral("SELECT SIGLA, SUBSTR(DESCRICAO, 1, 20) DESCRICAO FROM ZELTA_PEC.MOTIVO_DESCLASSIFICACAO "
+                   "WHERE VISIB_CALHA = 1 AND (ATIVO = 1 OR ATIVO IS NULL) ORDER BY ") +
+        OrdemNulosNoFim(QStringLiteral("SIGLA"))};
+// the age bands of the legend
+const TComandoSql SqlLegendaIdade{
+    QStringLiteral("preencheLegendaIdade.Idades"),
+    QStringLiteral("SELECT CODIGO_IDADE, DESCRICAO FROM ZELTA_PEC.IDADE ORDER BY ") +
+        OrdemNulosNoFim(QStringLiteral("MESES_INICIO"))};
+// the company's checkpoint parameters
+const TComandoSql SqlParametros{
+    QStringLiteral("CarregaParametros.Parametros"),
+    QStringLiteral(
+        "SELECT P.PONTO_LEITURA_CRACHA_RASTREAB, P.METODO_IDENTIFICA_ANIMAL_ABATE, "
+        "P.ID_LAYOUT_ETQ_IDENTIFICA_ABATE, P.MODO_DESCLASSIFICACAO_RASTREAB, "
+        "P.MOTIVO_DESCLASSIFICA_CANALETA, "
+        "P.UTILIZA_SEQ_ESCALA_ABATE, P.PERMITE_ALTERAR_SEQ_ABATE, P.LIMPA_BRINCO_PRIMEIRO_PONTO, "
+        "P.OBRIGA_RACA_PRIMEIRO_PONTO, P.INFORMA_GENERO_PRIMEIRO_PONTO, COALESCE(P.TOLERANCIA_MES, 0) "
+        "TOLERANCIA_MES, P.UTILIZA_TOLERANCIA_DESCL_IDADE, L.ATIVO LAYOUT_ATIVO, P.EXIBIR_QUADRO_PONTO1, "
+        "P.INFORMAR_VEICULO_PONTO1, P.PONTO_DESCLASS_CRONOLOGIA, L.NOVO_LAYOUT, "
+        "COALESCE(P.NAO_ALTERA_CLASSIF_PONTO_ANT, 0) NAO_ALTERA_CLASSIF_PONTO_ANT "
+        "FROM ZELTA_PEC.PARAMETROS P "
+        "LEFT JOIN ZELTA_VEN.LAYOUT_EXP L ON P.ID_LAYOUT_ETQ_IDENTIFICA_ABATE = L.ID_LAYOUT_EXP "
+        "WHERE P.CODIGO_EMPRESA = :EMPRESA"),
+    "EMPRESA número"};
+// the station's reader type
+const TComandoSql SqlTipoLeitor{
+    QStringLiteral("CarregaParametros.TipoLeitor"),
+    QStringLiteral("SELECT tipo_leitor FROM zelta_pcp.parametro_balanca "
+                   "WHERE estacao = :estacao AND codigo_empresa = :codigo_empresa"),
+    "estacao texto, codigo_empresa número"};
+// the stamps of the vehicles that brought the lot's cattle
+const TComandoSql Q_Carimbo{
+    QStringLiteral("Q_Carimbo"),
+    QStringLiteral("SELECT E.CARIMBO CARIMBO_RECEPCAO, LC.ID_LOTE_ABATE, "
+                   "MIN(R.ID_RECEBIMENTO_GADO) ID_RECEBIMENTO_GADO "
+                   "FROM ZELTA_PEC.LOTE_ABATE_CURRAL LC "
+                   "JOIN ZELTA_PEC.RECEBIMENTO_GADO_ITEM RI ON RI.ID_RECEBIMENTO_GADO_ITEM = "
+                   "LC.ID_RECEBIMENTO_GADO_ITEM "
+                   "JOIN ZELTA_PEC.RECEBIMENTO_GADO R ON R.ID_RECEBIMENTO_GADO = RI.ID_RECEBIMENTO_GADO "
+                   "JOIN ZELTA_FRO.EQUIPAMENTO E ON E.CODIGO_EQUIPAMENTO = R.EQUIPAMENTO_CODIGO "
+                   "WHERE LC.ID_LOTE_ABATE = :id_lote_abate "
+                   "GROUP BY E.CARIMBO, LC.ID_LOTE_ABATE ORDER BY ") +
+        OrdemNulosNoFim(QStringLiteral("E.CARIMBO")),
+    "id_lote_abate número"};
 } // namespace
 
 TPontoControleLogica::TPontoControleLogica(ITelaPontoControle &tela, QObject *pai)
@@ -117,7 +178,7 @@ void TPontoControleLogica::FormCreate()
 void TPontoControleLogica::AbreTestaMetodo()
 {
     TConsulta q;
-    q.sql(QStringLiteral("select id_integracao_api from zelta_mat.integracao_api where nome = 'ECOTRACE'"));
+    q.sql(Q_TestaMetodo);
     q.abre();
     idIntegracaoEcoTrace = q.eof() ? TValor::Nulo() : q.campo(0);
     Q_TestaMetodoAberto = true;
@@ -141,8 +202,7 @@ void TPontoControleLogica::FormShow()
     // 6: the breed list and the chute motives
     {
         TConsulta q;
-        q.sql(QStringLiteral("SELECT * FROM ZELTA_PEC.RACA ORDER BY ") +
-              OrdemNulosNoFim(QStringLiteral("DESCRICAO")));
+        q.sql(Q_Raca);
         q.abre();
         FTela.defineLista(QStringLiteral("dblkRaca"), q.todasAsLinhas(), QStringLiteral("ID_RACA"),
                           QStringLiteral("DESCRICAO"));
@@ -187,9 +247,7 @@ void TPontoControleLogica::FormShow()
     FTela.ajustaBarraFerramentas();
     try {
         TConsulta q;
-        q.sql(QStringLiteral("SELECT G.ID_PACOTE_GRF FROM ZELTA_VEN.LAYOUT_EXP_GRF G "
-                             "JOIN ZELTA_PCP.PACOTE_GRF P ON P.ID_PACOTE_GRF = G.ID_PACOTE_GRF "
-                             "WHERE G.ID_LAYOUT_EXP = :ID_LAYOUT_EXP"));
+        q.sql(Q_ExpGRF);
         q.param(QStringLiteral("ID_LAYOUT_EXP"), FLayout_EXP_GRF);
         q.abre();
     } catch (const EErro &) {
@@ -201,10 +259,7 @@ void TPontoControleLogica::FormShow()
 void TPontoControleLogica::abreMotivosDesclassificacao()
 {
     TConsulta q;
-    q.sql(QStringLiteral(
-              "SELECT SIGLA, SUBSTR(DESCRICAO, 1, 20) DESCRICAO FROM ZELTA_PEC.MOTIVO_DESCLASSIFICACAO "
-              "WHERE VISIB_CALHA = 1 AND (ATIVO = 1 OR ATIVO IS NULL) ORDER BY ") +
-          OrdemNulosNoFim(QStringLiteral("SIGLA")));
+    q.sql(Q_MotivoDesclassificacao);
     q.abre();
     motivosDesclassificacao = q.todasAsLinhas();
 }
@@ -215,8 +270,7 @@ void TPontoControleLogica::preencheLegendaIdade()
     FTela.limpaLinhas(legenda);
     try {
         TConsulta q;
-        q.sql(QStringLiteral("SELECT CODIGO_IDADE, DESCRICAO FROM ZELTA_PEC.IDADE ORDER BY ") +
-              OrdemNulosNoFim(QStringLiteral("MESES_INICIO")));
+        q.sql(SqlLegendaIdade);
         q.abre();
         while (!q.eof()) {
             FTela.adicionaLinha(legenda, q.campo(QStringLiteral("CODIGO_IDADE")).comoTexto() +
@@ -255,18 +309,7 @@ void TPontoControleLogica::CarregaParametros()
 
     try {
         TConsulta q;
-        q.sql(QStringLiteral(
-            "SELECT P.PONTO_LEITURA_CRACHA_RASTREAB, P.METODO_IDENTIFICA_ANIMAL_ABATE, "
-            "P.ID_LAYOUT_ETQ_IDENTIFICA_ABATE, P.MODO_DESCLASSIFICACAO_RASTREAB, "
-            "P.MOTIVO_DESCLASSIFICA_CANALETA, "
-            "P.UTILIZA_SEQ_ESCALA_ABATE, P.PERMITE_ALTERAR_SEQ_ABATE, P.LIMPA_BRINCO_PRIMEIRO_PONTO, "
-            "P.OBRIGA_RACA_PRIMEIRO_PONTO, P.INFORMA_GENERO_PRIMEIRO_PONTO, COALESCE(P.TOLERANCIA_MES, 0) "
-            "TOLERANCIA_MES, P.UTILIZA_TOLERANCIA_DESCL_IDADE, L.ATIVO LAYOUT_ATIVO, P.EXIBIR_QUADRO_PONTO1, "
-            "P.INFORMAR_VEICULO_PONTO1, P.PONTO_DESCLASS_CRONOLOGIA, L.NOVO_LAYOUT, "
-            "COALESCE(P.NAO_ALTERA_CLASSIF_PONTO_ANT, 0) NAO_ALTERA_CLASSIF_PONTO_ANT "
-            "FROM ZELTA_PEC.PARAMETROS P "
-            "LEFT JOIN ZELTA_VEN.LAYOUT_EXP L ON P.ID_LAYOUT_ETQ_IDENTIFICA_ABATE = L.ID_LAYOUT_EXP "
-            "WHERE P.CODIGO_EMPRESA = :EMPRESA"));
+        q.sql(SqlParametros);
         q.param(QStringLiteral("EMPRESA"), double(Parametros.defaultCompany));
         q.abre();
         if (!q.eof()) {
@@ -298,8 +341,7 @@ void TPontoControleLogica::CarregaParametros()
 
     try {
         TConsulta q;
-        q.sql(QStringLiteral("SELECT tipo_leitor FROM zelta_pcp.parametro_balanca "
-                             "WHERE estacao = :estacao AND codigo_empresa = :codigo_empresa"));
+        q.sql(SqlTipoLeitor);
         q.param(QStringLiteral("estacao"), Parametros.estacao);
         q.param(QStringLiteral("codigo_empresa"), double(Parametros.defaultCompany));
         q.abre();
@@ -407,17 +449,7 @@ void TPontoControleLogica::CarregaCarimbos(const TValor &idLoteAbate)
     if (!Eh(Parametros.informar_veiculo_ponto1, TValor(1)))
         return;
     TConsulta q;
-    q.sql(
-        QStringLiteral("SELECT E.CARIMBO CARIMBO_RECEPCAO, LC.ID_LOTE_ABATE, "
-                       "MIN(R.ID_RECEBIMENTO_GADO) ID_RECEBIMENTO_GADO "
-                       "FROM ZELTA_PEC.LOTE_ABATE_CURRAL LC "
-                       "JOIN ZELTA_PEC.RECEBIMENTO_GADO_ITEM RI ON RI.ID_RECEBIMENTO_GADO_ITEM = "
-                       "LC.ID_RECEBIMENTO_GADO_ITEM "
-                       "JOIN ZELTA_PEC.RECEBIMENTO_GADO R ON R.ID_RECEBIMENTO_GADO = RI.ID_RECEBIMENTO_GADO "
-                       "JOIN ZELTA_FRO.EQUIPAMENTO E ON E.CODIGO_EQUIPAMENTO = R.EQUIPAMENTO_CODIGO "
-                       "WHERE LC.ID_LOTE_ABATE = :id_lote_abate "
-                       "GROUP BY E.CARIMBO, LC.ID_LOTE_ABATE ORDER BY ") +
-        OrdemNulosNoFim(QStringLiteral("E.CARIMBO")));
+    q.sql(Q_Carimbo);
     q.param(QStringLiteral("id_lote_abate"), idLoteAbate.isVazio() ? TValor::Nulo() : idLoteAbate);
     q.abre();
     FTela.defineLista(QStringLiteral("dblkCarimbo"), q.todasAsLinhas(), QStringLiteral("ID_RECEBIMENTO_GADO"),

@@ -313,6 +313,22 @@ const QString SqlSiglas =
                    "JOIN ZELTA_PEC.LOTE_ABATE L ON L.ID_DESTINO_ABATE = V.ID_DESTINO_PROCEDENCIA "
                    "WHERE L.ID_LOTE_ABATE = :ID_LOTE_ABATE");
 
+const TComandoSql Q_PesquisaLote{QStringLiteral("Q_PesquisaLote"), &sqlPesquisaLote,
+                                 "DATA_ABATE data, EMPRESA inteiro"};
+const TComandoSql Q_LoteAbateAutomaticoEscala{QStringLiteral("Q_LoteAbateAutomaticoEscala"),
+                                              &sqlLoteAbateAutomaticoEscala,
+                                              "DATA_ABATE data, EMPRESA_SEQUENCIA inteiro, EMPRESA inteiro"};
+const TComandoSql Q_LoteAbate{QStringLiteral("Q_LoteAbate"), &sqlLoteAbate, "ID_LOTE_ABATE número"};
+const TComandoSql Q_SeqLote{QStringLiteral("Q_SeqLote"), &sqlSeqLote,
+                            "CODIGO_EMPRESA inteiro, DATA data, ID_LOTE_ABATE número"};
+const TComandoSql Q_SeqGlobal{QStringLiteral("Q_SeqGlobal"), SqlSeqGlobal,
+                              "DATA data, CODIGO_EMPRESA inteiro"};
+const TComandoSql Q_SequenciaGerada{QStringLiteral("Q_SequenciaGerada"), SqlSequenciaGerada,
+                                    "codigo_empresa inteiro, data_abate data"};
+const TComandoSql SqlGtaDoLote{QStringLiteral("CarregaGta.GtasDoLote"), sqlGta(), "ID_LOTE_ABATE número"};
+const TComandoSql SqlSiglasDoLote{QStringLiteral("CarregaSiglasRastreabilidade.SiglasDoLote"), SqlSiglas,
+                                  "ID_LOTE_ABATE número"};
+
 // ---------------------------------------------------------------------------------------------
 // Values
 
@@ -405,7 +421,7 @@ void TPontoControleLogica::SelecionaLote()
         QList<TLinha> lotes;
         {
             TConsulta q;
-            q.sql(sqlPesquisaLote(q.dialeto()));
+            q.sql(Q_PesquisaLote);
             q.param(QStringLiteral("EMPRESA"), Parametros.defaultCompany);
             q.param(QStringLiteral("DATA_ABATE"), dataAbate());
             q.abre();
@@ -441,7 +457,7 @@ void TPontoControleLogica::SelecionaLoteEscala()
     {
         // Q_LoteAbateAutomaticoEscala
         TConsulta q;
-        q.sql(sqlLoteAbateAutomaticoEscala(q.dialeto()));
+        q.sql(Q_LoteAbateAutomaticoEscala);
         q.param(QStringLiteral("EMPRESA"), Parametros.defaultCompany);
         q.param(QStringLiteral("DATA_ABATE"), dataAbate());
         q.param(QStringLiteral("EMPRESA_SEQUENCIA"),
@@ -480,7 +496,7 @@ void TPontoControleLogica::AtualizaLote()
     if (operacaoTela.selecionouLoteAbate) {
         // Q_LoteAbate; opening it reloads the genres of the lot
         TConsulta q;
-        q.sql(sqlLoteAbate(q.dialeto()));
+        q.sql(Q_LoteAbate);
         q.param(QStringLiteral("ID_LOTE_ABATE"), parametro(RegistroAbate.idLoteAbate));
         q.abre();
         const QList<TLinha> linhas = q.todasAsLinhas();
@@ -517,7 +533,7 @@ bool TPontoControleLogica::loteEncerrado() const
 void TPontoControleLogica::CarregaSiglasRastreabilidade(double idLoteAbate)
 {
     TConsulta q;
-    q.sql(SqlSiglas);
+    q.sql(SqlSiglasDoLote);
     q.param(QStringLiteral("ID_LOTE_ABATE"), idLoteAbate);
     q.abre();
     if (q.eof()) {
@@ -542,7 +558,7 @@ void TPontoControleLogica::CarregaSiglasRastreabilidade(double idLoteAbate)
 void TPontoControleLogica::CarregaGta()
 {
     TConsulta q;
-    q.sql(sqlGta());
+    q.sql(SqlGtaDoLote);
     q.param(QStringLiteral("ID_LOTE_ABATE"), parametro(RegistroAbate.idLoteAbate));
     q.abre();
     TGta &g = RegistroAbate.Gta;
@@ -627,7 +643,7 @@ void TPontoControleLogica::CalculaSequenciaAbate()
     if (modoJanela) {
         // Q_SeqLote
         TConsulta q;
-        q.sql(sqlSeqLote(q.dialeto()));
+        q.sql(Q_SeqLote);
         q.param(QStringLiteral("DATA"), dataAbate());
         q.param(QStringLiteral("CODIGO_EMPRESA"), Parametros.defaultCompany);
         q.param(QStringLiteral("ID_LOTE_ABATE"), parametro(RegistroAbate.idLoteAbate));
@@ -639,7 +655,7 @@ void TPontoControleLogica::CalculaSequenciaAbate()
     } else {
         // Q_SeqGlobal
         TConsulta q;
-        q.sql(SqlSeqGlobal);
+        q.sql(Q_SeqGlobal);
         q.param(QStringLiteral("DATA"), dataAbate());
         q.param(QStringLiteral("CODIGO_EMPRESA"),
                 Eh(Parametros.tipo_sequencia_abate, TValor("E")) ? Parametros.defaultCompany : 0);
@@ -661,7 +677,7 @@ void TPontoControleLogica::AtualizaSequenciasGeradas()
         return;
     // Q_SequenciaGerada
     TConsulta q;
-    q.sql(SqlSequenciaGerada);
+    q.sql(Q_SequenciaGerada);
     q.param(QStringLiteral("codigo_empresa"), Parametros.defaultCompany);
     q.param(QStringLiteral("data_abate"), dataAbate());
     q.abre();

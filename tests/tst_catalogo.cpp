@@ -139,18 +139,17 @@ private Q_SLOTS:
         // preparing makes the server parse the statement and resolve every table, column and function
         if (q.prepare(texto))
             return;
-        const QString erroPreparo = q.lastError().text();
         // statements of a session's set-up cannot be prepared on PostgreSQL: they run inside a
         // transaction that is rolled back
-        QVERIFY2(lib->dialeto().motor() == TDialeto::Motor::PostgreSQL &&
-                     texto.startsWith(QLatin1String("SET ")),
-                 qPrintable(erroPreparo + QStringLiteral("\n") + texto));
+        if (lib->dialeto().motor() != TDialeto::Motor::PostgreSQL || !texto.startsWith(QLatin1String("SET ")))
+            QFAIL(qPrintable(
+                QStringLiteral("O banco recusou o comando: %1\n%2").arg(q.lastError().text(), texto)));
         QVERIFY(db.transaction());
         const bool ok = q.exec(texto);
         const QString erro = q.lastError().text();
         q.finish();
         db.rollback();
-        QVERIFY2(ok, qPrintable(erro + QStringLiteral("\n") + texto));
+        QVERIFY2(ok, qPrintable(QStringLiteral("O banco recusou o comando: %1\n%2").arg(erro, texto)));
     }
 
     // ---- what each entry says of itself
@@ -273,6 +272,24 @@ private Q_SLOTS:
             << "INSERT INTO ZELTA.CLAUSULA_IN ( CHAVE , CARACTER ) VALUES ( :CHAVE , :DADOS )";
         QTest::newRow("configuration") << "BuscaConfigZelta"
                                        << "SELECT TIPO_SEQUENCIA_ABATE FROM ZELTA.CONFIG_ZELTA";
+        QTest::newRow("value by key")
+            << "BuscaValor"
+            << "SELECT SQL FROM ZELTA_VEN.LAYOUT_EXP WHERE ID_LAYOUT_EXP = :1\nAND (ATIVO = 1)";
+        QTest::newRow("server clock") << "DataHoraServidor"
+                                      << "SELECT SYSDATE Data FROM DUAL";
+        QTest::newRow("EcoTrace registry")
+            << "Q_TestaMetodo"
+            << "select id_integracao_api from zelta_mat.integracao_api where nome = 'ECOTRACE'";
+        QTest::newRow("registration deleted after a failed label")
+            << "ImprimeEtiquetaIdentificacao.ApagaRegistro"
+            << "delete from zelta_pec.registro_abate where id_registro_abate = :id_registro_abate";
+        QTest::newRow("layout used")
+            << "SetarDataUtilizacaoLayout"
+            << "BEGIN zelta_ven.pkg_layout_exp.setar_data_utilizacao(:id_layout_exp); END;";
+        QTest::newRow("integration log")
+            << "TFMXEcoTrace.GravaLogIntegracao"
+            << "BEGIN zelta_mat.pkg_integracao_log.inserir_log_ecotrace(:id_integracao_recurso, :datahora, "
+               ":identificador, :chave, :situacao, :json_envio, :json_retorno, :mensagem_retorno); END;";
     }
     void oracleAoPeDaLetra()
     {

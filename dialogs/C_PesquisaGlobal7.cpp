@@ -39,13 +39,10 @@ QStringList instrucaoPesquisa(const TDialeto &dialeto, const QString &sql, const
 QString exemploPesquisa(const TComandoSql &comando, const TDialeto &d)
 {
     TConsultaPesquisa c(comando);
-    c.linhas() =
+    FiltroDeExemplo(
+        c, d,
         instrucaoPesquisa(d, QStringLiteral("SELECT ID_ENTIDADE, NOME, CIDADE FROM ZELTA_VEN.ENTIDADE"),
-                          QStringLiteral("ID_ENTIDADE"));
-    const TPredicado filtro =
-        LinhaFiltro(d, d.nomeNaoCitado(QStringLiteral("NOME")), TCaixaPesquisa::Maiusculas,
-                    QStringLiteral("Contendo"), QStringLiteral("silva"));
-    c.trocaFiltro(filtro.texto, filtro.valor);
+                          QStringLiteral("ID_ENTIDADE")));
     return c.texto();
 }
 

@@ -62,12 +62,9 @@ QString linhaSituacao(const QString &nomeCampoAtivo, bool ativos, bool inativos)
 QString exemploRelatorio(const TComandoSql &comando, const TDialeto &d)
 {
     TConsultaPesquisa c(comando);
-    c.linhas() =
-        instrucaoRelatorio(QStringLiteral("SELECT ID_ENTIDADE, NOME, CIDADE, ATIVO FROM ZELTA_VEN.ENTIDADE"));
-    const TPredicado filtro =
-        LinhaFiltro(d, d.nomeNaoCitado(QStringLiteral("NOME")), TCaixaPesquisa::Maiusculas,
-                    QStringLiteral("Contendo"), QStringLiteral("silva"));
-    c.trocaFiltro(filtro.texto, filtro.valor);
+    FiltroDeExemplo(c, d,
+                    instrucaoRelatorio(
+                        QStringLiteral("SELECT ID_ENTIDADE, NOME, CIDADE, ATIVO FROM ZELTA_VEN.ENTIDADE")));
     c.linhas() << linhaSituacao(QStringLiteral("ATIVO"), true, false);
     return c.texto();
 }

@@ -167,3 +167,12 @@ QString LinhaOrdem(const QString &coluna)
     const QString c = IdentificadorEntreAspas(coluna);
     return QStringLiteral("ORDER BY CASE WHEN %1 IS NULL THEN 1 ELSE 0 END, %1").arg(c);
 }
+
+void FiltroDeExemplo(TConsultaPesquisa &consulta, const TDialeto &dialeto, const QStringList &linhas)
+{
+    consulta.linhas() = linhas;
+    const TPredicado filtro =
+        LinhaFiltro(dialeto, dialeto.nomeNaoCitado(QStringLiteral("NOME")), TCaixaPesquisa::Maiusculas,
+                    QStringLiteral("Contendo"), QStringLiteral("silva"));
+    consulta.trocaFiltro(filtro.texto, filtro.valor);
+}

@@ -107,6 +107,10 @@ QString IdentificadorEntreAspas(const QString &nome);
 TPredicado LinhaFiltro(const TDialeto &dialeto, const QString &coluna, TCaixaPesquisa caixa,
                        const QString &operador, const QString &texto);
 
+// The statement catalog's example of the search dialogs: the caller's SELECT given by linhas, with
+// the filter an operator would choose most (names containing a text, in upper case).
+void FiltroDeExemplo(TConsultaPesquisa &consulta, const TDialeto &dialeto, const QStringList &linhas);
+
 // The sort line for a column: "ORDER BY" the column as a quoted identifier, empty values last as
 // Oracle sorts them.
 QString LinhaOrdem(const QString &coluna);

@@ -2,6 +2,7 @@
 
 #include "data/Dialeto.h"
 #include "data/Erro.h"
+#include "data/Valor.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -202,6 +204,50 @@ TAnotacoes &anotacoes()
     static TAnotacoes *a = new TAnotacoes;
     return *a;
 }
+
+// one line of the notes of this process; the caller holds the lock
+void anota(TAnotacoes &a, const QString &linha)
+{
+    QDir().mkpath(a.pasta);
+    QFile arquivo(
+        QDir(a.pasta).filePath(QStringLiteral("executados-%1.txt").arg(QCoreApplication::applicationPid())));
+    if (arquivo.open(QIODevice::Append | QIODevice::Text))
+        arquivo.write(linha.toUtf8() + '\n');
+}
+
+// whether a value may go to a parameter declared with that type (Null goes anywhere)
+bool valorDoTipo(const TValor &valor, TTipoParametro tipo)
+{
+    if (valor.isNullOuVazio())
+        return true;
+    switch (tipo) {
+    case TTipoParametro::Texto:
+        return valor.isTexto();
+    case TTipoParametro::Inteiro:
+        return valor.isNumero() && std::trunc(valor.comoNumero()) == valor.comoNumero();
+    case TTipoParametro::Numero:
+        return valor.isNumero();
+    case TTipoParametro::Data:
+        return valor.isDataHora();
+    }
+    return false;
+}
+
+QString nomeTipoValor(const TValor &valor)
+{
+    if (valor.isTexto())
+        return QStringLiteral("texto");
+    if (valor.isNumero())
+        return QStringLiteral("número %1").arg(valor.comoNumero());
+    if (valor.isDataHora())
+        return QStringLiteral("data");
+    return QStringLiteral("outro");
+}
+
+bool conferindo(const TComandoSql &comando)
+{
+    return !comando.avulso() && !comando.variavel() && !anotacoes().pasta.isEmpty();
+}
 } // namespace
 
 void anotaExecucao(const TComandoSql &comando)
@@ -213,11 +259,46 @@ void anotaExecucao(const TComandoSql &comando)
     if (a.pasta.isEmpty() || a.anotados.contains(comando.nome()))
         return;
     a.anotados.insert(comando.nome());
-    QDir().mkpath(a.pasta);
-    QFile arquivo(
-        QDir(a.pasta).filePath(QStringLiteral("executados-%1.txt").arg(QCoreApplication::applicationPid())));
-    if (arquivo.open(QIODevice::Append | QIODevice::Text))
-        arquivo.write(comando.nome().toUtf8() + '\n');
+    anota(a, comando.nome());
+}
+
+void confereValor(const TComandoSql &comando, const QString &parametro, const TValor &valor)
+{
+    TAnotacoes &a = anotacoes();
+    const QMutexLocker travado(&a.trava);
+    if (!conferindo(comando))
+        return;
+    QString problema;
+    try {
+        const QList<TParametroSql> declarados = comando.parametros();
+        const auto p = std::find_if(declarados.cbegin(), declarados.cend(),
+                                    [&](const TParametroSql &d) { return d.nome == parametro; });
+        if (p == declarados.cend())
+            problema = QStringLiteral("o parâmetro :%1 não está declarado").arg(parametro);
+        else if (!valorDoTipo(valor, p->tipo))
+            problema = QStringLiteral(":%1 declarado %2 recebeu %3")
+                           .arg(parametro, nomeTipo(p->tipo), nomeTipoValor(valor));
+    } catch (const std::exception &e) {
+        problema = QString::fromUtf8(e.what());
+    }
+    if (!problema.isEmpty())
+        anota(a, QStringLiteral("!") + comando.nome() + QStringLiteral(": ") + problema);
+}
+
+void confereNomes(const TComandoSql &comando, const QStringList &ligados)
+{
+    TAnotacoes &a = anotacoes();
+    const QMutexLocker travado(&a.trava);
+    if (!conferindo(comando))
+        return;
+    try {
+        for (const TParametroSql &p : comando.parametros())
+            if (!ligados.contains(p.nome))
+                anota(a, QStringLiteral("!") + comando.nome() +
+                             QStringLiteral(": executado sem valor para :%1").arg(p.nome));
+    } catch (const std::exception &e) {
+        anota(a, QStringLiteral("!") + comando.nome() + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+    }
 }
 
 QString pastaExecucoes()

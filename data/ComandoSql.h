@@ -6,6 +6,7 @@
 #include <functional>
 
 class TDialeto;
+class TValor;
 class QSqlQuery;
 
 // Kind of a bind parameter, as the statement catalog names it.
@@ -97,6 +98,11 @@ QString nomeTipo(TTipoParametro tipo);
 // folder, the first run of each entry in a process adds its name to a file of that folder, so a
 // test run can check that everything the module ran is in the catalog.
 void anotaExecucao(const TComandoSql &comando);
+// With the notes on, a run of a fixed entry is checked against its declaration: every bound value of
+// its parameter's type (Null goes anywhere), no parameter bound that it does not declare, none it
+// declares left unbound. Differences are noted for the same check.
+void confereValor(const TComandoSql &comando, const QString &parametro, const TValor &valor);
+void confereNomes(const TComandoSql &comando, const QStringList &ligados);
 // The folder of those notes (for a test that checks the check).
 QString pastaExecucoes();
 void definePastaExecucoes(const QString &pasta);

@@ -26,6 +26,14 @@ void defineParametro(QList<QPair<QString, QVariant>> &parametros, const QString 
         }
     parametros.append({marcador, valor});
 }
+// the names bound, without their colons
+QStringList nomesLigados(const QList<QPair<QString, QVariant>> &parametros)
+{
+    QStringList nomes;
+    for (const auto &p : parametros)
+        nomes << p.first.mid(1);
+    return nomes;
+}
 } // namespace
 
 TConsulta::TConsulta(TGlobal_Library &biblioteca) : FBiblioteca(biblioteca), FQuery(biblioteca.banco())
@@ -70,13 +78,17 @@ void TConsulta::defineTexto(const TComandoSql *comando, const QString &texto)
 
 void TConsulta::param(const QString &nome, const TValor &valor)
 {
+    if (FComando)
+        CatalogoSql::confereValor(*FComando, nome, valor);
     defineParametro(FParametros, nome, dialeto().paraBanco(valor));
 }
 
 void TConsulta::roda()
 {
-    if (FComando)
+    if (FComando) {
         CatalogoSql::anotaExecucao(*FComando);
+        CatalogoSql::confereNomes(*FComando, nomesLigados(FParametros));
+    }
     bool ok;
     if (FParametros.isEmpty()) {
         ok = FQuery.exec(FTexto);
@@ -192,6 +204,7 @@ const TDialeto &TConsultaMantida::dialeto() const
 
 void TConsultaMantida::param(const QString &nome, const TValor &valor)
 {
+    CatalogoSql::confereValor(FComando, nome, valor);
     defineParametro(FParametros, nome, dialeto().paraBanco(valor));
 }
 
@@ -219,6 +232,7 @@ void TConsultaMantida::roda()
         FQuery->finish();
     }
     CatalogoSql::anotaExecucao(FComando);
+    CatalogoSql::confereNomes(FComando, nomesLigados(FParametros));
     for (const auto &[marcador, valor] : std::as_const(FParametros))
         FQuery->bindValue(marcador, valor);
     if (!FQuery->exec())

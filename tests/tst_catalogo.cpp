@@ -424,6 +424,47 @@ private Q_SLOTS:
         QVERIFY2(s.contains(QStringLiteral("Comandos executados: 1 de")), qPrintable(s));
     }
 
+    // the values a run binds must be what the catalog declares
+    void parametrosConferidosNaExecucao()
+    {
+        QTemporaryDir pasta;
+        QVERIFY(pasta.isValid());
+        const QString anterior = CatalogoSql::pastaExecucoes();
+        CatalogoSql::definePastaExecucoes(pasta.path());
+        const auto restaura = qScopeGuard([&] { CatalogoSql::definePastaExecucoes(anterior); });
+        {
+            TConsulta q(*lib);
+            q.sql(*CatalogoSql::procura(QStringLiteral("LimpaClausulaIn")));
+            q.param(QStringLiteral("Chave"), TValor(QStringLiteral("dez")));
+            q.param(QStringLiteral("CHAVE"), 10);
+            q.param(QStringLiteral("Chave"), TValor::Nulo());
+            q.sql(*CatalogoSql::procura(QStringLiteral("InsereClausulaIn.NUMERO")));
+            q.param(QStringLiteral("CHAVE"), 77.5);
+            q.param(QStringLiteral("CHAVE"), 77);
+            q.executa();
+            q.sql(*CatalogoSql::procura(QStringLiteral("InsereClausulaIn.DATA")));
+            q.param(QStringLiteral("CHAVE"), 77);
+            q.param(QStringLiteral("DADOS"), TValor(QDateTime(QDate(2026, 12, 15), QTime(6, 0))));
+            q.executa();
+        }
+        QString s, e;
+        QTextStream saida(&s), erro(&e);
+        QCOMPARE(ExecutaZeltaSql(
+                     {QStringLiteral("zelta-sql"), QStringLiteral("--confere-execucoes"), pasta.path()},
+                     saida, erro),
+                 1);
+        const QStringList esperadas{
+            QStringLiteral("LimpaClausulaIn: :Chave declarado inteiro recebeu texto"),
+            QStringLiteral("LimpaClausulaIn: o parâmetro :CHAVE não está declarado"),
+            QStringLiteral("InsereClausulaIn.NUMERO: :CHAVE declarado inteiro recebeu número 77.5"),
+            QStringLiteral("InsereClausulaIn.NUMERO: executado sem valor para :DADOS"),
+        };
+        for (const QString &m : esperadas)
+            QVERIFY2(e.contains(m), qPrintable(e));
+        // Null goes anywhere, and the date entry was run as declared
+        QCOMPARE(e.count(QLatin1Char('\n')), esperadas.size());
+    }
+
     void comandoFixoNaoAceitaTextoMontado()
     {
         TConsulta q(*lib);

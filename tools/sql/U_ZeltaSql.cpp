@@ -27,6 +27,7 @@ int confereExecucoes(const QString &pasta, QTextStream &saida, QTextStream &erro
 {
     const QSet<QString> catalogo = NomesDoCatalogo();
     QSet<QString> executados;
+    QStringList divergencias;
     const QDir dir(pasta);
     const QStringList arquivos = dir.entryList({QStringLiteral("executados-*.txt")}, QDir::Files, QDir::Name);
     for (const QString &nome : arquivos) {
@@ -35,9 +36,13 @@ int confereExecucoes(const QString &pasta, QTextStream &saida, QTextStream &erro
             erro << "Não foi possível ler " << f.fileName() << ": " << f.errorString() << Qt::endl;
             return 2;
         }
-        for (const QByteArray &linha : f.readAll().split('\n'))
-            if (!linha.trimmed().isEmpty())
-                executados.insert(QString::fromUtf8(linha.trimmed()));
+        for (const QByteArray &linha : f.readAll().split('\n')) {
+            const QString l = QString::fromUtf8(linha.trimmed());
+            if (l.startsWith(QLatin1Char('!')))
+                divergencias << l.mid(1);
+            else if (!l.isEmpty())
+                executados.insert(l);
+        }
     }
     QStringList desconhecidos(executados.cbegin(), executados.cend());
     desconhecidos.removeIf([&](const QString &n) { return catalogo.contains(n); });
@@ -50,12 +55,14 @@ int confereExecucoes(const QString &pasta, QTextStream &saida, QTextStream &erro
           << " do catálogo (" << arquivos.size() << " processos)." << Qt::endl;
     if (!naoExecutados.isEmpty())
         saida << "Não executados nesta rodada: " << naoExecutados.join(QStringLiteral(", ")) << Qt::endl;
-    if (!desconhecidos.isEmpty()) {
+    divergencias.removeDuplicates();
+    divergencias.sort();
+    for (const QString &d : std::as_const(divergencias))
+        erro << "Parâmetros que o catálogo não declara assim: " << d << Qt::endl;
+    if (!desconhecidos.isEmpty())
         erro << "Comandos executados que o catálogo não conhece: " << desconhecidos.join(QStringLiteral(", "))
              << Qt::endl;
-        return 1;
-    }
-    return 0;
+    return desconhecidos.isEmpty() && divergencias.isEmpty() ? 0 : 1;
 }
 
 } // namespace

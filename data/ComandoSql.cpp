@@ -285,7 +285,7 @@ void confereValor(const TComandoSql &comando, const QString &parametro, const TV
         anota(a, QStringLiteral("!") + comando.nome() + QStringLiteral(": ") + problema);
 }
 
-void confereNomes(const TComandoSql &comando, const QStringList &ligados)
+void confereNomes(const TComandoSql &comando, const QList<QPair<QString, QVariant>> &ligados)
 {
     TAnotacoes &a = anotacoes();
     const QMutexLocker travado(&a.trava);
@@ -293,7 +293,8 @@ void confereNomes(const TComandoSql &comando, const QStringList &ligados)
         return;
     try {
         for (const TParametroSql &p : comando.parametros())
-            if (!ligados.contains(p.nome))
+            if (std::none_of(ligados.cbegin(), ligados.cend(),
+                             [&](const QPair<QString, QVariant> &l) { return l.first.mid(1) == p.nome; }))
                 anota(a, QStringLiteral("!") + comando.nome() +
                              QStringLiteral(": executado sem valor para :%1").arg(p.nome));
     } catch (const std::exception &e) {

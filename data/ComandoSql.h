@@ -102,7 +102,8 @@ void anotaExecucao(const TComandoSql &comando);
 // its parameter's type (Null goes anywhere), no parameter bound that it does not declare, none it
 // declares left unbound. Differences are noted for the same check.
 void confereValor(const TComandoSql &comando, const QString &parametro, const TValor &valor);
-void confereNomes(const TComandoSql &comando, const QStringList &ligados);
+// ligados: the values bound by name (":NOME", value)
+void confereNomes(const TComandoSql &comando, const QList<QPair<QString, QVariant>> &ligados);
 // The folder of those notes (for a test that checks the check).
 QString pastaExecucoes();
 void definePastaExecucoes(const QString &pasta);

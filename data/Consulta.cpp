@@ -26,14 +26,6 @@ void defineParametro(QList<QPair<QString, QVariant>> &parametros, const QString 
         }
     parametros.append({marcador, valor});
 }
-// the names bound, without their colons
-QStringList nomesLigados(const QList<QPair<QString, QVariant>> &parametros)
-{
-    QStringList nomes;
-    for (const auto &p : parametros)
-        nomes << p.first.mid(1);
-    return nomes;
-}
 } // namespace
 
 TConsulta::TConsulta(TGlobal_Library &biblioteca) : FBiblioteca(biblioteca), FQuery(biblioteca.banco())
@@ -87,7 +79,7 @@ void TConsulta::roda()
 {
     if (FComando) {
         CatalogoSql::anotaExecucao(*FComando);
-        CatalogoSql::confereNomes(*FComando, nomesLigados(FParametros));
+        CatalogoSql::confereNomes(*FComando, FParametros);
     }
     bool ok;
     if (FParametros.isEmpty()) {
@@ -232,7 +224,7 @@ void TConsultaMantida::roda()
         FQuery->finish();
     }
     CatalogoSql::anotaExecucao(FComando);
-    CatalogoSql::confereNomes(FComando, nomesLigados(FParametros));
+    CatalogoSql::confereNomes(FComando, FParametros);
     for (const auto &[marcador, valor] : std::as_const(FParametros))
         FQuery->bindValue(marcador, valor);
     if (!FQuery->exec())

@@ -93,6 +93,26 @@ QString semCitacoes(const QString &texto)
     return t.replace(citado, QStringLiteral("''"));
 }
 
+// The notes of the statements run go to a folder of their own while it lives.
+struct TNotasTemporarias
+{
+    QTemporaryDir pasta;
+    QString anterior = CatalogoSql::pastaExecucoes();
+    QString saida, erro;
+
+    TNotasTemporarias() { CatalogoSql::definePastaExecucoes(pasta.path()); }
+    ~TNotasTemporarias() { CatalogoSql::definePastaExecucoes(anterior); }
+    // zelta-sql's check of the notes: its status, with its output in saida and erro
+    int confere()
+    {
+        saida.clear();
+        erro.clear();
+        QTextStream s(&saida), e(&erro);
+        return ExecutaZeltaSql(
+            {QStringLiteral("zelta-sql"), QStringLiteral("--confere-execucoes"), pasta.path()}, s, e);
+    }
+};
+
 } // namespace
 
 class TstCatalogo : public QObject
@@ -373,11 +393,8 @@ private Q_SLOTS:
 
     void execucaoForaDoCatalogoFalha()
     {
-        QTemporaryDir pasta;
-        QVERIFY(pasta.isValid());
-        const QString anterior = CatalogoSql::pastaExecucoes();
-        CatalogoSql::definePastaExecucoes(pasta.path());
-        const auto restaura = qScopeGuard([&] { CatalogoSql::definePastaExecucoes(anterior); });
+        TNotasTemporarias notas;
+        QVERIFY(notas.pasta.isValid());
         {
             // an entry made while the program runs is in no catalog a program prints
             const TComandoSql intruso(QStringLiteral("Teste.ForaDoCatalogo"),
@@ -396,17 +413,12 @@ private Q_SLOTS:
             a.sql(QStringLiteral("SELECT 2 FROM DUAL"));
             a.abre();
         }
-        QString s, e;
-        QTextStream saida(&s), erro(&e);
-        QCOMPARE(ExecutaZeltaSql(
-                     {QStringLiteral("zelta-sql"), QStringLiteral("--confere-execucoes"), pasta.path()},
-                     saida, erro),
-                 1);
-        QVERIFY2(e.contains(QStringLiteral("Teste.ForaDoCatalogo")), qPrintable(e));
-        QVERIFY2(!e.contains(QStringLiteral("RetornaEmpresa")), qPrintable(e));
+        QCOMPARE(notas.confere(), 1);
+        QVERIFY2(notas.erro.contains(QStringLiteral("Teste.ForaDoCatalogo")), qPrintable(notas.erro));
+        QVERIFY2(!notas.erro.contains(QStringLiteral("RetornaEmpresa")), qPrintable(notas.erro));
 
         // the same run without the intruder passes
-        QDir dir(pasta.path());
+        QDir dir(notas.pasta.path());
         for (const QString &f : dir.entryList(QDir::Files)) {
             QFile arquivo(dir.filePath(f));
             QVERIFY(arquivo.open(QIODevice::ReadOnly));
@@ -415,23 +427,15 @@ private Q_SLOTS:
             QVERIFY(arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
             arquivo.write(conteudo);
         }
-        s.clear();
-        e.clear();
-        QCOMPARE(ExecutaZeltaSql(
-                     {QStringLiteral("zelta-sql"), QStringLiteral("--confere-execucoes"), pasta.path()},
-                     saida, erro),
-                 0);
-        QVERIFY2(s.contains(QStringLiteral("Comandos executados: 1 de")), qPrintable(s));
+        QCOMPARE(notas.confere(), 0);
+        QVERIFY2(notas.saida.contains(QStringLiteral("Comandos executados: 1 de")), qPrintable(notas.saida));
     }
 
     // the values a run binds must be what the catalog declares
     void parametrosConferidosNaExecucao()
     {
-        QTemporaryDir pasta;
-        QVERIFY(pasta.isValid());
-        const QString anterior = CatalogoSql::pastaExecucoes();
-        CatalogoSql::definePastaExecucoes(pasta.path());
-        const auto restaura = qScopeGuard([&] { CatalogoSql::definePastaExecucoes(anterior); });
+        TNotasTemporarias notas;
+        QVERIFY(notas.pasta.isValid());
         {
             TConsulta q(*lib);
             q.sql(*CatalogoSql::procura(QStringLiteral("LimpaClausulaIn")));
@@ -447,12 +451,7 @@ private Q_SLOTS:
             q.param(QStringLiteral("DADOS"), TValor(QDateTime(QDate(2026, 12, 15), QTime(6, 0))));
             q.executa();
         }
-        QString s, e;
-        QTextStream saida(&s), erro(&e);
-        QCOMPARE(ExecutaZeltaSql(
-                     {QStringLiteral("zelta-sql"), QStringLiteral("--confere-execucoes"), pasta.path()},
-                     saida, erro),
-                 1);
+        QCOMPARE(notas.confere(), 1);
         const QStringList esperadas{
             QStringLiteral("LimpaClausulaIn: :Chave declarado inteiro recebeu texto"),
             QStringLiteral("LimpaClausulaIn: o parâmetro :CHAVE não está declarado"),
@@ -460,9 +459,9 @@ private Q_SLOTS:
             QStringLiteral("InsereClausulaIn.NUMERO: executado sem valor para :DADOS"),
         };
         for (const QString &m : esperadas)
-            QVERIFY2(e.contains(m), qPrintable(e));
+            QVERIFY2(notas.erro.contains(m), qPrintable(notas.erro));
         // Null goes anywhere, and the date entry was run as declared
-        QCOMPARE(e.count(QLatin1Char('\n')), esperadas.size());
+        QCOMPARE(notas.erro.count(QLatin1Char('\n')), esperadas.size());
     }
 
     void comandoFixoNaoAceitaTextoMontado()

@@ -248,8 +248,8 @@ inline const QString ClassificacaoPesagem =
                    "WHERE CODIGO_EMPRESA = :codigo_empresa AND ID_ESPECIE_GADO = :id_especie_gado");
 inline const QString SexoGenero =
     QStringLiteral("SELECT SEXO FROM ZELTA_PEC.ESPECIE_GADO WHERE ID_ESPECIE_GADO = :id_especie_gado");
-inline const TComandoSql SqlTipificacoes{QStringLiteral("carregaListaTipificacao.Tipificacoes"), Tipificacao};
-inline const TComandoSql SqlQualidades{QStringLiteral("carregaListaQualidade.Qualidades"), Qualidade};
+inline const TComandoSql SqlTipificacoes{QStringLiteral("Q_Tipificacao"), Tipificacao};
+inline const TComandoSql SqlQualidades{QStringLiteral("Q_Qualidade"), Qualidade};
 inline const TComandoSql SqlIdadeCadastrada{QStringLiteral("IdadeCadastrada.PorCodigo"), IdadeCadastrada,
                                             "CODIGO_IDADE texto"};
 inline const TComandoSql SqlClassificacaoPesagem{QStringLiteral("ExisteClassificacaoPesagem.PorGenero"),

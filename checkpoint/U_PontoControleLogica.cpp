@@ -89,12 +89,13 @@ const TComandoSql Q_TestaMetodo{
 // the breed list
 const TComandoSql Q_Raca{QStringLiteral("Q_Raca"), QStringLiteral("SELECT * FROM ZELTA_PEC.RACA ORDER BY ") +
                                                        OrdemNulosNoFim(QStringLiteral("DESCRICAO"))};
-// the label layout's graphics, which an ERP database may lack
-const TComandoSql Q_ExpGRF{QStringLiteral("Q_ExpGRF"),
-                           QStringLiteral("SELECT G.ID_PACOTE_GRF FROM ZELTA_VEN.LAYOUT_EXP_GRF G "
-                                          "JOIN ZELTA_PCP.PACOTE_GRF P ON P.ID_PACOTE_GRF = G.ID_PACOTE_GRF "
-                                          "WHERE G.ID_LAYOUT_EXP = :ID_LAYOUT_EXP"),
-                           "ID_LAYOUT_EXP número"};
+// the checkpoint's own Q_Grf: the label layout's graphics, which an ERP database may lack
+const TComandoSql Q_GrfPontoControle{
+    QStringLiteral("Q_Grf.PontoControle"),
+    QStringLiteral("SELECT G.ID_PACOTE_GRF FROM ZELTA_VEN.LAYOUT_EXP_GRF G "
+                   "JOIN ZELTA_PCP.PACOTE_GRF P ON P.ID_PACOTE_GRF = G.ID_PACOTE_GRF "
+                   "WHERE G.ID_LAYOUT_EXP = :ID_LAYOUT_EXP"),
+    "ID_LAYOUT_EXP número"};
 // the chute motives
 const TComandoSql Q_MotivoDesclassificacao{
     QStringLiteral("Q_MotivoDesclassificacao"),
@@ -247,7 +248,7 @@ void TPontoControleLogica::FormShow()
     FTela.ajustaBarraFerramentas();
     try {
         TConsulta q;
-        q.sql(Q_ExpGRF);
+        q.sql(Q_GrfPontoControle);
         q.param(QStringLiteral("ID_LAYOUT_EXP"), FLayout_EXP_GRF);
         q.abre();
     } catch (const EErro &) {

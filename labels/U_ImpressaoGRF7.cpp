@@ -30,8 +30,8 @@ const TComandoSql Q_Layout{
     QStringLiteral("SELECT L.ID_LAYOUT_EXP, L.DESCRICAO FROM ZELTA_VEN.LAYOUT_EXP L WHERE L.ID_LAYOUT_EXP IN "
                    "(SELECT C.NUMERO FROM ZELTA.CLAUSULA_IN C WHERE C.CHAVE = 99) ORDER BY L.ID_LAYOUT_EXP")};
 // the packages of the layouts of key list 99
-const TComandoSql SqlPacotesDosLayouts{
-    QStringLiteral("TF_ImpressaoGRF7.PacotesDosLayouts"),
+const TComandoSql Q_ExpGRF{
+    QStringLiteral("Q_ExpGRF"),
     QStringLiteral("SELECT G.ID_PACOTE_GRF FROM ZELTA_VEN.LAYOUT_EXP_GRF G WHERE G.ID_LAYOUT_EXP IN "
                    "(SELECT C.NUMERO FROM ZELTA.CLAUSULA_IN C WHERE C.CHAVE = 99) ORDER BY G.ID_PACOTE_GRF")};
 // the files of the packages ticked (key list 1)
@@ -181,7 +181,7 @@ void TF_ImpressaoGRF7::FormShow()
     // 4. the packages of the layouts ticked: both lists in ascending id order
     if (!FPacotes.isEmpty()) {
         TConsulta q;
-        q.sql(SqlPacotesDosLayouts);
+        q.sql(Q_ExpGRF);
         q.abre();
         for (TLinhaGRF &p : FPacotes) {
             if (!q.eof() && p.value(QStringLiteral("ID_PACOTE_GRF")).comoTexto() == q.campo(0).comoTexto()) {

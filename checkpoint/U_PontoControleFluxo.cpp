@@ -35,22 +35,6 @@ bool TPontoControleLogica::leuBrincoOuAvisa(bool voltaAoBrinco)
     return false;
 }
 
-void TPontoControleLogica::carregaListaTipificacao()
-{
-    TConsultaMantida &q = consultas().tipificacao;
-    q.abre();
-    FTela.defineLista(QStringLiteral("DBLkTipificacao"), q.todasAsLinhas(),
-                      QStringLiteral("ID_TIPIFICACAO_CARCACA"), QStringLiteral("DESCRICAO"));
-}
-
-void TPontoControleLogica::carregaListaQualidade()
-{
-    TConsultaMantida &q = consultas().qualidade;
-    q.abre();
-    FTela.defineLista(QStringLiteral("DBLkQualidade"), q.todasAsLinhas(),
-                      QStringLiteral("ID_QUALIDADE_CARCACA"), QStringLiteral("DESCRICAO"));
-}
-
 void TPontoControleLogica::passoCracha()
 {
     const bool lidoAqui = Eh(Parametros.pontoLeituraCracha, TValor(1));
@@ -93,15 +77,23 @@ bool TPontoControleLogica::executaPassoCampo(int passo)
         FCampoEsperado = QString::fromLatin1(campo);
         FTela.foca(FCampoEsperado, seleciona);
     };
+    // F1 and F11: the carcass list (typification or quality) refilled and handed to the operator
+    const auto abreListaCarcaca = [&](TConsultaMantida &q, const char *painel, const char *lista,
+                                      const char *chave) {
+        q.abre();
+        FTela.defineLista(QString::fromLatin1(lista), q.todasAsLinhas(), QString::fromLatin1(chave),
+                          QStringLiteral("DESCRICAO"));
+        FTela.defineTexto(QStringLiteral("lblMensagemTecnica"), QString());
+        habilitaEFoca(painel, lista, false);
+    };
 
     switch (passo) {
     case Atalho::F1:
         if (!FTela.visivel(QStringLiteral("pnlTipificacaoQualidade")))
             return false;
         if (leuBrincoOuAvisa(true)) {
-            carregaListaTipificacao();
-            FTela.defineTexto(QStringLiteral("lblMensagemTecnica"), QString());
-            habilitaEFoca("pnlTipificacao", "DBLkTipificacao", false);
+            abreListaCarcaca(consultas().tipificacao, "pnlTipificacao", "DBLkTipificacao",
+                             "ID_TIPIFICACAO_CARCACA");
             ConfirmaTipificacao();
         }
         break;
@@ -195,9 +187,7 @@ bool TPontoControleLogica::executaPassoCampo(int passo)
         if (!FTela.visivel(QStringLiteral("pnlTipificacaoQualidade")))
             return false;
         if (leuBrincoOuAvisa(true)) {
-            carregaListaQualidade();
-            FTela.defineTexto(QStringLiteral("lblMensagemTecnica"), QString());
-            habilitaEFoca("pnlQualidade", "DBLkQualidade", false);
+            abreListaCarcaca(consultas().qualidade, "pnlQualidade", "DBLkQualidade", "ID_QUALIDADE_CARCACA");
             ConfirmaQualidade();
         }
         break;

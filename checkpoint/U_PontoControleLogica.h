@@ -204,8 +204,6 @@ private:
     void proximoPasso();
     void atualizaMesesIdade();
     bool leuBrincoOuAvisa(bool voltaAoBrinco);
-    void carregaListaTipificacao();
-    void carregaListaQualidade();
     bool localizaNaLista(const QString &lista, const QString &coluna, const QString &numero);
     QString &pesquisaDe(const QString &campo);
     // ==== end of entry flow and identification: private state ====

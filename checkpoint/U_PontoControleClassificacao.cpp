@@ -252,9 +252,7 @@ void TPontoControleLogica::VerificaIdadeGenero()
     TConsultaMantida &q = consultas().generosDaIdade;
     q.param(QStringLiteral("ID_IDADE"), idFaixa.isNullOuVazio() ? TValor(0) : idFaixa);
     q.param(QStringLiteral("ID_ESPECIE_GADO"), genero.isNullOuVazio() ? TValor(0) : genero);
-    q.abre();
-    const bool permitido = !q.eof();
-    q.fecha();
+    const bool permitido = q.existe();
     if (!permitido) {
         // the age band does not suit the genre
         FTela.defineTexto(QStringLiteral("edtIdade"), QString());
@@ -292,10 +290,7 @@ bool TPontoControleLogica::IdadeCadastrada(const QString &codigo)
 {
     TConsultaMantida &q = consultas().idadeCadastrada;
     q.param(QStringLiteral("CODIGO_IDADE"), codigo.isEmpty() ? TValor::Nulo() : TValor(codigo));
-    q.abre();
-    const bool existe = !q.eof();
-    q.fecha();
-    return existe;
+    return q.existe();
 }
 
 bool TPontoControleLogica::ExisteClassificacaoPesagem(const TValor &codigoEmpresa,
@@ -304,10 +299,7 @@ bool TPontoControleLogica::ExisteClassificacaoPesagem(const TValor &codigoEmpres
     TConsultaMantida &q = consultas().classificacaoPesagem;
     q.param(QStringLiteral("codigo_empresa"), parametro(codigoEmpresa));
     q.param(QStringLiteral("id_especie_gado"), parametro(idEspecieGado));
-    q.abre();
-    const bool existe = !q.eof();
-    q.fecha();
-    return existe;
+    return q.existe();
 }
 
 bool TPontoControleLogica::SexoConfereGenero(const TValor &idEspecieGado, const TValor &sexo)

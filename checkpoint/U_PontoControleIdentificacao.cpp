@@ -198,9 +198,7 @@ void TPontoControleLogica::ValidaBrinco(const QString &codigo)
         TConsultaMantida &q = consultas().registroAbateDia;
         q.param(QStringLiteral("DATA_ABATE"), dataAbate());
         q.param(QStringLiteral("ID_DIA"), r.DIA.idDIA);
-        q.abre();
-        const bool registrado = !q.eof();
-        q.fecha();
+        const bool registrado = q.existe();
         if (registrado) {
             operacaoTela.leuBrinco = false;
             mensagem(QStringLiteral("Brinco já foi lido"), Cor::Vermelho);
@@ -246,9 +244,7 @@ void TPontoControleLogica::ValidaBrinco(const QString &codigo)
         q.param(QStringLiteral("DATA_ABATE"), dataAbate());
         q.param(QStringLiteral("ID_LOTE_ABATE"), parametro(r.idLoteAbate));
         q.param(QStringLiteral("NUMERO_BRINCO"), codigo);
-        q.abre();
-        const bool registrado = !q.eof();
-        q.fecha();
+        const bool registrado = q.existe();
         if (registrado) {
             operacaoTela.leuBrinco = false;
             mensagem(QStringLiteral("Brinco já foi lido"), Cor::Vermelho);
@@ -315,9 +311,7 @@ void TPontoControleLogica::ValidaCracha(const QString &codigo)
         TConsultaMantida &q = consultas().verificaCracha;
         q.param(QStringLiteral("BRINCO"), codigo);
         q.param(QStringLiteral("DATA"), dataAbate());
-        q.abre();
-        const bool usado = !q.eof();
-        q.fecha();
+        const bool usado = q.existe();
         operacaoTela.leuCracha = !usado;
         if (usado) {
             RegistroAbate.numeroCracha = TValor::Nulo();
@@ -391,9 +385,7 @@ bool TPontoControleLogica::VerificaTagRFIDLote()
     TConsultaMantida &q = consultas().verificaRFIDLote;
     q.param(QStringLiteral("LOTE"), parametro(RegistroAbate.idLoteAbate));
     q.param(QStringLiteral("TAG_RFID"), parametro(RegistroAbate.tagRFID));
-    q.abre();
-    const bool lido = !q.eof();
-    q.fecha();
+    const bool lido = q.existe();
     if (!lido)
         return true;
 

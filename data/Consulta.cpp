@@ -26,6 +26,31 @@ void defineParametro(QList<QPair<QString, QVariant>> &parametros, const QString 
         }
     parametros.append({marcador, valor});
 }
+// Moves q to its next row; true past the last one. A driver error while fetching throws.
+bool passouDoFim(QSqlQuery &q)
+{
+    const bool fim = !q.next();
+    if (fim && q.lastError().isValid())
+        throw EErro(mensagemErro(q.lastError()));
+    return fim;
+}
+
+// Every row of consulta from the current one to the end, each as column name (upper case) -> value.
+template <typename TC> QList<QMap<QString, TValor>> linhasAteOFim(TC &consulta, const QSqlRecord &registro)
+{
+    QList<QMap<QString, TValor>> linhas;
+    QStringList nomes;
+    for (int i = 0; i < registro.count(); ++i)
+        nomes << registro.fieldName(i).toUpper();
+    while (!consulta.eof()) {
+        QMap<QString, TValor> linha;
+        for (int i = 0; i < nomes.size(); ++i)
+            linha.insert(nomes.at(i), consulta.campo(i));
+        linhas << linha;
+        consulta.proximo();
+    }
+    return linhas;
+}
 } // namespace
 
 TConsulta::TConsulta(TGlobal_Library &biblioteca) : FBiblioteca(biblioteca), FQuery(biblioteca.banco())
@@ -107,18 +132,13 @@ int TConsulta::executa()
 void TConsulta::abre()
 {
     roda();
-    FEof = !FQuery.next();
-    if (FEof && FQuery.lastError().isValid())
-        throw EErro(mensagemErro(FQuery.lastError()));
+    FEof = passouDoFim(FQuery);
 }
 
 void TConsulta::proximo()
 {
-    if (FEof)
-        return;
-    FEof = !FQuery.next();
-    if (FEof && FQuery.lastError().isValid())
-        throw EErro(mensagemErro(FQuery.lastError()));
+    if (!FEof)
+        FEof = passouDoFim(FQuery);
 }
 
 void TConsulta::fecha()
@@ -129,18 +149,7 @@ void TConsulta::fecha()
 
 QList<QMap<QString, TValor>> TConsulta::todasAsLinhas()
 {
-    QList<QMap<QString, TValor>> linhas;
-    QStringList nomes;
-    for (int i = 0; i < numCampos(); ++i)
-        nomes << nomeCampo(i).toUpper();
-    while (!eof()) {
-        QMap<QString, TValor> linha;
-        for (int i = 0; i < nomes.size(); ++i)
-            linha.insert(nomes.at(i), campo(i));
-        linhas << linha;
-        proximo();
-    }
-    return linhas;
+    return linhasAteOFim(*this, FQuery.record());
 }
 
 int TConsulta::numCampos() const
@@ -235,12 +244,18 @@ void TConsultaMantida::abre()
 {
     FEof = true;
     roda();
-    FEof = !FQuery->next();
-    if (FEof && FQuery->lastError().isValid())
-        throw EErro(mensagemErro(FQuery->lastError()));
+    FEof = passouDoFim(*FQuery);
     // a statement read to its end holds nothing on the server
     if (FEof)
         FQuery->finish();
+}
+
+bool TConsultaMantida::existe()
+{
+    abre();
+    const bool linha = !FEof;
+    fecha();
+    return linha;
 }
 
 int TConsultaMantida::executa()
@@ -256,9 +271,7 @@ void TConsultaMantida::proximo()
 {
     if (FEof)
         return;
-    FEof = !FQuery->next();
-    if (FEof && FQuery->lastError().isValid())
-        throw EErro(mensagemErro(FQuery->lastError()));
+    FEof = passouDoFim(*FQuery);
     if (FEof)
         FQuery->finish();
 }
@@ -272,20 +285,9 @@ void TConsultaMantida::fecha()
 
 QList<QMap<QString, TValor>> TConsultaMantida::todasAsLinhas()
 {
-    QList<QMap<QString, TValor>> linhas;
     if (!FQuery)
-        return linhas;
-    const QSqlRecord registro = FQuery->record();
-    QStringList nomes;
-    for (int i = 0; i < registro.count(); ++i)
-        nomes << registro.fieldName(i).toUpper();
-    while (!eof()) {
-        QMap<QString, TValor> linha;
-        for (int i = 0; i < nomes.size(); ++i)
-            linha.insert(nomes.at(i), campo(i));
-        linhas << linha;
-        proximo();
-    }
+        return {};
+    const QList<QMap<QString, TValor>> linhas = linhasAteOFim(*this, FQuery->record());
     fecha();
     return linhas;
 }

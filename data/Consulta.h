@@ -96,6 +96,8 @@ public:
     void abre();
     // Runs a statement that returns no rows; returns the count of rows it touched.
     int executa();
+    // Runs the query and tells whether it returns a row; the result is released.
+    bool existe();
     bool eof() const { return FEof; }
     void proximo();
     // Releases the current result; the statement stays prepared.

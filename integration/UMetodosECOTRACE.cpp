@@ -163,19 +163,25 @@ QString TFMXEcoTrace::valorConsulta(const QString &valor)
 }
 
 // ------------------------------------------------------------------------------------------------
-QString TFMXEcoTrace::AutenticacaoExceptionEcoTraceMETODO()
+QByteArray TFMXEcoTrace::preparaAutenticacao(const TFMXAutenticacao &a)
 {
-    const auto a = credenciais(0);
     FRestClient->limpaCabecalhos();
     FRestClient->adicionaCabecalho("Cache-Control", "no-cache");
     FRestClient->adicionaCabecalho("Content-Type", "application/json");
     TJSONValor corpo = TJSONValor::objeto();
-    corpo.put(QStringLiteral("cnpj"), TJSONValor::texto(a->CNPJ()));
-    corpo.put(QStringLiteral("email"), TJSONValor::texto(a->EMAIL()));
-    corpo.put(QStringLiteral("password"), TJSONValor::texto(a->SENHA()));
+    corpo.put(QStringLiteral("cnpj"), TJSONValor::texto(a.CNPJ()));
+    corpo.put(QStringLiteral("email"), TJSONValor::texto(a.EMAIL()));
+    corpo.put(QStringLiteral("password"), TJSONValor::texto(a.SENHA()));
+    return corpo.toString().toUtf8();
+}
+
+QString TFMXEcoTrace::AutenticacaoExceptionEcoTraceMETODO()
+{
+    const auto a = credenciais(0);
+    const QByteArray corpo = preparaAutenticacao(*a);
     FRestClient->Method = QStringLiteral("POST");
-    const TRespostaHTTP r = FRestClient->envia(a->BASEURL() + QStringLiteral("/Ecotrace/Autenticacao"),
-                                               corpo.toString().toUtf8());
+    const TRespostaHTTP r =
+        FRestClient->envia(a->BASEURL() + QStringLiteral("/Ecotrace/Autenticacao"), corpo);
     if (r.falhaTransporte())
         falha(QStringLiteral("Autenticação falhou: ") + textoTransporte(r.erroTransporte));
     if (!r.sucesso()) {
@@ -203,14 +209,7 @@ QString TFMXEcoTrace::AutenticacaoExceptionEcoTraceMETODO()
 QString TFMXEcoTrace::AutenticacaoEcoTraceMETODO()
 {
     const auto a = credenciais(0);
-    FRestClient->limpaCabecalhos();
-    FRestClient->adicionaCabecalho("Cache-Control", "no-cache");
-    FRestClient->adicionaCabecalho("Content-Type", "application/json");
-    TJSONValor corpo = TJSONValor::objeto();
-    corpo.put(QStringLiteral("cnpj"), TJSONValor::texto(a->CNPJ()));
-    corpo.put(QStringLiteral("email"), TJSONValor::texto(a->EMAIL()));
-    corpo.put(QStringLiteral("password"), TJSONValor::texto(a->SENHA()));
-    const QByteArray bytes = corpo.toString().toUtf8();
+    const QByteArray bytes = preparaAutenticacao(*a);
     QString resposta;
     for (int tentativa = 0; tentativa < 3; ++tentativa) {
         FRestClient->Method = QStringLiteral("POST");

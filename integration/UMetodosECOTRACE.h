@@ -102,6 +102,8 @@ private:
     using TOperacaoRegistro = QString (TFMXRecursosAPI::*)();
 
     std::unique_ptr<TFMXAutenticacao> credenciais(int idApi);
+    // the client's headers for the authentication request and its body, from the credentials a
+    QByteArray preparaAutenticacao(const TFMXAutenticacao &a);
     TFMXRecursosAPI &registro();
     void ExecutaRequisicao(const QString &AToken, const QString &AJSON);
     void EnviaRecurso(TIntegracao ATipo, TOperacaoRegistro AOperacao, const QString &AToken,

@@ -60,18 +60,7 @@ TF_PesquisaGlobal7::TF_PesquisaGlobal7(QWidget *parent) : TCF_Global_Form7(paren
     setWindowTitle(QStringLiteral("Pesquisa "));
     resize(506, 360);
 
-    const TPainelPesquisa p = CriaPainelPesquisa(this);
-    B_OK = p.B_OK;
-    B_Cancela = p.B_Cancela;
-    B_Localiza = p.B_Localiza;
-    B_Tabela = p.B_Tabela;
-    Panel1 = p.Panel1;
-    ComboBox1 = p.ComboBox1;
-    ComboBox2 = p.ComboBox2;
-    Word_Search = p.Word_Search;
-    RadioMaiuscula = p.RadioMaiuscula;
-    RadioMinuscula = p.RadioMinuscula;
-    RadioIdentico = p.RadioIdentico;
+    static_cast<TPainelPesquisa &>(*this) = CriaPainelPesquisa(this);
 
     DBGrid1 = new QTableView(Corpo);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
@@ -84,22 +73,9 @@ TF_PesquisaGlobal7::TF_PesquisaGlobal7(QWidget *parent) : TCF_Global_Form7(paren
     layout->addWidget(Panel1);
     layout->addWidget(DBGrid1, 1);
 
-    const TMenusPesquisa menus = CriaMenusPesquisa(this, DBGrid1, Word_Search);
-    PopupMenu1 = menus.PopupMenu1;
-    Localizar1 = menus.Localizar1;
-    OK1 = menus.OK1;
-    Cancela1 = menus.Cancela1;
-    PopupMenu2 = menus.PopupMenu2;
-    Pesquisar1 = menus.Pesquisar1;
+    static_cast<TMenusPesquisa &>(*this) = CriaMenusPesquisa(this, DBGrid1, Word_Search);
 
-    connect(B_OK, &QToolButton::clicked, this, &TF_PesquisaGlobal7::B_OKClick);
-    connect(B_Cancela, &QToolButton::clicked, this, &TF_PesquisaGlobal7::B_CancelaClick);
-    connect(B_Localiza, &QToolButton::clicked, this, &TF_PesquisaGlobal7::B_LocalizaClick);
-    connect(Localizar1, &QAction::triggered, this, &TF_PesquisaGlobal7::Localizar1Click);
-    connect(OK1, &QAction::triggered, this, &TF_PesquisaGlobal7::OK1Click);
-    connect(Cancela1, &QAction::triggered, this, &TF_PesquisaGlobal7::Cancela1Click);
-    connect(Pesquisar1, &QAction::triggered, this, &TF_PesquisaGlobal7::Pesquisar1Click);
-    connect(Word_Search, &QLineEdit::textChanged, this, &TF_PesquisaGlobal7::Word_SearchChange);
+    LigaComandosPesquisa(this);
     connect(DBGrid1, &QTableView::doubleClicked, this, &TF_PesquisaGlobal7::DBGrid1DblClick);
     connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &TF_PesquisaGlobal7::DBGrid1TitleClick);

@@ -2,6 +2,7 @@
 
 #include "data/Valor.h"
 #include "dialogs/U_ConsultaPesquisa.h"
+#include "dialogs/U_PainelPesquisa.h"
 #include "forms/C_Global_Form7.h"
 
 class QAction;
@@ -23,31 +24,14 @@ enum class pgStyle
 // The ERP's generic lookup dialog: shows the rows of any SELECT statement, lets the operator narrow
 // them by one column with an operator and a typed text, re-sort them by a column title, and returns
 // one column of the chosen row. One instance lives from the module's load to its unload.
-class TF_PesquisaGlobal7 : public TCF_Global_Form7
+class TF_PesquisaGlobal7 : public TCF_Global_Form7, public TPainelPesquisa, public TMenusPesquisa
 {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal7(QWidget *parent = nullptr);
     ~TF_PesquisaGlobal7() override;
 
-    QToolButton *B_OK = nullptr;
-    QToolButton *B_Cancela = nullptr;
-    QToolButton *B_Localiza = nullptr;
-    QToolButton *B_Tabela = nullptr;
-    QWidget *Panel1 = nullptr;
-    QComboBox *ComboBox1 = nullptr;
-    QComboBox *ComboBox2 = nullptr;
-    QLineEdit *Word_Search = nullptr;
-    QRadioButton *RadioMaiuscula = nullptr;
-    QRadioButton *RadioMinuscula = nullptr;
-    QRadioButton *RadioIdentico = nullptr;
     QTableView *DBGrid1 = nullptr;
-    QMenu *PopupMenu1 = nullptr;
-    QAction *Localizar1 = nullptr;
-    QAction *OK1 = nullptr;
-    QAction *Cancela1 = nullptr;
-    QMenu *PopupMenu2 = nullptr;
-    QAction *Pesquisar1 = nullptr;
 
     // public fields the dialog itself does not read
     int ResultField = 0;

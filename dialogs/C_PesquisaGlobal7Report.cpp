@@ -84,18 +84,7 @@ TF_PesquisaGlobal7Report::TF_PesquisaGlobal7Report(QWidget *parent)
     setWindowTitle(QStringLiteral("Pesquisa "));
     resize(640, 400);
 
-    const TPainelPesquisa p = CriaPainelPesquisa(this);
-    B_OK = p.B_OK;
-    B_Cancela = p.B_Cancela;
-    B_Localiza = p.B_Localiza;
-    B_Tabela = p.B_Tabela;
-    Panel1 = p.Panel1;
-    ComboBox1 = p.ComboBox1;
-    ComboBox2 = p.ComboBox2;
-    Word_Search = p.Word_Search;
-    RadioMaiuscula = p.RadioMaiuscula;
-    RadioMinuscula = p.RadioMinuscula;
-    RadioIdentico = p.RadioIdentico;
+    static_cast<TPainelPesquisa &>(*this) = CriaPainelPesquisa(this);
 
     pnlAtivo = new QWidget(Corpo);
     pnlAtivo->setObjectName(QStringLiteral("pnlAtivo"));
@@ -153,22 +142,9 @@ TF_PesquisaGlobal7Report::TF_PesquisaGlobal7Report(QWidget *parent)
     layout->addLayout(linhaOpcoes);
     layout->addWidget(cxGrid1DBTableView1, 1);
 
-    const TMenusPesquisa menus = CriaMenusPesquisa(this, cxGrid1DBTableView1, Word_Search);
-    PopupMenu1 = menus.PopupMenu1;
-    Localizar1 = menus.Localizar1;
-    OK1 = menus.OK1;
-    Cancela1 = menus.Cancela1;
-    PopupMenu2 = menus.PopupMenu2;
-    Pesquisar1 = menus.Pesquisar1;
+    static_cast<TMenusPesquisa &>(*this) = CriaMenusPesquisa(this, cxGrid1DBTableView1, Word_Search);
 
-    connect(B_OK, &QToolButton::clicked, this, &TF_PesquisaGlobal7Report::B_OKClick);
-    connect(B_Cancela, &QToolButton::clicked, this, &TF_PesquisaGlobal7Report::B_CancelaClick);
-    connect(B_Localiza, &QToolButton::clicked, this, &TF_PesquisaGlobal7Report::B_LocalizaClick);
-    connect(Localizar1, &QAction::triggered, this, &TF_PesquisaGlobal7Report::Localizar1Click);
-    connect(OK1, &QAction::triggered, this, &TF_PesquisaGlobal7Report::OK1Click);
-    connect(Cancela1, &QAction::triggered, this, &TF_PesquisaGlobal7Report::Cancela1Click);
-    connect(Pesquisar1, &QAction::triggered, this, &TF_PesquisaGlobal7Report::Pesquisar1Click);
-    connect(Word_Search, &QLineEdit::textChanged, this, &TF_PesquisaGlobal7Report::Word_SearchChange);
+    LigaComandosPesquisa(this);
     connect(cxGrid1DBTableView1, &QTableView::doubleClicked, this,
             &TF_PesquisaGlobal7Report::cxGrid1DBTableView1DblClick);
     // only the operator's clicks: ticking a box from code searches nothing

@@ -2,6 +2,7 @@
 
 #include "dialogs/C_PesquisaGlobal7.h"
 #include "dialogs/U_ConsultaPesquisa.h"
+#include "dialogs/U_PainelPesquisa.h"
 #include "forms/C_Global_Form7.h"
 
 #include <QColor>
@@ -38,7 +39,7 @@ struct TParametrosPesquisa
 // caller's statement and filters them by one column, but it can let the operator tick several rows,
 // restrict them to active or inactive records, and returns a list of values. One instance lives from
 // the module's load to its unload.
-class TF_PesquisaGlobal7Report : public TCF_Global_Form7
+class TF_PesquisaGlobal7Report : public TCF_Global_Form7, public TPainelPesquisa, public TMenusPesquisa
 {
     Q_OBJECT
 public:
@@ -47,17 +48,6 @@ public:
 
     static constexpr int ColunasGrade = 11;
 
-    QToolButton *B_OK = nullptr;
-    QToolButton *B_Cancela = nullptr;
-    QToolButton *B_Localiza = nullptr;
-    QToolButton *B_Tabela = nullptr;
-    QWidget *Panel1 = nullptr;
-    QComboBox *ComboBox1 = nullptr;
-    QComboBox *ComboBox2 = nullptr;
-    QLineEdit *Word_Search = nullptr;
-    QRadioButton *RadioMaiuscula = nullptr;
-    QRadioButton *RadioMinuscula = nullptr;
-    QRadioButton *RadioIdentico = nullptr;
     QWidget *pnlAtivo = nullptr;
     QCheckBox *chkAtivos = nullptr;
     QCheckBox *chkInativos = nullptr;
@@ -68,12 +58,6 @@ public:
     // 11 columns: 0 the tick box (grdColunSelecionado), 1 to 9 the data, 10 the active flag (grdAtivo,
     // hidden)
     QTableView *cxGrid1DBTableView1 = nullptr;
-    QMenu *PopupMenu1 = nullptr;
-    QAction *Localizar1 = nullptr;
-    QAction *OK1 = nullptr;
-    QAction *Cancela1 = nullptr;
-    QMenu *PopupMenu2 = nullptr;
-    QAction *Pesquisar1 = nullptr;
 
     TParametrosPesquisa parametrosPesquisa;
     // the result column, counted from 0 over the data columns (SEL not counted)

@@ -2,7 +2,10 @@
 
 #include "dialogs/U_ConsultaPesquisa.h"
 
+#include <QAction>
+#include <QLineEdit>
 #include <QString>
+#include <QToolButton>
 
 class QAction;
 class QComboBox;
@@ -71,3 +74,17 @@ public:
     TCursorEspera(const TCursorEspera &) = delete;
     TCursorEspera &operator=(const TCursorEspera &) = delete;
 };
+
+// Connects the buttons, menu items and search text both dialogs share to the dialog's handlers of
+// the same names.
+template <typename TDialogo> void LigaComandosPesquisa(TDialogo *d)
+{
+    QObject::connect(d->B_OK, &QToolButton::clicked, d, &TDialogo::B_OKClick);
+    QObject::connect(d->B_Cancela, &QToolButton::clicked, d, &TDialogo::B_CancelaClick);
+    QObject::connect(d->B_Localiza, &QToolButton::clicked, d, &TDialogo::B_LocalizaClick);
+    QObject::connect(d->Localizar1, &QAction::triggered, d, &TDialogo::Localizar1Click);
+    QObject::connect(d->OK1, &QAction::triggered, d, &TDialogo::OK1Click);
+    QObject::connect(d->Cancela1, &QAction::triggered, d, &TDialogo::Cancela1Click);
+    QObject::connect(d->Pesquisar1, &QAction::triggered, d, &TDialogo::Pesquisar1Click);
+    QObject::connect(d->Word_Search, &QLineEdit::textChanged, d, &TDialogo::Word_SearchChange);
+}

@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace {
@@ -198,6 +199,8 @@ struct TAnotacoes
     QMutex trava;
     QString pasta = qEnvironmentVariable("ZELTA_SQL_EXECUTADOS");
     QSet<QString> anotados;
+    // read without the lock on every run: off, as at the line, the notes cost nothing
+    std::atomic<bool> ligadas{!pasta.isEmpty()};
 };
 TAnotacoes &anotacoes()
 {
@@ -255,6 +258,8 @@ void anotaExecucao(const TComandoSql &comando)
     if (comando.avulso())
         return;
     TAnotacoes &a = anotacoes();
+    if (!a.ligadas.load(std::memory_order_relaxed))
+        return;
     const QMutexLocker travado(&a.trava);
     if (a.pasta.isEmpty() || a.anotados.contains(comando.nome()))
         return;
@@ -265,6 +270,8 @@ void anotaExecucao(const TComandoSql &comando)
 void confereValor(const TComandoSql &comando, const QString &parametro, const TValor &valor)
 {
     TAnotacoes &a = anotacoes();
+    if (!a.ligadas.load(std::memory_order_relaxed))
+        return;
     const QMutexLocker travado(&a.trava);
     if (!conferindo(comando))
         return;
@@ -288,6 +295,8 @@ void confereValor(const TComandoSql &comando, const QString &parametro, const TV
 void confereNomes(const TComandoSql &comando, const QList<QPair<QString, QVariant>> &ligados)
 {
     TAnotacoes &a = anotacoes();
+    if (!a.ligadas.load(std::memory_order_relaxed))
+        return;
     const QMutexLocker travado(&a.trava);
     if (!conferindo(comando))
         return;
@@ -314,6 +323,7 @@ void definePastaExecucoes(const QString &pasta)
     TAnotacoes &a = anotacoes();
     const QMutexLocker travado(&a.trava);
     a.pasta = pasta;
+    a.ligadas = !pasta.isEmpty();
     a.anotados.clear();
 }
 

@@ -51,6 +51,7 @@ public:
     void aviso(const QString &, int, bool) override {}
     void ativaTimer(const QString &, bool) override {}
     void advertencia(const QString &, const QString &) override {}
+    void erro(const QString &texto) override { qWarning("erro: %s", qPrintable(texto)); }
     void mensagemCaixa(const QString &) override {}
     bool escolheImpressora(QString &) override { return false; }
     void impressaoGRF() override {}

@@ -83,6 +83,9 @@ public:
     // timers by component name (TimerLimpaMensagem)
     virtual void ativaTimer(const QString &componente, bool ativo) = 0;
 
+    // the error display: a failure of an input (the database's, a device's) that ended it
+    virtual void erro(const QString &texto) = 0;
+
     // a warning box with a caption and a single OK button
     virtual void advertencia(const QString &titulo, const QString &texto) = 0;
 

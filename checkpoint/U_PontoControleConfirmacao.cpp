@@ -13,6 +13,13 @@
 
 #include <exception>
 
+namespace {
+// the ear tag was registered since it was read
+class EBrincoJaLido : public std::exception
+{
+};
+} // namespace
+
 TConsultasConfirmacao &TPontoControleLogica::consultasConfirmacao()
 {
     if (!FConsultasConfirmacao)
@@ -180,10 +187,13 @@ void TPontoControleLogica::gravaHistoricoAnomalias()
     if (a.raca.conta() && !sigla)
         gravaAnomalia(QStringLiteral("R#D.I.A."), resultado);
     if (a.desclassificadoCanaleta) {
-        for (int i = 0; i < motivosDesclassificacao.size(); ++i) {
+        // the motives ticked on the list as it stands (F8 lists every chute motive, a "DM" code only
+        // the motives it read): each item is a motive's acronym
+        const QStringList itens = FTela.linhas(QStringLiteral("dblkDesclassificacao"));
+        for (int i = 0; i < itens.size(); ++i) {
             if (!FTela.itemMarcado(QStringLiteral("dblkDesclassificacao"), i))
                 continue;
-            const QString motivo = motivosDesclassificacao.at(i).value(QStringLiteral("SIGLA")).comoTexto();
+            const QString motivo = itens.at(i).trimmed();
             if (const auto d = desclassificaNoDestino(motivo))
                 gravaAnomalia(motivo, *d ? QStringLiteral("NE") : QStringLiteral("EX"));
         }
@@ -240,6 +250,147 @@ void TPontoControleLogica::btnConfirmaClick()
         std::rethrow_exception(erro);
 }
 
+bool TPontoControleLogica::brincoJaRegistrado()
+{
+    const TRegistroAbate &r = RegistroAbate;
+    if (!r.DIA.idDIA.isNullOuVazio()) {
+        // a D.I.A. is registered once per slaughter date, whatever the lot
+        TConsultaMantida &q = consultas().registroAbateDia;
+        q.param(QStringLiteral("DATA_ABATE"), dataAbate());
+        q.param(QStringLiteral("ID_DIA"), r.DIA.idDIA);
+        return q.existe();
+    }
+    const QString brinco = r.numeroBrinco.comoTexto();
+    // the codes of animals without a usable ear tag serve any number of animals
+    if (brinco.isEmpty() || SiglaRastreabilidade.contem(brinco))
+        return false;
+    TConsultaMantida &q = consultas().registroAbateBrinco;
+    q.param(QStringLiteral("DATA_ABATE"), dataAbate());
+    q.param(QStringLiteral("ID_LOTE_ABATE"), r.idLoteAbate.isVazio() ? TValor::Nulo() : r.idLoteAbate);
+    q.param(QStringLiteral("NUMERO_BRINCO"), r.numeroBrinco);
+    return q.existe();
+}
+
+bool TPontoControleLogica::sequenciaOcupada()
+{
+    TConsultaMantida &q = consultasConfirmacao().sequenciaOcupada;
+    q.param(QStringLiteral("DATA_ABATE"), TValor(dataAbate()));
+    q.param(QStringLiteral("CODIGO_EMPRESA"), TValor(Parametros.defaultCompany));
+    q.param(QStringLiteral("SEQUENCIA_ABATE"), RegistroAbate.sequenciaAbate);
+    return q.existe();
+}
+
+void TPontoControleLogica::mensagemTecnica(const QString &texto)
+{
+    FTela.defineTexto(QStringLiteral("lblMensagemTecnica"), QStringLiteral("Mensagem Técnica: ") + texto);
+    FTela.defineCorFonte(QStringLiteral("lblMensagemTecnica"), Cor::Branco);
+    FTela.defineTamanhoFonte(QStringLiteral("lblMensagemTecnica"), 11);
+}
+
+TPontoControleLogica::TResultadoRegistro TPontoControleLogica::registra()
+{
+    TGlobal_Library &biblioteca = *TGlobal_Library::instancia();
+    // the registration's own insert failed: the reason is looked for once the attempt is undone
+    bool falhouInsercao = false;
+    // EcoTrace failed: its own message is on the band
+    bool falhouEcoTrace = false;
+    try {
+        // 7.1: whatever was left open goes, and the registration starts clean
+        if (biblioteca.emTransacao())
+            TTransacao::desfazAberta(biblioteca);
+        TTransacao transacao(biblioteca);
+        // 7.2 - 7.6
+        RegistroAbate.idRegistroAbate =
+            TValor(ProximoValorSequence(QStringLiteral("ZELTA_PEC.SQ_REGISTRO_ABATE")));
+        CalculaSequenciaAbate();
+        RegistroAbate.resultadoClassificacao = TValor(resultadoDaClassificacao());
+        // read again inside the transaction, on the date the row takes: another station (or this
+        // one, before the slaughter date changed) may have registered the ear tag since it was read
+        if (brincoJaRegistrado())
+            throw EBrincoJaLido();
+        try {
+            insereRegistro();
+        } catch (...) {
+            falhouInsercao = true;
+            throw;
+        }
+        gravaHistoricoAnomalias();
+        // 7.7
+        if (!Q_TestaMetodoAberto)
+            AbreTestaMetodo();
+        if (!idIntegracaoEcoTrace.isNull()) {
+            LoteCorrelacionamentoEcoTrace = FTela.texto(QStringLiteral("lblDescricaoLote")).trimmed().toInt();
+            try {
+                EnviaCorrelacionamentoEcoTrace();
+            } catch (...) {
+                falhouEcoTrace = true;
+                mensagem(QStringLiteral("Falha na Integração Ecotrace - Correlacionamento"), Cor::Vermelho);
+                operacaoTela.atalhoAcionado = Atalho::F12;
+                DestacaAtalhos();
+                throw;
+            }
+        }
+        // 7.8
+        transacao.confirma();
+        // 7.9
+        if (Eh(Parametros.metodoIdentificaAnimalAbate, TValor("E")))
+            ImprimeEtiquetaIdentificacao();
+        // 7.10
+        operacaoTela.atalhoAcionado = Atalho::ProximoAnimal;
+        ExecutaAtalho();
+        LimpaTagRFID();
+        mensagem(QStringLiteral("CONFIRMADO!"));
+        return TResultadoRegistro::Registrado;
+    } catch (const EBrincoJaLido &) {
+        recusaBrincoJaLido();
+        return TResultadoRegistro::Recusado;
+    } catch (const std::exception &e) {
+        // the transaction guard has already undone whatever this attempt wrote
+        const auto *erro = dynamic_cast<const EErro *>(&e);
+        QString texto = erro ? erro->mensagem() : QString::fromUtf8(e.what());
+        if (texto.trimmed().isEmpty())
+            texto = QStringLiteral("o banco de dados recusou o registro do animal sem dizer o motivo.");
+        if (falhouInsercao) {
+            // a unique key of the day refused the row: the ear tag or the sequence another station
+            // registered meanwhile (its transaction had to end first)
+            try {
+                if (brincoJaRegistrado()) {
+                    recusaBrincoJaLido();
+                    return TResultadoRegistro::Recusado;
+                }
+                if (sequenciaOcupada())
+                    return TResultadoRegistro::SequenciaOcupada;
+            } catch (const std::exception &) {
+                // the connection itself failed: the insert's own error says it
+            }
+        }
+        // the database gone, or refusing to write: the band says why in the operator's words
+        bool perdida = false;
+        try {
+            perdida = verificaConexao(texto);
+        } catch (const std::exception &) {
+        }
+        if (!perdida && !falhouEcoTrace) {
+            const QString frase = DescricaoFalhaBanco(texto);
+            if (!frase.isEmpty())
+                mensagem(frase, Cor::Vermelho);
+        }
+        mensagemTecnica(texto);
+        return TResultadoRegistro::Falhou;
+    }
+}
+
+void TPontoControleLogica::recusaBrincoJaLido()
+{
+    operacaoTela.leuBrinco = false;
+    operacaoTela.atalhoAcionado = Atalho::F2;
+    mensagem(QStringLiteral("Brinco já foi lido"), Cor::Vermelho);
+    mensagemTecnica(
+        QStringLiteral("o brinco %1 já foi registrado nesta data de abate (%2); nada foi gravado.")
+            .arg(RegistroAbate.numeroBrinco.comoTexto(), dataAbate().toString(QStringLiteral("dd/MM/yyyy"))));
+    DestacaAtalhos();
+}
+
 void TPontoControleLogica::confirma()
 {
     // 1
@@ -261,51 +412,25 @@ void TPontoControleLogica::confirma()
     else
         AtualizaFaixaIdade();
 
-    // 7, with the list of generated sequences refreshed at the end whatever happens
-    TGlobal_Library &biblioteca = *TGlobal_Library::instancia();
-    try {
-        // 7.1: whatever was left open goes, and the registration starts clean
-        if (biblioteca.emTransacao())
-            TTransacao::desfazAberta(biblioteca);
-        TTransacao transacao(biblioteca);
-        // 7.2 - 7.6
-        RegistroAbate.idRegistroAbate =
-            TValor(ProximoValorSequence(QStringLiteral("ZELTA_PEC.SQ_REGISTRO_ABATE")));
-        CalculaSequenciaAbate();
-        RegistroAbate.resultadoClassificacao = TValor(resultadoDaClassificacao());
-        insereRegistro();
-        gravaHistoricoAnomalias();
-        // 7.7
-        if (!Q_TestaMetodoAberto)
-            AbreTestaMetodo();
-        if (!idIntegracaoEcoTrace.isNull()) {
-            LoteCorrelacionamentoEcoTrace = FTela.texto(QStringLiteral("lblDescricaoLote")).trimmed().toInt();
-            try {
-                EnviaCorrelacionamentoEcoTrace();
-            } catch (...) {
-                mensagem(QStringLiteral("Falha na Integração Ecotrace - Correlacionamento"), Cor::Vermelho);
-                operacaoTela.atalhoAcionado = Atalho::F12;
-                DestacaAtalhos();
-                throw;
-            }
-        }
-        // 7.8
-        transacao.confirma();
-        // 7.9
-        if (Eh(Parametros.metodoIdentificaAnimalAbate, TValor("E")))
-            ImprimeEtiquetaIdentificacao();
-        // 7.10
-        operacaoTela.atalhoAcionado = Atalho::ProximoAnimal;
-        ExecutaAtalho();
-        LimpaTagRFID();
-        mensagem(QStringLiteral("CONFIRMADO!"));
-    } catch (const std::exception &e) {
-        // the transaction guard has already undone whatever this attempt wrote
-        const auto *erro = dynamic_cast<const EErro *>(&e);
-        const QString texto = erro ? erro->mensagem() : QString::fromUtf8(e.what());
-        FTela.defineTexto(QStringLiteral("lblMensagemTecnica"), QStringLiteral("Mensagem Técnica: ") + texto);
-        FTela.defineCorFonte(QStringLiteral("lblMensagemTecnica"), Cor::Branco);
-        FTela.defineTamanhoFonte(QStringLiteral("lblMensagemTecnica"), 11);
+    // 7, with the list of generated sequences refreshed at the end whatever happens. A slaughter
+    // sequence that another station took between the reading and the insert (the day's unique key
+    // refuses the row before anything is sent) is drawn again, a few times.
+    for (int tentativa = 1;; ++tentativa) {
+        const TResultadoRegistro resultado = registra();
+        if (resultado != TResultadoRegistro::SequenciaOcupada)
+            break;
+        if (tentativa < MaximoTentativasSequencia)
+            continue;
+        mensagem(QStringLiteral("Outra estação registrou a mesma sequência de abate. Pressione F12 para "
+                                "confirmar novamente."),
+                 Cor::Vermelho);
+        mensagemTecnica(
+            QStringLiteral("a sequência de abate %1 foi tomada por outra estação %2 vezes seguidas.")
+                .arg(RegistroAbate.sequenciaAbate.comoTexto())
+                .arg(tentativa));
+        operacaoTela.atalhoAcionado = Atalho::F12;
+        DestacaAtalhos();
+        break;
     }
     AtualizaSequenciasGeradas();
 }

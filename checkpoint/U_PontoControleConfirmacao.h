@@ -73,10 +73,18 @@ inline const TComandoSql Q_Correlacionamento{QStringLiteral("Q_Correlacionamento
                                              "id_lote_abate_1 número, id_lote_abate_2 número, "
                                              "id_registro_abate número"};
 
+// the slaughter sequence is taken on the date by the company (another station's row)
+inline const TComandoSql SqlSequenciaOcupada{
+    QStringLiteral("btnConfirmaClick.SequenciaOcupada"),
+    QStringLiteral("SELECT 1 FROM ZELTA_PEC.REGISTRO_ABATE WHERE DATA_ABATE = :DATA_ABATE "
+                   "AND CODIGO_EMPRESA = :CODIGO_EMPRESA AND SEQUENCIA_ABATE = :SEQUENCIA_ABATE"),
+    "DATA_ABATE data, CODIGO_EMPRESA inteiro, SEQUENCIA_ABATE número"};
+
 } // namespace SqlConfirmacao
 
 struct TConsultasConfirmacao
 {
+    TConsultaMantida sequenciaOcupada{SqlConfirmacao::SqlSequenciaOcupada};
     TConsultaMantida insereRegistro{SqlConfirmacao::Q_InsereRegistro};
     TConsultaMantida auxiliarUpd{SqlConfirmacao::Q_AuxiliarUpd};
 };

@@ -229,12 +229,65 @@ bool TPontoControleLogica::localizaNaLista(const QString &lista, const QString &
     return false;
 }
 
+std::optional<QString> TPontoControleLogica::LimpaLeitura(const QString &bruto, QString *recusa)
+{
+    // a reader's NUL bytes are no part of any code (and no text column can hold them)
+    QString t = QString(bruto).remove(QChar(0));
+    // the framing a reader or a scanner puts around a code (CR, LF, STX, ETX, tabs, spaces); an
+    // escape starts a terminal sequence and is never framing
+    const auto moldura = [](QChar c) { return c.isSpace() || (c.unicode() < 0x20 && c.unicode() != 0x1B); };
+    qsizetype inicio = 0, fim = t.size();
+    while (inicio < fim && moldura(t.at(inicio)))
+        ++inicio;
+    while (fim > inicio && moldura(t.at(fim - 1)))
+        --fim;
+    t = t.mid(inicio, fim - inicio);
+    // barcodes and RFID tags carry printable ASCII only: control characters, DEL, escape sequences
+    // and letters beyond ASCII are line noise or a wrong reader setting, never an animal's code
+    for (const QChar c : std::as_const(t)) {
+        if (c.unicode() >= 0x20 && c.unicode() < 0x7F)
+            continue;
+        if (recusa)
+            *recusa =
+                QStringLiteral("leitura com o caractere de código %1 (U+%2), que nenhum código de barras ou "
+                               "identificador RFID traz; nada dela foi usado.")
+                    .arg(c.unicode())
+                    .arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        return std::nullopt;
+    }
+    return t;
+}
+
+void TPontoControleLogica::recusaLeitura(const QString &motivo)
+{
+    mensagem(QStringLiteral("LEITURA INVÁLIDA! Leia o código novamente."), Cor::Vermelho);
+    mensagemTecnica(motivo);
+}
+
+bool TPontoControleLogica::cabeNoRegistro(const QString &codigo, int largura, const QString &oque)
+{
+    if (codigo.size() <= largura)
+        return true;
+    mensagem(
+        QStringLiteral("CÓDIGO LIDO LONGO DEMAIS! O %1 tem no máximo %2 caracteres.").arg(oque).arg(largura),
+        Cor::Vermelho);
+    mensagemTecnica(QStringLiteral("código lido com %1 caracteres; nada dele foi usado.").arg(codigo.size()));
+    return false;
+}
+
 void TPontoControleLogica::ProcessaCodigo(const QString &codigo)
 {
-    FTela.defineTexto(QStringLiteral("lblMensagem"), QString());
-    FTela.defineTexto(QStringLiteral("lblMensagemTecnica"), QString());
-    // a reader's NUL bytes are no part of any code (and no text column can hold them)
-    QString t = QString(codigo).remove(QChar(0)).trimmed();
+    limpaMensagens();
+    QString recusa;
+    const std::optional<QString> lido = LimpaLeitura(codigo, &recusa);
+    if (!lido) {
+        recusaLeitura(recusa);
+        DesabilitaCampos();
+        PintaAnomalias();
+        AtualizaConfirma();
+        return;
+    }
+    QString t = lido->trimmed();
     const auto executa = [this](int passo) {
         operacaoTela.atalhoAcionado = passo;
         ExecutaAtalho();
@@ -321,9 +374,11 @@ void TPontoControleLogica::ProcessaCodigo(const QString &codigo)
     } else if (t.startsWith(QLatin1String("BC"))) {
         executa(Atalho::F2);
         const QString brinco = t.mid(2);
-        FTela.defineTexto(QStringLiteral("edtBrinco"), brinco);
-        ValidaBrinco(brinco);
-        proximoPasso();
+        if (cabeNoRegistro(brinco, LarguraBrinco, QStringLiteral("brinco"))) {
+            FTela.defineTexto(QStringLiteral("edtBrinco"), brinco);
+            ValidaBrinco(brinco);
+            proximoPasso();
+        }
     } else {
         const std::optional<QString> normalizado = NormalizaBrinco(t);
         if (!normalizado) {
@@ -334,10 +389,16 @@ void TPontoControleLogica::ProcessaCodigo(const QString &codigo)
         t = *normalizado;
         if (!t.isEmpty()) {
             if (operacaoTela.atalhoAcionado == Atalho::F2) {
-                FTela.defineTexto(QStringLiteral("edtBrinco"), t);
-                ValidaBrinco(t);
-                proximoPasso();
+                if (cabeNoRegistro(t, LarguraBrinco, QStringLiteral("brinco"))) {
+                    FTela.defineTexto(QStringLiteral("edtBrinco"), t);
+                    ValidaBrinco(t);
+                    proximoPasso();
+                }
             } else if (operacaoTela.atalhoAcionado == Atalho::F4) {
+                if (!cabeNoRegistro(t, LarguraCracha, QStringLiteral("crachá"))) {
+                    conclui();
+                    return;
+                }
                 FTela.defineTexto(QStringLiteral("edtCracha"), t);
                 ValidaCracha(t);
                 if (operacaoTela.leuCracha)
@@ -373,17 +434,19 @@ bool TPontoControleLogica::FormKeyPress(QChar tecla, bool descartada)
         vCodigoBarraUSB += tecla;
         return true;
     }
-    // Enter (or a key the form already took): the code is complete
+    // Enter (or a key the form already took): the code is complete. Like a reader's, a scanned ear
+    // tag is not a typed one.
     const QString codigo = vCodigoBarraUSB.mid(1).toUpper();
     vCodigoBarraUSB.clear();
+    if (operacaoTela.atalhoAcionado == Atalho::F2)
+        operacaoTela.brincoManual = 0;
     ProcessaCodigo(codigo);
     return true;
 }
 
 void TPontoControleLogica::TimerLimpaMensagemTimer()
 {
-    FTela.defineTexto(QStringLiteral("lblMensagem"), QString());
-    FTela.defineTexto(QStringLiteral("lblMensagemTecnica"), QString());
+    limpaMensagens();
     operacaoTela.erroLeituraRFID = false;
     FTela.ativaTimer(QStringLiteral("TimerLimpaMensagem"), false);
     FTela.defineTexto(QStringLiteral("edtIdentificadorRFID"), QString());

@@ -240,11 +240,16 @@ void TPontoControleLogica::ValidaBrinco(const QString &codigo)
         a.idade.desclassificado = true;
         a.raca.desclassificado = true;
         a.preAbate.clear();
-        TConsultaMantida &q = consultas().registroAbateBrinco;
-        q.param(QStringLiteral("DATA_ABATE"), dataAbate());
-        q.param(QStringLiteral("ID_LOTE_ABATE"), parametro(r.idLoteAbate));
-        q.param(QStringLiteral("NUMERO_BRINCO"), codigo);
-        const bool registrado = q.existe();
+        // the codes of animals without a usable ear tag serve any number of animals of the lot,
+        // whether or not the destination's code view lists them
+        bool registrado = false;
+        if (!sigla) {
+            TConsultaMantida &q = consultas().registroAbateBrinco;
+            q.param(QStringLiteral("DATA_ABATE"), dataAbate());
+            q.param(QStringLiteral("ID_LOTE_ABATE"), parametro(r.idLoteAbate));
+            q.param(QStringLiteral("NUMERO_BRINCO"), codigo);
+            registrado = q.existe();
+        }
         if (registrado) {
             operacaoTela.leuBrinco = false;
             mensagem(QStringLiteral("Brinco já foi lido"), Cor::Vermelho);
@@ -360,8 +365,15 @@ QString TPontoControleLogica::NormalizaTagRFID(const QString &bruto)
     return t;
 }
 
-void TPontoControleLogica::TrataLeituraRFID(const QString &bruto)
+void TPontoControleLogica::TrataLeituraRFID(const QString &leitura)
 {
+    QString recusa;
+    const std::optional<QString> lido = LimpaLeitura(leitura, &recusa);
+    if (!lido) {
+        recusaLeitura(recusa);
+        return;
+    }
+    const QString &bruto = *lido;
     if (operacaoTela.atalhoAcionado == Atalho::F2) {
         FTela.defineKeyPreview(true);
         operacaoTela.atalhoAcionado = Atalho::F2;

@@ -9,6 +9,7 @@
 #include "data/Erro.h"
 #include "data/Formato.h"
 #include "data/U_FuncoesGerais.h"
+#include "data/U_Global_Library.h"
 
 namespace {
 // shortcut panels, edit panels and entry fields of the form
@@ -146,7 +147,15 @@ const TComandoSql Q_Carimbo{
 } // namespace
 
 TPontoControleLogica::TPontoControleLogica(ITelaPontoControle &tela, QObject *pai)
-    : QObject(pai), FTela(tela), FLeitores(this)
+    : QObject(pai),
+      FEntradas([this](std::exception_ptr e) { mostraErro(e); },
+                [this](int descartadas) {
+                    mensagem(QStringLiteral("%1 leitura(s) descartada(s): chegaram mais leituras "
+                                            "do que o ponto de controle consegue tratar.")
+                                 .arg(descartadas),
+                             Cor::Vermelho);
+                }),
+      FTela(tela), FLeitores(this)
 {
     connect(&FLeitores, &TLeitoresCodigo::advertencia, this,
             [this](const QString &texto) { FTela.advertencia(TituloAdvertenciaLeitor, texto); });
@@ -162,8 +171,114 @@ void TPontoControleLogica::defineDataAbate(const QDate &data)
 
 void TPontoControleLogica::mensagem(const QString &texto, quint32 cor)
 {
+    FCorMensagem = cor;
     FTela.defineTexto(QStringLiteral("lblMensagem"), texto);
     FTela.defineCorFonte(QStringLiteral("lblMensagem"), cor);
+}
+
+void TPontoControleLogica::limpaMensagens()
+{
+    FCorMensagem = Cor::Branco;
+    FTela.defineTexto(QStringLiteral("lblMensagem"), QString());
+    FTela.defineTexto(QStringLiteral("lblMensagemTecnica"), QString());
+    FTela.defineCorFonte(QStringLiteral("lblMensagem"), Cor::Branco);
+}
+
+void TPontoControleLogica::trataEntrada(std::function<void()> entrada, TFilaEntradas::TTipo tipo)
+{
+    FEntradas.executa(
+        [this, entrada = std::move(entrada)] {
+            // without a connection nothing of the checkpoint can run: it is opened again first
+            if (FConexaoPerdida && !restabeleceConexao())
+                return;
+            entrada();
+        },
+        tipo);
+}
+
+bool TPontoControleLogica::verificaConexao(const QString &textoFalha)
+{
+    TGlobal_Library *biblioteca = TGlobal_Library::instancia();
+    if (biblioteca->respondendo())
+        return false;
+    FConexaoPerdida = true;
+    mensagem(QStringLiteral("A conexão com o banco de dados foi perdida. Restabelecendo a conexão..."),
+             Cor::Vermelho);
+    mensagemTecnica(textoFalha.trimmed().isEmpty()
+                        ? QStringLiteral("o banco de dados %1 deixou de responder.")
+                              .arg(biblioteca->dialeto().nomeMotor())
+                        : textoFalha);
+    if (!FTimerReconexao) {
+        FTimerReconexao = new QTimer(this);
+        FTimerReconexao->setInterval(IntervaloReconexaoMs);
+        connect(FTimerReconexao, &QTimer::timeout, this, [this] { trataEntrada([] {}); });
+    }
+    FTimerReconexao->start();
+    return true;
+}
+
+bool TPontoControleLogica::restabeleceConexao()
+{
+    TGlobal_Library *biblioteca = TGlobal_Library::instancia();
+    try {
+        biblioteca->reconecta();
+    } catch (const std::exception &e) {
+        const auto *erro = dynamic_cast<const EErro *>(&e);
+        mensagem(QStringLiteral("Sem conexão com o banco de dados. Tentando restabelecer a conexão..."),
+                 Cor::Vermelho);
+        mensagemTecnica(erro ? erro->mensagem() : QString::fromUtf8(e.what()));
+        return false;
+    }
+    FConexaoPerdida = false;
+    if (FTimerReconexao)
+        FTimerReconexao->stop();
+    limpaMensagens();
+    mensagem(QStringLiteral("Conexão com o banco de dados restabelecida."));
+    return true;
+}
+
+void TPontoControleLogica::executaMostrandoErro(const std::function<void()> &entrada)
+{
+    try {
+        entrada();
+    } catch (...) {
+        mostraErro(std::current_exception());
+    }
+}
+
+void TPontoControleLogica::mostraErro(std::exception_ptr erro)
+{
+    QString texto;
+    try {
+        std::rethrow_exception(erro);
+    } catch (const EImpressaoAbandonada &) {
+        // the notice already told the operator
+        return;
+    } catch (const EErro &e) {
+        texto = e.mensagem();
+    } catch (const std::exception &e) {
+        texto = QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    try {
+        // the database gone: the band says so, and the connection is opened again
+        if (verificaConexao(texto))
+            return;
+    } catch (...) {
+    }
+    // the database refusing to write (read-only, full): the band says it in the operator's words
+    if (const QString frase = DescricaoFalhaBanco(texto); !frase.isEmpty()) {
+        mensagem(frase, Cor::Vermelho);
+        mensagemTecnica(texto);
+        return;
+    }
+    if (texto.trimmed().isEmpty())
+        texto = QStringLiteral("Ocorreu uma falha sem descrição ao tratar a leitura ou a tecla.");
+    try {
+        FTela.erro(texto);
+    } catch (...) {
+        // the error display itself failed: nothing more can be shown
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -518,8 +633,7 @@ void TPontoControleLogica::ExecutaAtalho()
 
     case Atalho::ProximoAnimal:
         operacaoTela.leuCracha = false;
-        FTela.defineTexto(QStringLiteral("lblMensagem"), QString());
-        FTela.defineTexto(QStringLiteral("lblMensagemTecnica"), QString());
+        limpaMensagens();
         LimpaRegistroAbate();
         FTela.defineTexto(QStringLiteral("edtBrinco"), QStringLiteral("?"));
         FTela.mostra(QStringLiteral("pnlAguardandoBrinco"), true);
@@ -553,8 +667,7 @@ void TPontoControleLogica::ExecutaAtalho()
         break;
 
     case Atalho::F3:
-        FTela.defineTexto(QStringLiteral("lblMensagem"), QString());
-        FTela.defineTexto(QStringLiteral("lblMensagemTecnica"), QString());
+        limpaMensagens();
         if (Eh(Parametros.utilizaSeqLoteAutomatica, TValor(1))) {
             SelecionaLoteEscala();
             mensagem(QStringLiteral("Está parametrizado para seguir a sequência da ESCALA DE ABATE."));
@@ -607,7 +720,8 @@ void TPontoControleLogica::DesabilitaCampos()
         FTela.habilita(p, false);
     }
     FTela.mostra(QStringLiteral("pnlAguardandoBrinco"), false);
-    FTela.defineCorFonte(QStringLiteral("lblMensagem"), Cor::Branco);
+    // a refusal stays red while it is on the line
+    FTela.defineCorFonte(QStringLiteral("lblMensagem"), FCorMensagem);
 
     FTela.habilita(QStringLiteral("pnlCracha"), Eh(Parametros.pontoLeituraCracha, TValor(1)));
     FTela.mostra(QStringLiteral("pnlAvisoPontoCracha"), Eh(Parametros.pontoLeituraCracha, TValor(2)));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "checkpoint/ITelaPontoControle.h"
+#include "checkpoint/U_FilaEntradas.h"
 #include "checkpoint/U_PontoControleEstado.h"
 #include "checkpoint/U_RegistroAbate.h"
 #include "data/Erro.h"
@@ -9,6 +10,7 @@
 
 #include <QDate>
 #include <QObject>
+#include <QTimer>
 #include <memory>
 #include <optional>
 
@@ -53,6 +55,18 @@ public:
     void defineDataAbate(const QDate &data);
 
     TLeitoresCodigo &leitores() { return FLeitores; }
+
+    // ---- inputs
+    // Every input that runs checkpoint code (a reading, a key, a timer, a click) goes through here:
+    // it runs now, or, when it arrives while another input is being handled, right after that one
+    // ends, in arrival order. A failure is shown on the screen's error display.
+    void trataEntrada(std::function<void()> entrada, TFilaEntradas::TTipo tipo = TFilaEntradas::TTipo::Outra);
+    // Runs an input now, whatever is being handled, with its failure shown on the error display: for
+    // the field events the checkpoint's own steps cause (a focus change) and for inputs handed back
+    // from the queue.
+    void executaMostrandoErro(const std::function<void()> &entrada);
+    // an input is being handled (a wait inside it may be delivering events)
+    bool ocupada() const { return FEntradas.ocupada(); }
 
     // ---- life of the form
     void FormCreate();
@@ -117,6 +131,13 @@ public:
     // ==== end of classification and disqualification ====
 
     // ==== entry flow: codes, readers, keys and fields (U_PontoControleFluxo.cpp) ====
+    // A reading as the entry flow takes it: NUL bytes and the framing around it (line ends, STX,
+    // ETX, blanks) removed; nullopt, with the reason, when it holds a character that no barcode or
+    // RFID tag carries.
+    static std::optional<QString> LimpaLeitura(const QString &bruto, QString *recusa = nullptr);
+    // the widths of the registration's columns the codes go to
+    static constexpr int LarguraBrinco = 20; // NUMERO_BRINCO
+    static constexpr int LarguraCracha = 30; // CRACHA
     void ProcessaCodigo(const QString &codigo);
     // a packet of the barcode reader and of the RFID reader
     void ComDataPacketPacket(const QString &Str);
@@ -155,8 +176,11 @@ public:
     // Shift+Ctrl+D
     void AlteraDataAbate();
 
-    // The operator message line: white for guidance, red for refusals.
+    // The operator message line: white for guidance, red for refusals. A message keeps its colour
+    // until another replaces it or the line is emptied.
     void mensagem(const QString &texto, quint32 cor = Cor::Branco);
+    // both message lines emptied
+    void limpaMensagens();
 
     // ==== confirmation and registration (U_PontoControleConfirmacao.cpp)
     // The report of the registration being confirmed to EcoTrace; raises when the client gives up.
@@ -183,7 +207,22 @@ public:
     void B_CarregarGRFClick();
     // ==== end of the identification label
 
+    // ---- the database connection lost under the screen
+    // After a failure: when the connection no longer answers, the band says so and the connection is
+    // re-established before the next input (and every few seconds until it answers). True when lost.
+    bool verificaConexao(const QString &textoFalha);
+    bool conexaoPerdida() const { return FConexaoPerdida; }
+    static constexpr int IntervaloReconexaoMs = 3000;
+    // one attempt to open the connection again; true when it answers
+    bool restabeleceConexao();
+
 private:
+    void mostraErro(std::exception_ptr erro);
+    TFilaEntradas FEntradas;
+    bool FConexaoPerdida = false;
+    QTimer *FTimerReconexao = nullptr;
+    quint32 FCorMensagem = Cor::Branco;
+
     // the field clearing of steps 0, 1 and 114 when the last ear tag was not an acronym
     void limpaCamposAnimal(bool limpaMeses);
     void abreMotivosDesclassificacao();
@@ -198,6 +237,8 @@ private:
     TConsultasPontoControle &consultas();
     std::unique_ptr<TConsultasPontoControle> FConsultas;
     QString FCampoEsperado;
+    void recusaLeitura(const QString &motivo);
+    bool cabeNoRegistro(const QString &codigo, int largura, const QString &oque);
     // the step machine's own pieces
     bool executaPassoCampo(int passo);
     void passoCracha();
@@ -213,6 +254,20 @@ private:
     // steps 1 to 7 of the confirmation
     void confirma();
     std::unique_ptr<TConsultasConfirmacao> FConsultasConfirmacao;
+    enum class TResultadoRegistro
+    {
+        Registrado,
+        Recusado,
+        Falhou,
+        SequenciaOcupada
+    };
+    static constexpr int MaximoTentativasSequencia = 5;
+    // 7: one attempt at the registration in its transaction
+    TResultadoRegistro registra();
+    bool brincoJaRegistrado();
+    bool sequenciaOcupada();
+    void recusaBrincoJaLido();
+    void mensagemTecnica(const QString &texto);
     QString crachaDoRegistro() const;
     bool confirmacaoRecusada();
     QString resultadoDaClassificacao() const;

@@ -689,33 +689,80 @@ void TPontoControleLogica::AtualizaSequenciasGeradas()
 
 void TPontoControleLogica::LimpaRegistroAbate()
 {
-    TRegistroAbate &r = RegistroAbate;
-    r.idRegistroAbate = TValor::Nulo();
-    r.resultadoClassificacao = TValor::Nulo();
-    r.idLinhaAbate = TValor::Nulo();
+    const TRegistroAbate &anterior = RegistroAbate;
+    // The animal's record is made anew, so nothing of one animal can reach the next: only the lot's
+    // context and the destination's rules stay, with the RFID identifier (read before the ear tag,
+    // cleared on its own), and, after an animal without a usable ear tag, what it passes on.
+    TRegistroAbate r;
+    r.idOrdemCompraGado = anterior.idOrdemCompraGado;
+    r.idLoteAbate = anterior.idLoteAbate;
+    r.destino = anterior.destino;
+    r.numeroLoteAbate = anterior.numeroLoteAbate;
+    r.quantidadeCbLote = anterior.quantidadeCbLote;
+    r.quantidadeCbAbatidaLote = anterior.quantidadeCbAbatidaLote;
+    r.sequenciaLote = anterior.sequenciaLote;
+    r.sequenciaAbate = anterior.sequenciaAbate;
+    r.Gta = anterior.Gta;
+    r.qtdeMachoRecebimento = anterior.qtdeMachoRecebimento;
+    r.qtdeFemeaRecebimento = anterior.qtdeFemeaRecebimento;
+    r.tagRFID = anterior.tagRFID;
+    // the destination's rules: which anomalies count, never whether this animal has them
+    const TAnomalia &regras = anterior.anomalias;
+    TAnomalia &a = r.anomalias;
+    a.formaClassificacao = regras.formaClassificacao;
+    a.validarPreAbate = regras.validarPreAbate;
+    const auto regra = [](const TAnomaliaItem &item) {
+        TAnomaliaItem novo;
+        novo.siglaMotivo = item.siglaMotivo;
+        novo.validar = item.validar;
+        novo.resultadoClassificacao = item.resultadoClassificacao;
+        return novo;
+    };
+    a.DIA = regra(regras.DIA);
+    a.sexo = regra(regras.sexo);
+    a.idade = regra(regras.idade);
+    a.raca = regra(regras.raca);
+    a.cronologia = regra(regras.cronologia);
+    a.sexoRecebimento = regra(regras.sexoRecebimento);
 
-    // an animal without a usable ear tag passes its data on to the next one, unless the parameter
-    // says to clear them always
-    if (!SiglaRastreabilidade.contem(vDIAOld) || Eh(Parametros.limpa_brinco_primeiro_ponto, TValor(1))) {
-        r.numeroBrinco = TValor::Nulo();
-        r.sexo.value = TValor::Nulo();
-        r.idade.idFaixa = TValor::Nulo();
-        r.idade.codigoFaixa = TValor::Nulo();
-        r.idade.meses = TValor::Nulo();
-        r.idade.faixaInicial = TValor::Nulo();
-        r.idade.faixaFinal = TValor::Nulo();
-        r.raca.idRaca = TValor::Nulo();
-        r.raca.descricao = TValor::Nulo();
-        r.DIA.sexo.value = TValor::Nulo();
-        r.DIA.idade.idFaixa = TValor::Nulo();
-        r.DIA.idade.codigoFaixa = TValor::Nulo();
-        r.DIA.idade.meses = TValor::Nulo();
-        r.DIA.Raca.idRaca = TValor::Nulo();
-        r.DIA.Raca.descricao = TValor::Nulo();
-        for (const char *lista :
-             {"dblkRaca", "DBLkGenero", "dblkCarimbo", "DBLkTipificacao", "DBLkQualidade"})
-            FTela.defineChave(QString::fromLatin1(lista), TValor::Nulo());
-        FTela.defineTexto(QStringLiteral("edtCracha"), QStringLiteral("?"));
+    // what the animal has not been given yet is Null
+    for (TValor *v : {&r.idRegistroAbate,       &r.resultadoClassificacao,
+                      &r.idLinhaAbate,          &r.numeroCracha,
+                      &r.id_recebimento_gado,   &r.especie.idEspecieGado,
+                      &r.especie.descricao,     &r.Tipificacao.idTipificacao,
+                      &r.Tipificacao.descricao, &r.Qualidade.idQualidade,
+                      &r.Qualidade.descricao,   &r.DIA.idDIA,
+                      &r.numeroBrinco,          &r.sexo.value,
+                      &r.idade.idFaixa,         &r.idade.codigoFaixa,
+                      &r.idade.meses,           &r.idade.faixaInicial,
+                      &r.idade.faixaFinal,      &r.raca.idRaca,
+                      &r.raca.descricao,        &r.DIA.sexo.value,
+                      &r.DIA.idade.idFaixa,     &r.DIA.idade.codigoFaixa,
+                      &r.DIA.idade.meses,       &r.DIA.Raca.idRaca,
+                      &r.DIA.Raca.descricao})
+        *v = TValor::Nulo();
+
+    // an animal without a usable ear tag passes its code, sex, age band and breed on to the next
+    // one, unless the parameter says to clear them always
+    const bool passaAdiante =
+        SiglaRastreabilidade.contem(vDIAOld) && !Eh(Parametros.limpa_brinco_primeiro_ponto, TValor(1));
+    if (passaAdiante) {
+        r.numeroBrinco = anterior.numeroBrinco;
+        r.sexo = anterior.sexo;
+        r.idade = anterior.idade;
+        r.raca = anterior.raca;
+        r.DIA.sexo = anterior.DIA.sexo;
+        r.DIA.idade = anterior.DIA.idade;
+        r.DIA.Raca = anterior.DIA.Raca;
+    }
+    RegistroAbate = std::move(r);
+
+    // the screen shows what the record holds
+    for (const char *lista : {"DBLkGenero", "dblkCarimbo", "DBLkTipificacao", "DBLkQualidade"})
+        FTela.defineChave(QString::fromLatin1(lista), TValor::Nulo());
+    FTela.defineTexto(QStringLiteral("edtCracha"), QStringLiteral("?"));
+    if (!passaAdiante) {
+        FTela.defineChave(QStringLiteral("dblkRaca"), TValor::Nulo());
         FTela.defineTexto(QStringLiteral("edtSexo"), QString());
         FTela.defineTexto(QStringLiteral("edtIdade"), QString());
         FTela.defineTexto(QStringLiteral("lblDescricaoIdadeMeses"), QString());
@@ -723,17 +770,6 @@ void TPontoControleLogica::LimpaRegistroAbate()
 
     // F8 fills the manual disqualification list again
     FTela.limpaLinhas(QStringLiteral("dblkDesclassificacao"));
-
-    r.DIA.idDIA = TValor::Nulo();
-    TAnomalia &a = r.anomalias;
-    a.desclassificadoPreAbate = false;
-    a.desclassificadoCanaleta = false;
-    a.DIA.desclassificado = false;
-    a.sexo.desclassificado = false;
-    a.idade.desclassificado = false;
-    a.raca.desclassificado = false;
-    a.cronologia.desclassificado = false;
-    a.sexoRecebimento.desclassificado = false;
     operacaoTela.leuBrinco = false;
 }
 

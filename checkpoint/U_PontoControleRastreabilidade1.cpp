@@ -24,6 +24,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTextCursor>
@@ -483,10 +484,12 @@ void TF_PontoControleRastreabilidade1::montaTela()
 
     // the readers: each reading is one code for the entry flow
     connect(&FLogica->leitores(), &TLeitoresCodigo::leitura, this, [this](const QString &texto) {
-        executaProtegido([this, texto] { FLogica->ComDataPacketPacket(texto); });
+        FLogica->trataEntrada([this, texto] { FLogica->ComDataPacketPacket(texto); },
+                              TFilaEntradas::TTipo::Leitura);
     });
     connect(&FLogica->leitores(), &TLeitoresCodigo::leituraRFID, this, [this](const QString &texto) {
-        executaProtegido([this, texto] { FLogica->ComDataPacketRFIDPacket(texto); });
+        FLogica->trataEntrada([this, texto] { FLogica->ComDataPacketRFIDPacket(texto); },
+                              TFilaEntradas::TTipo::Leitura);
     });
     ligaCampos();
 }
@@ -519,6 +522,12 @@ void TF_PontoControleRastreabilidade1::defineKeyPreview(bool ligado)
 
 bool TF_PontoControleRastreabilidade1::eventFilter(QObject *objeto, QEvent *evento)
 {
+    // a key typed while an input is being handled (a wait inside it delivers events) waits for it
+    if (evento->type() == QEvent::KeyPress && !FReentregando && FLogica->ocupada() &&
+        objeto->isWidgetType() && static_cast<QWidget *>(objeto)->window() == this) {
+        adiaTecla(objeto, static_cast<QKeyEvent *>(evento));
+        return true;
+    }
     // the window-wide filter sees every event of the fields: each is handled once, here
     if (evento->type() == QEvent::Hide) {
         const auto lista = FListasAbertas.constFind(objeto);
@@ -531,7 +540,12 @@ bool TF_PontoControleRastreabilidade1::eventFilter(QObject *objeto, QEvent *even
          evento->type() == QEvent::KeyPress)) {
         bool consumido = false;
         const QString nome = *campo;
-        executaProtegido([&] { consumido = eventoCampo(nome, static_cast<QWidget *>(objeto), evento); });
+        const auto trata = [&] { consumido = eventoCampo(nome, static_cast<QWidget *>(objeto), evento); };
+        if (evento->type() == QEvent::KeyPress)
+            executaProtegido(trata);
+        else
+            // a focus change is part of the step that moved the focus: it runs now
+            FLogica->executaMostrandoErro(trata);
         if (consumido)
             return true;
     }
@@ -636,17 +650,32 @@ bool TF_PontoControleRastreabilidade1::FormKeyDown(QKeyEvent *evento)
 
 void TF_PontoControleRastreabilidade1::executaProtegido(const std::function<void()> &operacao)
 {
-    // A failure of the database or of a device while a key is handled ends that operation; the
-    // operator sees why and the screen stays as far as the step went.
-    try {
-        operacao();
-    } catch (const TPontoControleLogica::EImpressaoAbandonada &) {
-        // the notice already told the operator
-    } catch (const std::exception &e) {
-        const auto *erro = dynamic_cast<const EErro *>(&e);
-        QMessageBox::critical(this, QStringLiteral("Erro"),
-                              erro ? erro->mensagem() : QString::fromUtf8(e.what()), QMessageBox::Ok);
-    }
+    // A failure of the database or of a device while an input is handled ends that input; the
+    // operator sees why and the screen stays as far as the step went. An input that arrives while
+    // another is being handled runs after it.
+    if (FReentregando)
+        FLogica->executaMostrandoErro(operacao);
+    else
+        FLogica->trataEntrada(operacao);
+}
+
+void TF_PontoControleRastreabilidade1::adiaTecla(QObject *destino, QKeyEvent *tecla)
+{
+    auto copia = std::make_shared<QKeyEvent>(tecla->type(), tecla->key(), tecla->modifiers(), tecla->text(),
+                                             tecla->isAutoRepeat(), tecla->count());
+    QPointer<QObject> alvo(destino);
+    FLogica->trataEntrada([this, alvo, copia] {
+        if (!alvo)
+            return;
+        FReentregando = true;
+        QCoreApplication::sendEvent(alvo, copia.get());
+        FReentregando = false;
+    });
+}
+
+void TF_PontoControleRastreabilidade1::erro(const QString &texto)
+{
+    QMessageBox::critical(this, QStringLiteral("Erro"), texto, QMessageBox::Ok);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -63,6 +63,7 @@ public:
     int escolheLote(const QList<TLinha> &lotes) override;
     void aviso(const QString &texto, int tamanhoFonte, bool somErro) override;
     void advertencia(const QString &titulo, const QString &texto) override;
+    void erro(const QString &texto) override;
     void ativaTimer(const QString &componente, bool ativo) override;
     void defineKeyPreview(bool ligado) override;
     void ajustaBarraFerramentas() override;
@@ -86,6 +87,9 @@ private:
 
     // runs an operation of the logic from an event, showing its failure instead of letting it escape
     void executaProtegido(const std::function<void()> &operacao);
+    // a key that reached the window while an input was being handled: delivered again after it
+    void adiaTecla(QObject *destino, QKeyEvent *tecla);
+    bool FReentregando = false;
     template <typename T> T *cria(const QString &nome, QWidget *pai);
     QLabel *criaPainelAtalho(const QString &nome, const QString &tecla, const QString &dica, QWidget *pai);
     QLabel *criaRotulo(const QString &texto, QWidget *pai, int x, int y, int largura);

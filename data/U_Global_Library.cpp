@@ -147,7 +147,56 @@ const TComandoSql SqlSetEmpresa{
     QStringLiteral("SetEmpresa"),
     [](const TDialeto &d) { return d.bloco(QStringLiteral("ZELTA.PKG_ZELTA.SET_EMPRESA(:empresa)")); },
     "empresa número"};
+// does the connection still answer?
+const TComandoSql SqlSonda{QStringLiteral("TGlobal_Library.Sonda"), QStringLiteral("SELECT 1 FROM DUAL")};
 } // namespace
+
+bool TGlobal_Library::respondendo()
+{
+    if (FNomeConexao.isEmpty())
+        return false;
+    try {
+        TConsulta q(*this);
+        q.sql(SqlSonda);
+        q.abre();
+        return !q.eof();
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+void TGlobal_Library::reconecta()
+{
+    conecta();
+    if (FEmpresa) {
+        try {
+            SetEmpresa(*FEmpresa);
+        } catch (...) {
+            desconecta();
+            throw;
+        }
+    }
+    FEmTransacao = false;
+}
+
+QString DescricaoFalhaBanco(const QString &textoDriver)
+{
+    const QString t = textoDriver.toLower();
+    const auto contem = [&t](const char *trecho) { return t.contains(QLatin1String(trecho)); };
+    if (contem("readonly database") || contem("read-only") || contem("read only"))
+        return QStringLiteral("O banco de dados não aceita gravação (somente leitura). Nada foi gravado.");
+    if (contem("disk is full") || contem("no space left") || contem("could not extend file"))
+        return QStringLiteral("O disco do banco de dados está cheio. Nada foi gravado.");
+    if (contem("unable to open database") || contem("disk i/o error") || contem("file is not a database") ||
+        contem("database disk image is malformed"))
+        return QStringLiteral("O arquivo do banco de dados não pôde ser lido. Nada foi gravado.");
+    if (contem("no connection to the server") || contem("server closed the connection") ||
+        contem("terminating connection") || contem("connection refused") || contem("could not connect") ||
+        contem("connection to server") || contem("not connected") || contem("broken pipe") ||
+        contem("the database system is shutting down") || contem("the database system is starting up"))
+        return QStringLiteral("A conexão com o banco de dados foi perdida.");
+    return QString();
+}
 
 void TGlobal_Library::DBXConnectionAfterConnect()
 {
@@ -166,6 +215,7 @@ void TGlobal_Library::DBXConnectionAfterConnect()
 
 void TGlobal_Library::SetEmpresa(double codigo_empresa)
 {
+    FEmpresa = codigo_empresa;
     TConsulta q(*this);
     q.sql(SqlSetEmpresa);
     q.param(QStringLiteral("empresa"), codigo_empresa);

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QSqlDatabase>
 #include <memory>
+#include <optional>
 
 // The module's data module: owns the one connection through which every statement runs, prepares
 // each new connection for the ERP and offers the daily notification log.
@@ -33,6 +34,15 @@ public:
     const TDialeto &dialeto() const;
 
     void SetEmpresa(double codigo_empresa);
+
+    // ---- a connection lost under the module (the server restarted, the network dropped, the
+    // database file became unreadable)
+    // True when the main connection still answers a trivial statement.
+    bool respondendo();
+    // Opens the main connection again with its whole set-up and the company last set; the statements
+    // kept prepared are prepared again on it at their next run. Throws when the database does not
+    // answer yet (nothing stays open then).
+    void reconecta();
     void SaveLog(const QString &msg, const QString &Nome);
     // The same, at a given local moment (the day decides the file).
     void SaveLog(const QString &msg, const QString &Nome, const QDateTime &momento);
@@ -55,6 +65,8 @@ private:
     void DBXConnectionAfterConnect();
 
     bool FEmTransacao = false;
+    // the company SetEmpresa set, given again to a new connection (none: the connection text's)
+    std::optional<double> FEmpresa;
     TParametrosConexao FParametros;
     TParametrosConexao FParametrosThreads;
     QString FNomeConexao;
@@ -62,6 +74,11 @@ private:
     std::unique_ptr<TDialeto> FDialeto;
     std::unique_ptr<TDialeto> FDialetoThreads;
 };
+
+// A database failure as the operator reads it: a Portuguese sentence for the failures a station meets
+// (the connection lost, a read-only or full database file), else empty. The driver's own text goes to
+// the technical line.
+QString DescricaoFalhaBanco(const QString &textoDriver);
 
 // The module-wide data module, created at load and freed by LibExit.
 extern TGlobal_Library *Global_Library;

@@ -394,6 +394,14 @@ QStringList TraduzDDL(const QString &comando, Motor motor)
     t = saida + t.mid(pos);
     t.replace(numeroP, pg ? QStringLiteral("numeric(\\1)") : QStringLiteral("INTEGER"));
     t.replace(numero, pg ? QStringLiteral("numeric") : QStringLiteral("NUMERIC"));
+    if (!pg) {
+        // SQLite keeps any length in a TEXT column: a column's width is a check of its own, so a
+        // value the ERP's column cannot hold fails here as it fails on the ERP's server
+        static const QRegularExpression colunaVarchar(
+            QStringLiteral("^(\\s*)(\\w+)\\s+VARCHAR2\\s*\\(\\s*(\\d+)\\s*\\)"),
+            QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+        t.replace(colunaVarchar, QStringLiteral("\\1\\2 TEXT CHECK (length(\\2) <= \\3)"));
+    }
     t.replace(varchar, pg ? QStringLiteral("varchar(\\1)") : QStringLiteral("TEXT"));
     t.replace(data, pg ? QStringLiteral("timestamp(0)") : QStringLiteral("DATETIME"));
     t.replace(clob, pg ? QStringLiteral("text") : QStringLiteral("TEXT"));

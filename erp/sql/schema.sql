@@ -797,6 +797,9 @@ CREATE TABLE ZELTA_PEC.REGISTRO_ABATE (
 -- a slaughter sequence belongs to one animal of the company on the date: two stations confirming at
 -- once cannot both take it (the second insert fails and its confirmation is rolled back)
 CREATE UNIQUE INDEX ZELTA_PEC.IX_REGISTRO_ABATE_DATA_SEQ ON ZELTA_PEC.REGISTRO_ABATE (DATA_ABATE, CODIGO_EMPRESA, SEQUENCIA_ABATE);
+-- a D.I.A. is registered once per slaughter date, whatever the lot or the company: two stations
+-- confirming the same document at once cannot both register it (a row without D.I.A. never conflicts)
+CREATE UNIQUE INDEX ZELTA_PEC.IX_REGISTRO_ABATE_DATA_DIA ON ZELTA_PEC.REGISTRO_ABATE (DATA_ABATE, ID_DIA);
 
 CREATE INDEX ZELTA_PEC.IX_REGISTRO_ABATE_LOTE ON ZELTA_PEC.REGISTRO_ABATE (ID_LOTE_ABATE, DATA_ABATE);
 

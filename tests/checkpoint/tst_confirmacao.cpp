@@ -18,6 +18,7 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <atomic>
 #include <thread>
 
@@ -83,6 +84,51 @@ struct TCena
         QCOMPARE(logica->RegistroAbate.especie.idEspecieGado, genero);
         logica->RegistroAbate.id_recebimento_gado = TValor(7101);
     }
+    // an animal without a usable D.I.A.: the operator gives what the document would
+    void animalSemDia(const QString &codigo)
+    {
+        for (const QString &c :
+             {codigo, QStringLiteral("S1"), QStringLiteral("I3"), QStringLiteral("R1"), QStringLiteral("G1")})
+            logica->ProcessaCodigo(c);
+        QVERIFY2(logica->operacaoTela.leuBrinco, qPrintable(tela.texto(QStringLiteral("lblMensagem"))));
+        logica->RegistroAbate.id_recebimento_gado = TValor(7101);
+    }
+    double ultimoRegistro() const
+    {
+        return valor(QStringLiteral("SELECT MAX(ID_REGISTRO_ABATE) FROM ZELTA_PEC.REGISTRO_ABATE"))
+            .comoNumero();
+    }
+    // the anomaly history of a registration, as "MOTIVO|PONTO|RESULTADO" in motive order
+    QStringList historico(double id) const
+    {
+        TConsultaAvulsa q(*lib);
+        q.sql(QStringLiteral("SELECT MOTIVO_DESCLASSIFICACAO, PONTO_CONTROLE, RESULTADO_CLASSIFICACAO "
+                             "FROM ZELTA_PEC.HISTORICO_ANOMALIA WHERE ID_REGISTRO_ABATE = :id"));
+        q.param(QStringLiteral("id"), id);
+        q.abre();
+        QStringList linhas;
+        for (const TLinha &l : q.todasAsLinhas())
+            linhas << QStringLiteral("%1|%2|%3")
+                          .arg(l.value(QStringLiteral("MOTIVO_DESCLASSIFICACAO")).comoTexto(),
+                               l.value(QStringLiteral("PONTO_CONTROLE")).comoTexto(),
+                               l.value(QStringLiteral("RESULTADO_CLASSIFICACAO")).comoTexto());
+        linhas.sort();
+        return linhas;
+    }
+    TLinha registro(double id) const
+    {
+        TConsultaAvulsa q(*lib);
+        q.sql(QStringLiteral("SELECT * FROM ZELTA_PEC.REGISTRO_ABATE WHERE ID_REGISTRO_ABATE = :id"));
+        q.param(QStringLiteral("id"), id);
+        q.abre();
+        const QList<TLinha> linhas = q.todasAsLinhas();
+        return linhas.isEmpty() ? TLinha() : linhas.constFirst();
+    }
+    QString mensagens() const
+    {
+        return tela.texto(QStringLiteral("lblMensagem")) + QLatin1Char('|') +
+               tela.texto(QStringLiteral("lblMensagemTecnica"));
+    }
     int registrosHoje() const
     {
         TConsultaAvulsa q(*lib);
@@ -132,8 +178,12 @@ private Q_SLOTS:
         QCOMPARE(q.campo(QStringLiteral("ID_LOTE_ABATE")), TValor(1001));
         QCOMPARE(q.campo(QStringLiteral("ID_RECEBIMENTO_GADO")), TValor(7101));
         QCOMPARE(q.campo(QStringLiteral("DATA_ABATE")).comoDataHora(), c.logica->dataAbate().startOfDay());
-        QVERIFY(!q.campo(QStringLiteral("ID_DIA")).isNull());
-        QVERIFY(!q.campo(QStringLiteral("RESULTADO_CLASSIFICACAO")).isNull());
+        QCOMPARE(q.campo(QStringLiteral("ID_DIA")), TValor(106));
+        // 33 months where the destination allows 30: not exportable, and the history says why
+        QCOMPARE(q.campo(QStringLiteral("RESULTADO_CLASSIFICACAO")), TValor("NE"));
+        QCOMPARE(q.campo(QStringLiteral("MANUAL")), TValor(0));
+        QVERIFY(!q.campo(QStringLiteral("ID_ESPECIE")).isNull());
+        QCOMPARE(c.historico(id), QStringList{QStringLiteral("CRONOL|CAL|")});
         QVERIFY(q.campo(QStringLiteral("TAG_RFID")).isNull());
         // the label went to the printer with the badge in it
         QVERIFY2(c.portas.lpt1().contains("0006"), c.portas.lpt1().constData());
@@ -154,7 +204,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("resultado");
         QTest::addColumn<QString>("cracha"); // empty: Null
         QTest::newRow("sequence 12345 keeps its digits") << "seq12345"
-                                                         << ""
+                                                         << "NE"
                                                          << "12345";
         QTest::newRow("SB-EX code is EX despite counting anomalies") << "SB_EX"
                                                                      << "EX"
@@ -168,11 +218,12 @@ private Q_SLOTS:
         QTest::newRow("ear tag with a counting anomaly is NE") << "anomalia"
                                                                << "NE"
                                                                << "0006";
+        // (the D.I.A. of these is older than the destination's chronology allows: "NE")
         QTest::newRow("badge read elsewhere: no sex or age demanded") << "crachaFora"
-                                                                      << ""
+                                                                      << "NE"
                                                                       << "";
         QTest::newRow("an empty sex text is not Null") << "sexoVazio"
-                                                       << ""
+                                                       << "NE"
                                                        << "0006";
     }
     void resultadoECracha()
@@ -235,12 +286,327 @@ private Q_SLOTS:
             "ORDER BY ID_REGISTRO_ABATE DESC"));
         q.abre();
         QCOMPARE(q.campo(QStringLiteral("NUMERO_BRINCO")), brincoConfirmado);
-        if (!resultado.isEmpty())
-            QCOMPARE(q.campo(QStringLiteral("RESULTADO_CLASSIFICACAO")), TValor(resultado));
+        QCOMPARE(q.campo(QStringLiteral("RESULTADO_CLASSIFICACAO")), TValor(resultado));
         if (cracha.isEmpty())
             QVERIFY(q.campo(QStringLiteral("CRACHA")).isNull());
         else
             QCOMPARE(q.campo(QStringLiteral("CRACHA")), TValor(cracha));
+    }
+
+    // the anomaly history a confirmation writes: what the operator (or a code) ticked, with the result
+    // the destination's rules give it, and the anomalies decided elsewhere at their point
+    void historicoAnomalias_data()
+    {
+        QTest::addColumn<QString>("brinco");
+        QTest::addColumn<QStringList>("codigos");
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("resultado");
+        QTest::addColumn<QStringList>("esperado");
+        const QString semCaquexia =
+            QStringLiteral("DELETE FROM ZELTA_PEC.DESTINO_ABATE_MOTIVO WHERE ID_DESTINO_ABATE = 1 AND "
+                           "ID_MOTIVO_DESCLASSIFICACAO = 14");
+        QTest::newRow("chute motive read as a DM code")
+            << Dia16Femea << QStringList{"DMCONTUSAO"} << QString() << "EX" << QStringList{"CONTUSAO|CAL|NE"};
+        QTest::newRow("motive listed without disqualifying")
+            << Dia16Femea << QStringList{"DMFRATURA"} << QString() << "EX" << QStringList{"FRATURA|CAL|EX"};
+        QTest::newRow("two DM codes") << Dia16Femea << QStringList{"DMFRATURA", "DMCONTUSAO"} << QString()
+                                      << "EX" << QStringList{"CONTUSAO|CAL|NE", "FRATURA|CAL|EX"};
+        QTest::newRow("motive the destination does not list")
+            << Dia16Femea << QStringList{"DMCAQUEXIA"} << semCaquexia << "EX" << QStringList();
+        QTest::newRow("no motive at all")
+            << Dia16Femea << QStringList() << QString() << "EX" << QStringList();
+        QTest::newRow("pre-slaughter anomaly of the D.I.A. at CUR")
+            << QStringLiteral("10550004821163") << QStringList() << QString() << "NE"
+            << QStringList{"VACINA|CUR|NE"};
+        QTest::newRow("chronology over the destination's limit")
+            << Dia14 << QStringList() << QString() << "NE" << QStringList{"CRONOL|CAL|"};
+        QTest::newRow("unknown ear tag") << QStringLiteral("10550009999999") << QStringList() << QString()
+                                         << "NE" << QStringList{"B#D.I.A.|CAL|NE"};
+        QTest::newRow("SB code") << QStringLiteral("SB") << QStringList() << QString() << "NR"
+                                 << QStringList{"SB|CAL|NE"};
+        QTest::newRow("NR code") << QStringLiteral("NR") << QStringList() << QString() << "NR"
+                                 << QStringList();
+    }
+    void historicoAnomalias()
+    {
+        QFETCH(QString, brinco);
+        QFETCH(QStringList, codigos);
+        QFETCH(QString, fixture);
+        QFETCH(QString, resultado);
+        QFETCH(QStringList, esperado);
+        TCena c(QString(), fixture);
+        if (brinco == Dia16Femea || brinco == Dia14 || brinco.startsWith(QLatin1String("1055000482")))
+            c.animalCompleto(brinco);
+        else
+            c.animalSemDia(brinco);
+        for (const QString &codigo : codigos)
+            c.logica->ProcessaCodigo(codigo);
+        c.logica->btnConfirmaClick();
+        QVERIFY2(c.tela.texto(QStringLiteral("lblMensagem")) == QLatin1String("CONFIRMADO!"),
+                 qPrintable(c.mensagens()));
+        const double id = c.ultimoRegistro();
+        QCOMPARE(c.registro(id).value(QStringLiteral("NUMERO_BRINCO")).comoTexto(), brinco);
+        QCOMPARE(c.registro(id).value(QStringLiteral("RESULTADO_CLASSIFICACAO")).comoTexto(), resultado);
+        QVERIFY2(c.historico(id) == esperado, qPrintable(c.historico(id).join(QLatin1Char(','))));
+    }
+
+    // nothing of one animal reaches the next: typification, quality, stamp, genre and badge belong to
+    // the animal they were given for
+    void doisAnimaisSeguidos()
+    {
+        TCena c{QString()};
+        TPontoControleLogica &l = *c.logica;
+        c.animalCompleto(Dia14);
+        for (const QString &codigo : {QStringLiteral("T2"), QStringLiteral("Q1")})
+            l.ProcessaCodigo(codigo);
+        QCOMPARE(l.RegistroAbate.Tipificacao.idTipificacao, TValor(2));
+        QCOMPARE(l.RegistroAbate.Qualidade.idQualidade, TValor(1));
+        l.btnConfirmaClick();
+        QVERIFY2(c.tela.texto(QStringLiteral("lblMensagem")) == QLatin1String("CONFIRMADO!"),
+                 qPrintable(c.mensagens()));
+        const TLinha primeiro = c.registro(c.ultimoRegistro());
+        QCOMPARE(primeiro.value(QStringLiteral("ID_TIPIFICACAO")), TValor(2));
+        QCOMPARE(primeiro.value(QStringLiteral("ID_QUALIDADE")), TValor(1));
+        QCOMPARE(primeiro.value(QStringLiteral("ID_RECEBIMENTO_GADO")), TValor(7101));
+
+        // the next animal, read and confirmed with nothing typed: the stamp this company demands is
+        // asked for again
+        l.ProcessaCodigo(Dia16Femea);
+        QVERIFY(l.operacaoTela.leuBrinco);
+        for (const TValor *v : {&l.RegistroAbate.Tipificacao.idTipificacao,
+                                &l.RegistroAbate.Qualidade.idQualidade, &l.RegistroAbate.id_recebimento_gado,
+                                &l.RegistroAbate.numeroCracha, &l.RegistroAbate.idRegistroAbate})
+            QVERIFY2(v->isNull(), qPrintable(v->comoTexto()));
+        QVERIFY(c.tela.chave(QStringLiteral("DBLkTipificacao")).isNull());
+        QVERIFY(c.tela.chave(QStringLiteral("dblkCarimbo")).isNull());
+        const double antes = c.ultimoRegistro();
+        l.ProcessaCodigo(QStringLiteral("G") + primeiro.value(QStringLiteral("ID_ESPECIE")).comoTexto());
+        l.btnConfirmaClick();
+        // the first animal's genre (a male's) does not fit the second one: refused, or the stamp
+        const QString recusa = c.tela.texto(QStringLiteral("lblMensagem"));
+        QVERIFY2(recusa == QStringLiteral("Informe o CARIMBO para poder CONFIRMAR!") ||
+                     recusa == QStringLiteral("Sexo informado difere do Sexo do Gênero Selecionado!") ||
+                     recusa == QStringLiteral("Informe o GÊNERO para poder CONFIRMAR!"),
+                 qPrintable(c.mensagens()));
+        QCOMPARE(c.ultimoRegistro(), antes);
+        // given what it lacks, it is registered with its own data only
+        c.animalCompleto(Dia16Femea);
+        l.RegistroAbate.id_recebimento_gado = TValor::Nulo();
+        l.btnConfirmaClick();
+        QCOMPARE(c.tela.texto(QStringLiteral("lblMensagem")),
+                 QStringLiteral("Informe o CARIMBO para poder CONFIRMAR!"));
+        QCOMPARE(c.tela.coresFonte.value(QStringLiteral("lblMensagem")), Cor::Vermelho);
+        l.RegistroAbate.id_recebimento_gado = TValor(7101);
+        l.btnConfirmaClick();
+        QVERIFY2(c.tela.texto(QStringLiteral("lblMensagem")) == QLatin1String("CONFIRMADO!"),
+                 qPrintable(c.mensagens()));
+        const TLinha segundo = c.registro(c.ultimoRegistro());
+        QCOMPARE(segundo.value(QStringLiteral("NUMERO_BRINCO")), TValor(Dia16Femea));
+        QCOMPARE(segundo.value(QStringLiteral("SEXO")), TValor("F"));
+        QVERIFY(segundo.value(QStringLiteral("ID_TIPIFICACAO")).isNull());
+        QVERIFY(segundo.value(QStringLiteral("ID_QUALIDADE")).isNull());
+        QVERIFY(
+            !(segundo.value(QStringLiteral("ID_ESPECIE")) == primeiro.value(QStringLiteral("ID_ESPECIE"))));
+        QCOMPARE(c.historico(c.ultimoRegistro()), QStringList());
+    }
+
+    // Readings that arrive while the confirmation waits (for EcoTrace, or where the screen lets pending
+    // events through) are handled after it, in arrival order: one registration, one correlation and
+    // one label for the animal, and the next animal's ear tag is not lost.
+    void entradasDuranteAConfirmacao_data()
+    {
+        QTest::addColumn<QString>("espera");
+        QTest::addColumn<QStringList>("entradas");
+        QTest::addColumn<QString>("brincoDepois");
+        const QString bc = QStringLiteral("BC") + Dia16Femea;
+        QTest::newRow("900000 while EcoTrace answers") << "ecotrace" << QStringList{"900000"} << QString();
+        QTest::newRow("next ear tag while EcoTrace answers")
+            << "ecotrace" << QStringList{Dia16Femea} << Dia16Femea;
+        QTest::newRow("BC and 900000 while EcoTrace answers")
+            << "ecotrace" << QStringList{bc, "900000"} << Dia16Femea;
+        QTest::newRow("F12 key and 900000 while EcoTrace answers")
+            << "ecotrace" << QStringList{"tecla F12", "900000"} << QString();
+        QTest::newRow("900000 while the screen repaints")
+            << "processaEventos" << QStringList{"900000"} << QString();
+        QTest::newRow("next ear tag while the screen repaints")
+            << "processaEventos" << QStringList{Dia16Femea} << Dia16Femea;
+    }
+    void entradasDuranteAConfirmacao()
+    {
+        QFETCH(QString, espera);
+        QFETCH(QStringList, entradas);
+        QFETCH(QString, brincoDepois);
+        TSimuladorTeste simulador;
+        // the correlation's answer takes a while: the client waits for it with the transaction open
+        simulador.roteiro(QStringLiteral(
+            "{\"/Ecotrace/CorrelacionamentoAbate\":[{\"atraso_ms\":300,\"corpo\":{\"success\":true}}]}"));
+        TCena c(simulador.url());
+        TPontoControleLogica &l = *c.logica;
+        const int antes = c.registrosHoje();
+        c.animalCompleto(Dia14);
+
+        bool injetou = false, ocupadaAoInjetar = false;
+        const auto injeta = [&] {
+            if (injetou)
+                return;
+            injetou = true;
+            ocupadaAoInjetar = l.ocupada();
+            for (const QString &entrada : entradas)
+                if (entrada == QLatin1String("tecla F12"))
+                    l.trataEntrada([&l] { l.FormKeyDown(Atalho::F12, false, false); });
+                else
+                    l.trataEntrada([&l, entrada] { l.ComDataPacketPacket(entrada); },
+                                   TFilaEntradas::TTipo::Leitura);
+        };
+        if (espera == QLatin1String("ecotrace"))
+            // delivered by the first wait that lets events through: the client's, for EcoTrace
+            QTimer::singleShot(0, injeta);
+        else
+            c.tela.aoEsperar = [&](const QString &nome) {
+                if (nome == espera)
+                    injeta();
+            };
+        l.trataEntrada([&l] { l.btnConfirmaClick(); });
+        c.tela.aoEsperar = nullptr;
+
+        QVERIFY2(injetou && ocupadaAoInjetar, "as leituras não chegaram durante a confirmação");
+        QVERIFY2(c.tela.erros.isEmpty(), qPrintable(c.tela.erros.join(QLatin1Char('|'))));
+        QCOMPARE(c.registrosHoje(), antes + 1);
+        const double id = c.ultimoRegistro();
+        const TLinha registro = c.registro(id);
+        QCOMPARE(registro.value(QStringLiteral("NUMERO_BRINCO")), TValor(Dia14));
+        QCOMPARE(registro.value(QStringLiteral("SEXO")), TValor("M"));
+        QVERIFY(!registro.value(QStringLiteral("ID_ESPECIE")).isNull());
+        QCOMPARE(registro.value(QStringLiteral("SEQUENCIA_ABATE")), TValor(6));
+        QCOMPARE(c.historico(id), QStringList{QStringLiteral("CRONOL|CAL|")});
+        // one correlation reached EcoTrace, for this registration
+        int correlacoes = 0;
+        for (const auto &r : simulador.requisicoes()) {
+            const QJsonObject o = r.toObject();
+            if (o.value(QStringLiteral("verbo")).toString() == QLatin1String("POST") &&
+                o.value(QStringLiteral("alvo")).toString().contains(QLatin1String("CorrelacionamentoAbate")))
+                ++correlacoes;
+        }
+        QCOMPARE(correlacoes, 1);
+        // its label, once, with its badge
+        QVERIFY2(c.portas.lpt1().contains("0006"), c.portas.lpt1().constData());
+        // what came meanwhile was handled afterwards: the next animal's ear tag is on screen
+        if (!brincoDepois.isEmpty()) {
+            QCOMPARE(l.RegistroAbate.numeroBrinco, TValor(brincoDepois));
+            QVERIFY(l.operacaoTela.leuBrinco);
+        } else {
+            QVERIFY(!l.operacaoTela.leuBrinco);
+        }
+    }
+
+    // Another station registered the D.I.A. after this one read it (or the slaughter date changed to a
+    // day it is registered on): the confirmation refuses it, writes nothing, and the next animal goes on.
+    void brincoRegistradoDepoisDaLeitura_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::newRow("another station committed it") << "outraEstacao";
+        QTest::newRow("slaughter date changed to a day it is registered on") << "outraData";
+    }
+    void brincoRegistradoDepoisDaLeitura()
+    {
+        QFETCH(QString, caso);
+        TCena c{QString()};
+        TPontoControleLogica &l = *c.logica;
+        c.animalCompleto(Dia14);
+        QDate data = l.dataAbate();
+        if (caso == QLatin1String("outraData")) {
+            data = data.addDays(1);
+            c.tela.respostasEntrada.enqueue(data.toString(QStringLiteral("dd/MM/yyyy")));
+            l.AlteraDataAbate();
+            QCOMPARE(l.dataAbate(), data);
+        }
+        TConsultaAvulsa insere(*c.lib);
+        insere.sql(QStringLiteral(
+            "INSERT INTO ZELTA_PEC.REGISTRO_ABATE (ID_REGISTRO_ABATE, DATA_ABATE, CODIGO_EMPRESA, "
+            "NUMERO_BRINCO, ID_DIA, ID_LOTE_ABATE, SEQUENCIA_ABATE, SEXO) "
+            "VALUES (900002, :d, 2, :brinco, 106, 1001, 77, 'M')"));
+        insere.param(QStringLiteral("d"), TValor(data));
+        insere.param(QStringLiteral("brinco"), TValor(Dia14));
+        insere.executa();
+        const int antes = c.registrosHoje();
+        const int historicos = c.conta(QStringLiteral("SELECT COUNT(*) FROM ZELTA_PEC.HISTORICO_ANOMALIA"));
+        l.ProcessaCodigo(QStringLiteral("900000"));
+        QCOMPARE(c.tela.texto(QStringLiteral("lblMensagem")), QStringLiteral("Brinco já foi lido"));
+        QCOMPARE(c.tela.coresFonte.value(QStringLiteral("lblMensagem")), Cor::Vermelho);
+        QCOMPARE(c.registrosHoje(), antes);
+        QCOMPARE(c.conta(QStringLiteral("SELECT COUNT(*) FROM ZELTA_PEC.HISTORICO_ANOMALIA")), historicos);
+        QVERIFY(!c.portas.lpt1Existe());
+        QVERIFY(!l.operacaoTela.leuBrinco);
+        QCOMPARE(l.operacaoTela.atalhoAcionado, int(Atalho::F2));
+        // the next animal goes on
+        c.animalCompleto(Dia16Femea);
+        l.btnConfirmaClick();
+        QVERIFY2(c.tela.texto(QStringLiteral("lblMensagem")) == QLatin1String("CONFIRMADO!"),
+                 qPrintable(c.mensagens()));
+    }
+
+    // Two stations read the same D.I.A. before either confirmed: the second to commit is refused by the
+    // day's unique key after the first one's transaction ends, and writes nothing.
+    void duasEstacoesComOMesmoDia()
+    {
+        TCena c{QString()};
+        if (!c.banco.postgres())
+            QSKIP("um banco SQLite serve uma estação só");
+        c.animalCompleto(Dia14);
+        const QString data = c.logica->dataAbate().toString(QStringLiteral("yyyy-MM-dd"));
+        std::atomic<int> estado{0}; // 1: its row is in, uncommitted; 2: committed; -1: failed
+        QString erroOutra;
+        const QString servidor = c.banco.serverName();
+        std::thread outra([&] {
+            {
+                QSqlDatabase db =
+                    QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("estacao2dia"));
+                try {
+                    TParametrosConexao p;
+                    p.Database = servidor;
+                    CriaDialeto(servidor)->abre(db, p);
+                    db.transaction();
+                    QSqlQuery q(db);
+                    // the same D.I.A. under another company's sequence
+                    if (!q.exec(QStringLiteral(
+                                    "INSERT INTO zelta_pec.registro_abate (id_registro_abate, data_abate, "
+                                    "codigo_empresa, numero_brinco, id_dia, id_lote_abate, sequencia_abate, "
+                                    "sexo) "
+                                    "VALUES (900003, '%1', 2, '%2', 106, 1001, 88, 'M')")
+                                    .arg(data, Dia14)))
+                        throw EErro(q.lastError().text());
+                    estado = 1;
+                    QThread::msleep(1500);
+                    if (!db.commit())
+                        throw EErro(db.lastError().text());
+                    estado = 2;
+                } catch (const EErro &e) {
+                    erroOutra = e.mensagem();
+                    estado = -1;
+                }
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("estacao2dia"));
+        });
+        QDeadlineTimer prazo(10000);
+        while (estado == 0 && !prazo.hasExpired())
+            QThread::msleep(20);
+        QCOMPARE(estado.load(), 1);
+        const int historicos = c.conta(QStringLiteral("SELECT COUNT(*) FROM ZELTA_PEC.HISTORICO_ANOMALIA"));
+        c.logica->btnConfirmaClick();
+        outra.join();
+        QVERIFY2(estado == 2, qPrintable(erroOutra));
+        QCOMPARE(c.tela.texto(QStringLiteral("lblMensagem")), QStringLiteral("Brinco já foi lido"));
+        QCOMPARE(
+            c.conta(QStringLiteral("SELECT COUNT(*) FROM ZELTA_PEC.REGISTRO_ABATE WHERE NUMERO_BRINCO = '%1'")
+                        .arg(Dia14)),
+            1);
+        QCOMPARE(c.conta(QStringLiteral("SELECT COUNT(*) FROM ZELTA_PEC.HISTORICO_ANOMALIA")), historicos);
+        QVERIFY(!c.portas.lpt1Existe());
+        c.animalCompleto(Dia16Femea);
+        c.logica->btnConfirmaClick();
+        QVERIFY2(c.tela.texto(QStringLiteral("lblMensagem")) == QLatin1String("CONFIRMADO!"),
+                 qPrintable(c.mensagens()));
     }
 
     // the checks before anything is written, in their order
@@ -249,26 +615,43 @@ private Q_SLOTS:
         QTest::addColumn<QString>("preparo");
         QTest::addColumn<QString>("mensagem");
         QTest::addColumn<int>("passo");
+        QTest::addColumn<quint32>("cor");
+        const quint32 branco = Cor::Branco, vermelho = Cor::Vermelho;
         QTest::newRow("no lot") << "semLote"
-                                << "Selecione o LOTE para poder CONFIRMAR!" << int(Atalho::F3);
+                                << "Selecione o LOTE para poder CONFIRMAR!" << int(Atalho::F3) << branco;
         QTest::newRow("no ear tag") << "semBrinco"
-                                    << "Informe o BRINCO para poder CONFIRMAR!" << int(Atalho::F2);
+                                    << "Informe o BRINCO para poder CONFIRMAR!" << int(Atalho::F2) << branco;
+        QTest::newRow("no badge in badge mode")
+            << "semCracha"
+            << "Informe o CRACHÁ para poder CONFIRMAR!" << int(Atalho::F4) << branco;
         QTest::newRow("no sex") << "semSexo"
-                                << "Informe o SEXO para poder CONFIRMAR!" << int(Atalho::F5);
+                                << "Informe o SEXO para poder CONFIRMAR!" << int(Atalho::F5) << branco;
         QTest::newRow("no age") << "semIdade"
-                                << "Informe a IDADE para poder CONFIRMAR!" << int(Atalho::F6);
-        QTest::newRow("age not registered") << "idadeInexistente"
-                                            << "IDADE informada não cadastrada!!" << int(Atalho::F6);
+                                << "Informe a IDADE para poder CONFIRMAR!" << int(Atalho::F6) << branco;
+        QTest::newRow("age not registered")
+            << "idadeInexistente"
+            << "IDADE informada não cadastrada!!" << int(Atalho::F6) << branco;
+        QTest::newRow("breed required")
+            << "semRaca"
+            << "Informe a RAÇA para poder CONFIRMAR!" << int(Atalho::F7) << branco;
         QTest::newRow("no genre") << "semGenero"
-                                  << "Informe o GÊNERO para poder CONFIRMAR!" << int(Atalho::F9);
+                                  << "Informe o GÊNERO para poder CONFIRMAR!" << int(Atalho::F9) << branco;
+        QTest::newRow("no weighing classification for the genre")
+            << "semClassificacaoPesagem"
+            << "Não existe Classificação Pesagem para o Gênero Selecionado!" << int(Atalho::F9) << vermelho;
+        QTest::newRow("sex against the genre's")
+            << "sexoDoGenero"
+            << "Sexo informado difere do Sexo do Gênero Selecionado!" << int(Atalho::F5) << vermelho;
         QTest::newRow("no stamp") << "semCarimbo"
-                                  << "Informe o CARIMBO para poder CONFIRMAR!" << int(Atalho::F10);
+                                  << "Informe o CARIMBO para poder CONFIRMAR!" << int(Atalho::F10)
+                                  << vermelho;
     }
     void recusas()
     {
         QFETCH(QString, preparo);
         QFETCH(QString, mensagem);
         QFETCH(int, passo);
+        QFETCH(quint32, cor);
         TCena c{QString()};
         const int antes = c.registrosHoje();
         c.animalCompleto(Dia14);
@@ -277,18 +660,30 @@ private Q_SLOTS:
             l.operacaoTela.selecionouLoteAbate = false;
         else if (preparo == QLatin1String("semBrinco"))
             l.operacaoTela.leuBrinco = false;
-        else if (preparo == QLatin1String("semSexo"))
+        else if (preparo == QLatin1String("semCracha")) {
+            l.Parametros.metodoIdentificaAnimalAbate = TValor("C");
+            l.operacaoTela.leuCracha = false;
+        } else if (preparo == QLatin1String("semSexo"))
             l.RegistroAbate.sexo.value = TValor::Nulo();
         else if (preparo == QLatin1String("semIdade") || preparo == QLatin1String("idadeInexistente")) {
             l.RegistroAbate.idade.idFaixa = TValor::Nulo();
             c.tela.textos[QStringLiteral("edtIdade")] =
                 preparo == QLatin1String("semIdade") ? QStringLiteral(" ") : QStringLiteral("99");
-        } else if (preparo == QLatin1String("semGenero"))
+        } else if (preparo == QLatin1String("semRaca"))
+            l.RegistroAbate.raca.idRaca = TValor::Nulo();
+        else if (preparo == QLatin1String("semGenero"))
             l.RegistroAbate.especie.idEspecieGado = TValor::Nulo();
+        else if (preparo == QLatin1String("semClassificacaoPesagem"))
+            c.executa(QStringLiteral("DELETE FROM ZELTA_PEC.CLASSIFICACAO_PESAGEM WHERE CODIGO_EMPRESA = 1"));
+        else if (preparo == QLatin1String("sexoDoGenero"))
+            l.RegistroAbate.sexo.value = TValor("F");
         else if (preparo == QLatin1String("semCarimbo"))
             l.RegistroAbate.id_recebimento_gado = TValor::Nulo();
-        l.btnConfirmaClick();
+        // from the code "900000", as a reader sends it: the refusal keeps its colour after the
+        // code's own upkeep
+        l.ProcessaCodigo(QStringLiteral("900000"));
         QCOMPARE(c.tela.texto(QStringLiteral("lblMensagem")), mensagem);
+        QCOMPARE(c.tela.coresFonte.value(QStringLiteral("lblMensagem")), cor);
         QCOMPARE(l.operacaoTela.atalhoAcionado, passo);
         QCOMPARE(c.registrosHoje(), antes);
         QVERIFY(!c.portas.lpt1Existe());
@@ -314,7 +709,7 @@ private Q_SLOTS:
 
     // Two stations confirm at once on the same lot: the other station's registration of the same
     // sequence is not committed yet when this one inserts. This one waits for it, is refused by the
-    // unique key, leaves nothing behind and takes the next sequence on the new attempt.
+    // unique key, leaves nothing behind and takes the next sequence by itself.
     void duasEstacoesNaoDividemASequencia()
     {
         TCena c{QString()};
@@ -363,26 +758,27 @@ private Q_SLOTS:
         c.logica->btnConfirmaClick();
         outra.join();
         QVERIFY2(estado == 2, qPrintable(erroOutra));
-        QVERIFY2(c.tela.texto(QStringLiteral("lblMensagemTecnica"))
-                     .startsWith(QStringLiteral("Mensagem Técnica: ")),
-                 qPrintable(c.tela.texto(QStringLiteral("lblMensagem"))));
+        // the insert waited for the other station and was refused by the day's key: the confirmation
+        // took the next sequence by itself
+        QVERIFY2(c.tela.texto(QStringLiteral("lblMensagem")) == QLatin1String("CONFIRMADO!"),
+                 qPrintable(c.mensagens()));
         const QString hoje = QStringLiteral("DATA_ABATE = '%1' AND CODIGO_EMPRESA = 1").arg(data);
         QCOMPARE(c.conta(QStringLiteral(
                              "SELECT COUNT(*) FROM ZELTA_PEC.REGISTRO_ABATE WHERE SEQUENCIA_ABATE = 6 AND ") +
                          hoje),
                  1);
         QCOMPARE(
-            c.conta(QStringLiteral("SELECT COUNT(*) FROM ZELTA_PEC.REGISTRO_ABATE WHERE NUMERO_BRINCO = '%1'")
-                        .arg(Dia14)),
-            0);
-        // F12 again: the next free sequence
-        c.logica->btnConfirmaClick();
-        QCOMPARE(c.tela.texto(QStringLiteral("lblMensagem")), QStringLiteral("CONFIRMADO!"));
-        QCOMPARE(
             c.valor(QStringLiteral(
                         "SELECT SEQUENCIA_ABATE FROM ZELTA_PEC.REGISTRO_ABATE WHERE NUMERO_BRINCO = '%1'")
                         .arg(Dia14)),
             TValor(7));
+        QCOMPARE(c.historico(c.valor(QStringLiteral("SELECT ID_REGISTRO_ABATE FROM ZELTA_PEC.REGISTRO_ABATE "
+                                                    "WHERE NUMERO_BRINCO = '%1'")
+                                         .arg(Dia14))
+                                 .comoNumero()),
+                 QStringList{QStringLiteral("CRONOL|CAL|")});
+        // its label carries its own sequence
+        QVERIFY2(c.portas.lpt1().contains("0007"), c.portas.lpt1().constData());
     }
 
     // EcoTrace registered but out of reach: everything is rolled back, the step stays at confirm so
@@ -393,7 +789,9 @@ private Q_SLOTS:
         const int antes = c.registrosHoje();
         const int historicos = c.conta(QStringLiteral("SELECT COUNT(*) FROM ZELTA_PEC.HISTORICO_ANOMALIA"));
         const int logs = c.conta(QStringLiteral("SELECT COUNT(*) FROM ZELTA_MAT.INTEGRACAO_LOG"));
-        c.animalCompleto(Dia16Femea);
+        // an animal whose confirmation writes history rows (its chronology and a chute motive)
+        c.animalCompleto(Dia14);
+        c.logica->ProcessaCodigo(QStringLiteral("DMCONTUSAO"));
         c.logica->btnConfirmaClick();
         QCOMPARE(c.tela.texto(QStringLiteral("lblMensagem")),
                  QStringLiteral("Falha na Integração Ecotrace - Correlacionamento"));
@@ -450,8 +848,9 @@ private Q_SLOTS:
         QCOMPARE(c.registrosHoje(), antes + 1);
     }
 
-    // the database connection lost under the screen: a clear technical message, nothing written,
-    // and the screen still takes the next attempt
+    // The database connection lost under the screen: the band says so in Portuguese (no empty box),
+    // nothing is written, and the next input opens the connection again by itself, with the lot, the
+    // date and the animal on screen kept.
     void bancoPerdidoNaConfirmacao()
     {
         TCena c{QString()};
@@ -459,6 +858,8 @@ private Q_SLOTS:
             QSKIP("o SQLite não perde a conexão");
         const int antes = c.registrosHoje();
         c.animalCompleto(Dia14);
+        const QDate data = c.logica->dataAbate();
+        const TValor lote = c.logica->RegistroAbate.idLoteAbate;
         const TValor pid = c.valor(QStringLiteral("SELECT pg_backend_pid() FROM DUAL"));
         {
             QSqlDatabase db =
@@ -471,26 +872,54 @@ private Q_SLOTS:
             db.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("administrador"));
-        // a failure of the checks reaches the screen's error display as an exception; one of the
-        // registration is the technical message
-        auto tenta = [&c] {
-            c.tela.textos[QStringLiteral("lblMensagemTecnica")] = QString();
-            try {
-                c.logica->btnConfirmaClick();
-            } catch (const EErro &e) {
-                return QStringLiteral("Erro: ") + e.mensagem();
-            }
-            return c.tela.texto(QStringLiteral("lblMensagemTecnica"));
-        };
-        for (int tentativa = 0; tentativa < 2; ++tentativa) {
-            const QString resultado = tenta();
-            QVERIFY2(resultado.startsWith(QStringLiteral("Erro: ")) ||
-                         resultado.startsWith(QStringLiteral("Mensagem Técnica: ")),
-                     qPrintable(resultado));
-        }
-        // seen from a new connection: nothing of the attempts
-        c.lib = c.banco.conecta(QStringLiteral("1"));
+        c.logica->trataEntrada([&c] { c.logica->btnConfirmaClick(); });
+        QCOMPARE(c.tela.texto(QStringLiteral("lblMensagem")),
+                 QStringLiteral("A conexão com o banco de dados foi perdida. Restabelecendo a conexão..."));
+        QCOMPARE(c.tela.coresFonte.value(QStringLiteral("lblMensagem")), Cor::Vermelho);
+        QVERIFY2(c.tela.texto(QStringLiteral("lblMensagemTecnica")).size() >
+                     QStringLiteral("Mensagem Técnica: ").size(),
+                 qPrintable(c.tela.texto(QStringLiteral("lblMensagemTecnica"))));
+        QVERIFY2(c.tela.erros.isEmpty(), qPrintable(c.tela.erros.join(QLatin1Char('|'))));
+        QVERIFY(c.logica->conexaoPerdida());
+        // the server answers: the next input (F12 again) first opens the connection again
+        c.logica->trataEntrada([&c] { c.logica->btnConfirmaClick(); });
+        QVERIFY2(c.tela.texto(QStringLiteral("lblMensagem")) == QLatin1String("CONFIRMADO!"),
+                 qPrintable(c.mensagens()));
+        QVERIFY(!c.logica->conexaoPerdida());
+        QCOMPARE(c.logica->dataAbate(), data);
+        QCOMPARE(c.logica->RegistroAbate.idLoteAbate, lote);
+        QCOMPARE(c.registrosHoje(), antes + 1);
+        QCOMPARE(c.historico(c.ultimoRegistro()), QStringList{QStringLiteral("CRONOL|CAL|")});
+        // and it keeps working: the next animal is read on the new connection
+        c.logica->trataEntrada([&c] { c.logica->ProcessaCodigo(Dia16Femea); });
+        QCOMPARE(c.tela.texto(QStringLiteral("lblMensagem")), QStringLiteral("Brinco OK"));
+    }
+
+    // The database refuses to write (a read-only database): a Portuguese sentence on the band, the
+    // driver's text on the technical line, nothing written; F12 works once the cause is gone.
+    void bancoSomenteLeitura()
+    {
+        TCena c{QString()};
+        const int antes = c.registrosHoje();
+        c.animalCompleto(Dia14);
+        const QString liga = c.banco.postgres() ? QStringLiteral("SET default_transaction_read_only = on")
+                                                : QStringLiteral("PRAGMA query_only = ON");
+        const QString desliga = c.banco.postgres() ? QStringLiteral("SET default_transaction_read_only = off")
+                                                   : QStringLiteral("PRAGMA query_only = OFF");
+        QSqlQuery q(c.lib->banco());
+        QVERIFY2(q.exec(liga), qPrintable(q.lastError().text()));
+        c.logica->trataEntrada([&c] { c.logica->btnConfirmaClick(); });
+        QCOMPARE(c.tela.texto(QStringLiteral("lblMensagem")),
+                 QStringLiteral("O banco de dados não aceita gravação (somente leitura). Nada foi gravado."));
+        QVERIFY(c.tela.texto(QStringLiteral("lblMensagemTecnica"))
+                    .startsWith(QStringLiteral("Mensagem Técnica: ")));
+        QVERIFY(c.tela.erros.isEmpty());
+        QVERIFY(q.exec(desliga));
         QCOMPARE(c.registrosHoje(), antes);
+        c.logica->trataEntrada([&c] { c.logica->btnConfirmaClick(); });
+        QVERIFY2(c.tela.texto(QStringLiteral("lblMensagem")) == QLatin1String("CONFIRMADO!"),
+                 qPrintable(c.mensagens()));
+        QCOMPARE(c.registrosHoje(), antes + 1);
     }
 
     void ecotraceRecebeOCorrelacionamento()

@@ -142,15 +142,10 @@ private Q_SLOTS:
             << DiaVacina << DiaVacina << QStringLiteral("VACINAÇÃO FORA DO PRAZO") << true << true;
         // whatever a reader sends is data
         QTest::newRow("aspas e ponto e vírgula")
-            << QStringLiteral("1'; DELETE FROM ZELTA_PEC.DIA; --")
-            << QStringLiteral("1'; DELETE FROM ZELTA_PEC.DIA; --") << naoLocalizado << false << true;
+            << QStringLiteral("1';DELETE FROM DIA--") << QStringLiteral("1';DELETE FROM DIA--")
+            << naoLocalizado << false << true;
         QTest::newRow("percentual") << QStringLiteral("%") << QStringLiteral("%") << naoLocalizado << false
                                     << true;
-        QTest::newRow("2000 caracteres") << QString(2000, QLatin1Char('9')) << QString(2000, QLatin1Char('9'))
-                                         << naoLocalizado << false << true;
-        QTest::newRow("bytes binários")
-            << QString::fromLatin1("\x01\x02\xfe\x7f\x00 9", 7) << QString::fromLatin1("\x01\x02\xfe\x7f 9")
-            << naoLocalizado << false << true;
         QTest::newRow("prefixo desconhecido")
             << QStringLiteral("Z123") << QStringLiteral("Z123") << naoLocalizado << false << true;
     }
@@ -171,7 +166,9 @@ private Q_SLOTS:
         QCOMPARE(passo(), leu ? int(Atalho::F5) : int(Atalho::F2));
         QCOMPARE(tela->habilitado(QStringLiteral("btnConfirma")), leu);
         QCOMPARE(tela->focado, QStringLiteral("Form"));
-        // the check itself tells refusals in red (the code's closing upkeep whitens the line again)
+        // refusals stay red after the code's closing upkeep
+        QCOMPARE(corMensagem(), vermelha ? Cor::Vermelho : Cor::Branco);
+        // and the check itself tells them in red
         logica->operacaoTela.atalhoAcionado = Atalho::F2;
         logica->ValidaBrinco(brinco);
         QCOMPARE(this->mensagem(), mensagem);
@@ -597,6 +594,109 @@ private Q_SLOTS:
         QCOMPARE(tela->linhas(QStringLiteral("dblkDesclassificacao")).size(), 2);
         QVERIFY(logica->RegistroAbate.anomalias.desclassificadoCanaleta);
         QCOMPARE(tela->cores.value(QStringLiteral("dblkDesclassificacao")), Cor::Vermelho);
+    }
+
+    // readings no barcode or RFID tag carries, and codes longer than the registration holds: refused
+    // before any step, with a red message, nothing of them kept; the framing around a good code goes
+    void leiturasEstranhas_data()
+    {
+        QTest::addColumn<QString>("leitura");
+        QTest::addColumn<QString>("mensagem");
+        QTest::addColumn<bool>("leu");
+        const QString invalida = QStringLiteral("LEITURA INVÁLIDA! Leia o código novamente.");
+        const QString longa =
+            QStringLiteral("CÓDIGO LIDO LONGO DEMAIS! O brinco tem no máximo 20 caracteres.");
+        const QString ok = QStringLiteral("Brinco OK");
+        QTest::newRow("STX and CR LF around a D.I.A.")
+            << QStringLiteral("\x02") + Dia14 + QStringLiteral("\r\n") << ok << true;
+        QTest::newRow("NUL, tab and ETX around a D.I.A.")
+            << QString(QChar(0)) + QStringLiteral("\t") + Dia14 + QStringLiteral("\x03") << ok << true;
+        QTest::newRow("300 characters") << QString(300, QLatin1Char('7')) << longa << false;
+        QTest::newRow("2000 characters") << QString(2000, QLatin1Char('9')) << longa << false;
+        QTest::newRow("binary bytes")
+            << QString::fromLatin1("\x01\x02\xfe\x7f\x00 9", 7) << invalida << false;
+        QTest::newRow("21 characters") << QString(21, QLatin1Char('7')) << longa << false;
+        QTest::newRow("BC code with 21 characters")
+            << QStringLiteral("BC") + QString(21, QLatin1Char('1')) << longa << false;
+        QTest::newRow("escape sequence before a D.I.A.")
+            << QStringLiteral("\x1b[A") + Dia14 << invalida << false;
+        QTest::newRow("DEL inside a D.I.A.")
+            << Dia14.left(5) + QChar(0x7F) + Dia14.mid(5) << invalida << false;
+        QTest::newRow("control character inside")
+            << Dia14.left(5) + QChar(0x07) + Dia14.mid(5) << invalida << false;
+        QTest::newRow("letters beyond ASCII") << QStringLiteral("BRINCOÇ1") << invalida << false;
+    }
+    void leiturasEstranhas()
+    {
+        QFETCH(QString, leitura);
+        QFETCH(QString, mensagem);
+        QFETCH(bool, leu);
+        for (const bool teclado : {false, true}) {
+            abre();
+            if (teclado) {
+                // the keyboard-wedge form of the same reading
+                logica->FormKeyPress(QLatin1Char('X'), false);
+                for (const QChar c : leitura)
+                    logica->FormKeyPress(c, false);
+                logica->FormKeyPress(QChar(), true);
+            } else {
+                logica->ComDataPacketPacket(leitura);
+            }
+            QCOMPARE(this->mensagem(), mensagem);
+            QCOMPARE(logica->operacaoTela.leuBrinco, leu);
+            if (!leu) {
+                QCOMPARE(corMensagem(), Cor::Vermelho);
+                QVERIFY(logica->RegistroAbate.numeroBrinco.isNullOuVazio());
+                QVERIFY(!tela->habilitado(QStringLiteral("btnConfirma")));
+                QVERIFY(!tela->texto(QStringLiteral("edtBrinco")).contains(QChar(0x1B)));
+                QCOMPARE(passo(), int(Atalho::F2));
+            } else {
+                QCOMPARE(logica->RegistroAbate.numeroBrinco, TValor(Dia14));
+            }
+        }
+    }
+
+    // the codes of animals without a usable ear tag serve any number of animals of the lot and day,
+    // whether or not the destination's code view lists them
+    void siglaParaVariosAnimais_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::newRow("listed by the destination") << QString();
+        QTest::newRow("missing from the destination's view")
+            << QStringLiteral("DELETE FROM ZELTA_PEC.DESTINO_ABATE_SIGLA");
+    }
+    void siglaParaVariosAnimais()
+    {
+        QFETCH(QString, fixture);
+        if (!fixture.isEmpty())
+            sql(fixture);
+        abre();
+        // two animals of the lot already registered today under the code, the day's sequences 6 and 7
+        for (int i = 0; i < 2; ++i)
+            sql(QStringLiteral(
+                    "INSERT INTO ZELTA_PEC.REGISTRO_ABATE (ID_REGISTRO_ABATE, DATA_ABATE, CODIGO_EMPRESA, "
+                    "NUMERO_BRINCO, ID_LOTE_ABATE, SEQUENCIA_ABATE, SEXO) "
+                    "VALUES (%1, '%2', 1, 'SB', %3, %4, 'M')")
+                    .arg(proximoRegistro++)
+                    .arg(hoje(), Lote)
+                    .arg(6 + i));
+        abre();
+        QCOMPARE(logica->SiglaRastreabilidade.SB, QStringLiteral("SB"));
+        logica->ComDataPacketPacket(QStringLiteral("SB"));
+        QCOMPARE(mensagem(), QStringLiteral("Animal Sem Brinco!"));
+        QVERIFY(logica->operacaoTela.leuBrinco);
+    }
+
+    // a scanned ear tag is not a typed one, whichever scanner read it
+    void leituraPeloTecladoNaoEhManual()
+    {
+        abre();
+        logica->operacaoTela.brincoManual = 1;
+        for (const QChar c : QStringLiteral("X") + Dia14)
+            logica->FormKeyPress(c, false);
+        logica->FormKeyPress(QChar(), true);
+        QCOMPARE(mensagem(), QStringLiteral("Brinco OK"));
+        QCOMPARE(logica->operacaoTela.brincoManual, 0);
     }
 
     void leitorDeTeclado()

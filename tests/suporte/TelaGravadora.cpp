@@ -71,6 +71,7 @@ std::optional<QString> TTelaGravadora::caixaEntrada(const QString &titulo, const
                                                     const QString &padrao)
 {
     eventos << QStringLiteral("caixaEntrada %1|%2|%3").arg(titulo, prompt, padrao);
+    espera(QStringLiteral("caixaEntrada"));
     if (respostasEntrada.isEmpty())
         return std::nullopt;
     return respostasEntrada.dequeue();
@@ -80,12 +81,14 @@ int TTelaGravadora::escolheLote(const QList<TLinha> &lotes)
 {
     ultimosLotesOferecidos = lotes;
     eventos << QStringLiteral("escolheLote %1").arg(lotes.size());
+    espera(QStringLiteral("escolheLote"));
     return respostasLote.isEmpty() ? -1 : respostasLote.dequeue();
 }
 
 void TTelaGravadora::aviso(const QString &texto, int tamanhoFonte, bool somErro)
 {
     eventos << QStringLiteral("aviso %1|%2|%3").arg(texto).arg(tamanhoFonte).arg(somErro);
+    espera(QStringLiteral("aviso"));
 }
 
 void TTelaGravadora::advertencia(const QString &titulo, const QString &texto)

@@ -72,7 +72,18 @@ public:
     void advertencia(const QString &titulo, const QString &texto) override;
     void ativaTimer(const QString &c, bool ativo) override { timers[c] = ativo; }
     void ajustaBarraFerramentas() override { eventos << QStringLiteral("ajustaBarraFerramentas"); }
-    void processaEventos() override {}
+    // events delivered while the logic waits: each wait of the screen (a repaint with pending events,
+    // a dialog) calls it with its name, as a real screen would deliver readings and keys there
+    std::function<void(const QString &espera)> aoEsperar;
+    void processaEventos() override { espera(QStringLiteral("processaEventos")); }
+    void espera(const QString &nome)
+    {
+        if (aoEsperar)
+            aoEsperar(nome);
+    }
+    // the error display: each failure shown, in order
+    QStringList erros;
+    void erro(const QString &texto) override { erros << texto; }
 
     // labels: the printer dialog answers with the queued port (none queued: the dialog is left with Sair)
     QQueue<QString> respostasImpressora;

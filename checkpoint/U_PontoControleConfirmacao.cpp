@@ -294,6 +294,8 @@ TPontoControleLogica::TResultadoRegistro TPontoControleLogica::registra()
     bool falhouInsercao = false;
     // EcoTrace failed: its own message is on the band
     bool falhouEcoTrace = false;
+    // committed: what fails afterwards (the label) says so itself
+    bool confirmou = false;
     try {
         // 7.1: whatever was left open goes, and the registration starts clean
         if (biblioteca.emTransacao())
@@ -332,7 +334,8 @@ TPontoControleLogica::TResultadoRegistro TPontoControleLogica::registra()
         }
         // 7.8
         transacao.confirma();
-        // 7.9
+        // 7.9: a failed print sets its own message lines
+        confirmou = true;
         if (Eh(Parametros.metodoIdentificaAnimalAbate, TValor("E")))
             ImprimeEtiquetaIdentificacao();
         // 7.10
@@ -370,10 +373,13 @@ TPontoControleLogica::TResultadoRegistro TPontoControleLogica::registra()
             perdida = verificaConexao(texto);
         } catch (const std::exception &) {
         }
-        if (!perdida && !falhouEcoTrace) {
+        if (!perdida && !falhouEcoTrace && !confirmou) {
             const QString frase = DescricaoFalhaBanco(texto);
-            if (!frase.isEmpty())
-                mensagem(frase, Cor::Vermelho);
+            mensagem(frase.isEmpty()
+                         ? QStringLiteral("O animal não foi registrado: nada foi gravado. Pressione F12 "
+                                          "para tentar de novo.")
+                         : frase,
+                     Cor::Vermelho);
         }
         mensagemTecnica(texto);
         return TResultadoRegistro::Falhou;

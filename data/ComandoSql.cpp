@@ -253,10 +253,21 @@ bool conferindo(const TComandoSql &comando)
 }
 } // namespace
 
+namespace {
+std::atomic<TGanchoExecucao> ganchoExecucao{nullptr};
+} // namespace
+
+void defineGanchoExecucao(TGanchoExecucao gancho)
+{
+    ganchoExecucao.store(gancho);
+}
+
 void anotaExecucao(const TComandoSql &comando)
 {
     if (comando.avulso())
         return;
+    if (const TGanchoExecucao gancho = ganchoExecucao.load(std::memory_order_relaxed))
+        gancho(comando);
     TAnotacoes &a = anotacoes();
     if (!a.ligadas.load(std::memory_order_relaxed))
         return;

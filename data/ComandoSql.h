@@ -98,6 +98,11 @@ QString nomeTipo(TTipoParametro tipo);
 // folder, the first run of each entry in a process adds its name to a file of that folder, so a
 // test run can check that everything the module ran is in the catalog.
 void anotaExecucao(const TComandoSql &comando);
+// A test's fault injection: called before every run of a catalogued entry, it may raise (that run
+// fails as the server's error would) or end the process. None is set in the module (one load of a
+// pointer per run).
+using TGanchoExecucao = void (*)(const TComandoSql &comando);
+void defineGanchoExecucao(TGanchoExecucao gancho);
 // With the notes on, a run of a fixed entry is checked against its declaration: every bound value of
 // its parameter's type (Null goes anywhere), no parameter bound that it does not declare, none it
 // declares left unbound. Differences are noted for the same check.

@@ -12,7 +12,9 @@ namespace {
 QString mensagemErro(const QSqlError &e)
 {
     const QString banco = e.databaseText().trimmed();
-    return banco.isEmpty() ? e.text().trimmed() : banco;
+    const QString texto = banco.isEmpty() ? e.text().trimmed() : banco;
+    return texto.isEmpty() ? QStringLiteral("o banco de dados recusou o comando sem informar o motivo.")
+                           : texto;
 }
 
 // a parameter by name for the next run: a second value for the same name replaces the first

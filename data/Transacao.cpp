@@ -5,11 +5,22 @@
 
 #include <QSqlError>
 
+namespace {
+// the driver's reason; a driver that gives none (a connection dropped mid-commit) still gets one
+QString motivo(const QSqlError &erro)
+{
+    const QString texto = erro.text().trimmed();
+    return texto.isEmpty()
+               ? QStringLiteral("o banco de dados não informou o motivo (a conexão pode ter sido perdida).")
+               : texto;
+}
+} // namespace
+
 TTransacao::TTransacao(TGlobal_Library &biblioteca) : FBiblioteca(biblioteca)
 {
     QSqlDatabase db = FBiblioteca.banco();
     if (!db.transaction())
-        throw EErro(QStringLiteral("Não foi possível iniciar a transação: ") + db.lastError().text());
+        throw EErro(QStringLiteral("Não foi possível iniciar a transação: ") + motivo(db.lastError()));
     FAtiva = true;
     FBiblioteca.defineEmTransacao(true);
 }
@@ -32,7 +43,7 @@ void TTransacao::confirma()
     FAtiva = false;
     FBiblioteca.defineEmTransacao(false);
     if (!db.commit()) {
-        const QString erro = db.lastError().text();
+        const QString erro = motivo(db.lastError());
         db.rollback();
         throw EErro(QStringLiteral("Não foi possível confirmar a transação: ") + erro);
     }
@@ -46,7 +57,7 @@ void TTransacao::desfaz()
     FBiblioteca.defineEmTransacao(false);
     if (!FBiblioteca.banco().rollback())
         throw EErro(QStringLiteral("Não foi possível desfazer a transação: ") +
-                    FBiblioteca.banco().lastError().text());
+                    motivo(FBiblioteca.banco().lastError()));
 }
 
 void TTransacao::desfazAberta(TGlobal_Library &biblioteca)

@@ -76,9 +76,15 @@ TBancoTeste::TBancoTeste(bool demo)
     }
 }
 
+TBancoTeste::TBancoTeste(const QString &serverNameExistente)
+    : FServerName(serverNameExistente),
+      FPostgres(serverNameExistente.startsWith(QLatin1String("postgresql"))), FDono(false)
+{
+}
+
 TBancoTeste::~TBancoTeste()
 {
-    if (FPostgres)
+    if (FPostgres && FDono)
         manutencao(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(FBanco));
 }
 

@@ -13,6 +13,8 @@ class TBancoTeste
 {
 public:
     explicit TBancoTeste(bool demo = false);
+    // A database another process made (a child of a test works on its parent's): used, never removed.
+    explicit TBancoTeste(const QString &serverNameExistente);
     ~TBancoTeste();
     TBancoTeste(const TBancoTeste &) = delete;
     TBancoTeste &operator=(const TBancoTeste &) = delete;
@@ -35,5 +37,6 @@ private:
     QString FServerName;
     QString FBanco;
     bool FPostgres = false;
+    bool FDono = true;
     std::unique_ptr<QTemporaryDir> FPasta;
 };

@@ -366,7 +366,8 @@ private Q_SLOTS:
         // the animal's fields: cleared unless the last animal had no ear tag
         const QString marca = ultimoSemBrinco ? QStringLiteral("123") : QStringLiteral("?");
         QCOMPARE(c.tela.texto(QStringLiteral("edtBrinco")), marca);
-        QCOMPARE(c.tela.texto(QStringLiteral("edtCracha")), marca);
+        // the badge belongs to one animal only
+        QCOMPARE(c.tela.texto(QStringLiteral("edtCracha")), QStringLiteral("?"));
         // the RFID tag belongs to one animal only
         QCOMPARE(c.tela.texto(QStringLiteral("edtIdentificadorRFID")), QStringLiteral("?"));
         QCOMPARE(c.tela.texto(QStringLiteral("edtSexo")), ultimoSemBrinco ? QStringLiteral("M") : QString());

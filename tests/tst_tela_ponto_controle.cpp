@@ -112,24 +112,17 @@ private Q_SLOTS:
         form.FormShow();
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        // the server goes away under the screen
+        // the server goes away under the screen: no box stops the line, the band says so and the
+        // technical line why
         lib->desconecta();
-        QString mensagem;
-        int tentativas = 0;
-        std::function<void()> atende = [&] {
-            auto *caixa = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!caixa) {
-                if (++tentativas < 100)
-                    QTimer::singleShot(50, atende);
-                return;
-            }
-            mensagem = caixa->text();
-            caixa->close();
-        };
-        QTimer::singleShot(50, atende);
         QWidget *foco = QApplication::focusWidget() ? QApplication::focusWidget() : &form;
         QTest::keyClick(foco, Qt::Key_F3);
-        QCOMPARE(mensagem, QStringLiteral("Não há conexão com o banco de dados."));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            qobject_cast<QLabel *>(form.componente(QStringLiteral("lblMensagem")))->text(),
+            QStringLiteral("A conexão com o banco de dados foi perdida. Restabelecendo a conexão..."), 5000);
+        QCOMPARE(qobject_cast<QLabel *>(form.componente(QStringLiteral("lblMensagemTecnica")))->text(),
+                 QStringLiteral("Mensagem Técnica: Não há conexão com o banco de dados."));
+        QVERIFY(!QApplication::activeModalWidget());
         QVERIFY(form.isVisible());
         form.close();
     }

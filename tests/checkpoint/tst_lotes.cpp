@@ -1110,6 +1110,11 @@ private Q_SLOTS:
         r.DIA.sexo.value = TValor("M");
         r.DIA.idade = {TValor(2), TValor("2"), TValor(20), TValor(13), TValor(24)};
         r.DIA.Raca = {TValor(5), TValor("NELORE")};
+        r.numeroCracha = TValor("1234");
+        r.id_recebimento_gado = TValor(7101);
+        r.especie.idEspecieGado = TValor(3);
+        r.Tipificacao.idTipificacao = TValor(2);
+        r.Qualidade.idQualidade = TValor(1);
         r.anomalias.desclassificadoPreAbate = true;
         r.anomalias.desclassificadoCanaleta = true;
         for (TAnomaliaItem *a : {&r.anomalias.DIA, &r.anomalias.sexo, &r.anomalias.idade, &r.anomalias.raca,
@@ -1151,10 +1156,14 @@ private Q_SLOTS:
                                    r.DIA.idade.meses,   r.DIA.Raca.idRaca,   r.DIA.Raca.descricao};
         for (int i = 0; i < animal.size(); ++i)
             QVERIFY2(animal.at(i).isNull() == limpaAnimal, qPrintable(QStringLiteral("campo %1").arg(i)));
+        // what an animal without a usable ear tag passes on is its breed; genre, stamp, typification,
+        // quality and badge belong to one animal
         for (const QString &l : listas)
-            QCOMPARE(tela.chave(l).isNull(), limpaAnimal);
-        QCOMPARE(tela.texto(QStringLiteral("edtCracha")),
-                 limpaAnimal ? QStringLiteral("?") : QStringLiteral("1234"));
+            QCOMPARE(tela.chave(l).isNull(), l == QLatin1String("dblkRaca") ? limpaAnimal : true);
+        QCOMPARE(tela.texto(QStringLiteral("edtCracha")), QStringLiteral("?"));
+        for (const TValor *v : {&r.numeroCracha, &r.id_recebimento_gado, &r.especie.idEspecieGado,
+                                &r.Tipificacao.idTipificacao, &r.Qualidade.idQualidade})
+            QVERIFY(v->isNull());
         QCOMPARE(tela.texto(QStringLiteral("edtSexo")), limpaAnimal ? QString() : QStringLiteral("M"));
         QCOMPARE(tela.texto(QStringLiteral("edtIdade")), limpaAnimal ? QString() : QStringLiteral("2"));
         QCOMPARE(tela.texto(QStringLiteral("lblDescricaoIdadeMeses")),

@@ -259,15 +259,20 @@ private Q_SLOTS:
         QCOMPARE(l.operacaoTela.atalhoAcionado, int(Atalho::F2));
         QVERIFY(!l.operacaoTela.leuBrinco);
 
-        const QList<QByteArray> lixo{QByteArray("[1'; DROP TABLE ZELTA_PEC.DIA; --%]"),
-                                     QByteArray("[\x01\x02\xfe\xff\0 77]", 9) + "]",
-                                     "[" + QByteArray(1000, '9') + "]"};
-        for (const QByteArray &pacote : lixo) {
+        // data that fits an ear tag is looked up as one; bytes no barcode carries and codes longer than
+        // the registration holds are refused before any step
+        const QList<QPair<QByteArray, QString>> lixo{
+            {QByteArray("[1';DROP TABLE DIA;--]"), QStringLiteral("D.I.A. Não Localizado!")},
+            {QByteArray("[\x01\x02\xfe\xff\0 77]", 9) + "]",
+             QStringLiteral("LEITURA INVÁLIDA! Leia o código novamente.")},
+            {"[" + QByteArray(1000, '9') + "]",
+             QStringLiteral("CÓDIGO LIDO LONGO DEMAIS! O brinco tem no máximo 20 caracteres.")}};
+        for (const auto &[pacote, esperada] : lixo) {
             l.operacaoTela.atalhoAcionado = Atalho::F2;
             form.componente(QStringLiteral("lblMensagem"))->setProperty("text", QString());
             QVERIFY(leitor.envia(pacote));
-            QTRY_COMPARE_WITH_TIMEOUT(textoDe(form.componente(QStringLiteral("lblMensagem"))),
-                                      QStringLiteral("D.I.A. Não Localizado!"), 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(textoDe(form.componente(QStringLiteral("lblMensagem"))), esperada,
+                                      10000);
         }
         // longer than any reading: the framer lets it go
         l.operacaoTela.atalhoAcionado = Atalho::F2;
@@ -326,12 +331,22 @@ private Q_SLOTS:
         TPontoControleLogica &l = form.logica();
         QCOMPARE(l.operacaoTela.atalhoAcionado, int(Atalho::F2));
         lib->desconecta();
-        TFechaCaixa caixa;
+        // no box stops the line: the band says the connection was lost, the technical line why
         emit l.leitores().leitura(QStringLiteral("10550004821062"));
-        QCOMPARE(caixa.texto, QStringLiteral("Não há conexão com o banco de dados."));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            textoDe(form.componente(QStringLiteral("lblMensagem"))),
+            QStringLiteral("A conexão com o banco de dados foi perdida. Restabelecendo a conexão..."), 5000);
+        QCOMPARE(textoDe(form.componente(QStringLiteral("lblMensagemTecnica"))),
+                 QStringLiteral("Mensagem Técnica: Não há conexão com o banco de dados."));
+        QVERIFY(!QApplication::activeModalWidget());
         QCOMPARE(l.operacaoTela.atalhoAcionado, int(Atalho::F2));
         QVERIFY(!l.operacaoTela.leuBrinco);
         QVERIFY(form.isVisible());
+        // the database answers again: the next reading opens the connection first and is handled
+        emit l.leitores().leitura(QStringLiteral("10550004821062"));
+        QTRY_COMPARE_WITH_TIMEOUT(textoDe(form.componente(QStringLiteral("lblMensagem"))),
+                                  QStringLiteral("Brinco OK"), 5000);
+        QVERIFY(l.operacaoTela.leuBrinco);
         form.close();
     }
 

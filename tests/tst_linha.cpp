@@ -38,6 +38,37 @@ bool esperaSaida(QProcess &p, const QString &texto, QString &lido, int ms = 6000
     return true;
 }
 
+// The demo day with the EcoTrace stand-in answering, and a folder for the run's output.
+struct TDiaDemo
+{
+    TSimuladorTeste simulador;
+    TBancoTeste banco{true};
+    std::unique_ptr<TGlobal_Library> lib = banco.conecta(QStringLiteral("1"));
+    QTemporaryDir saida;
+
+    TDiaDemo()
+    {
+        TBancoTeste::executa(
+            *lib, QStringLiteral("UPDATE ZELTA_MAT.INTEGRACAO_API SET URL = '%1'").arg(simulador.url()));
+    }
+    QStringList argumentos(const QStringList &mais = {}) const
+    {
+        return QStringList{QStringLiteral("--banco"), banco.serverName(),
+                           QStringLiteral("--saida"), saida.path(),
+                           QStringLiteral("--pausa"), QStringLiteral("300")} +
+               mais;
+    }
+};
+
+// The platforms a run is tried on: keys must reach the screen also without a window manager.
+void plataformas()
+{
+    QTest::addColumn<QString>("plataforma");
+    QTest::newRow("offscreen") << "offscreen";
+    if (!QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty())
+        QTest::newRow("xvfb-run without a window manager") << "xvfb";
+}
+
 } // namespace
 
 class TstLinha : public QObject
@@ -86,29 +117,18 @@ private Q_SLOTS:
         QVERIFY(dados.isValid());
     }
 
-    void diaDeDemonstracao_data()
-    {
-        QTest::addColumn<QString>("plataforma");
-        QTest::newRow("offscreen") << "offscreen";
-        // the stamp is chosen with F10 and Enter: the keys must reach the screen without a window manager
-        if (!QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty())
-            QTest::newRow("xvfb-run without a window manager") << "xvfb";
-    }
+    // the stamp is chosen with F10 and Enter
+    void diaDeDemonstracao_data() { plataformas(); }
     void diaDeDemonstracao()
     {
         QFETCH(QString, plataforma);
-        TSimuladorTeste simulador;
-        TBancoTeste banco(true);
-        auto lib = banco.conecta(QStringLiteral("1"));
-        TBancoTeste::executa(
-            *lib, QStringLiteral("UPDATE ZELTA_MAT.INTEGRACAO_API SET URL = '%1'").arg(simulador.url()));
-        QTemporaryDir saida;
+        TDiaDemo dia;
+        auto &lib = dia.lib;
+        auto &saida = dia.saida;
+        auto &simulador = dia.simulador;
 
         QProcess linha;
-        prepara(linha,
-                {QStringLiteral("--banco"), banco.serverName(), QStringLiteral("--saida"), saida.path(),
-                 QStringLiteral("--pausa"), QStringLiteral("300")},
-                plataforma);
+        prepara(linha, dia.argumentos(), plataforma);
         linha.start();
         QVERIFY(linha.waitForFinished(120000));
         const QString texto = QString::fromUtf8(linha.readAllStandardOutput());
@@ -167,28 +187,17 @@ private Q_SLOTS:
 
     // An ear tag typed into its field: F2 gives the field the focus, the characters and Enter must reach
     // it, also where no window manager makes the screen the active window.
-    void teclasChegamAoCampo_data()
-    {
-        QTest::addColumn<QString>("plataforma");
-        QTest::newRow("offscreen") << "offscreen";
-        if (!QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty())
-            QTest::newRow("xvfb-run without a window manager") << "xvfb";
-    }
+    void teclasChegamAoCampo_data() { plataformas(); }
     void teclasChegamAoCampo()
     {
         QFETCH(QString, plataforma);
-        TSimuladorTeste simulador;
-        TBancoTeste banco(true);
-        auto lib = banco.conecta(QStringLiteral("1"));
-        TBancoTeste::executa(
-            *lib, QStringLiteral("UPDATE ZELTA_MAT.INTEGRACAO_API SET URL = '%1'").arg(simulador.url()));
-        QTemporaryDir saida;
+        TDiaDemo dia;
         QProcess linha;
         prepara(linha,
-                {QStringLiteral("--banco"), banco.serverName(), QStringLiteral("--saida"), saida.path(),
-                 QStringLiteral("--pausa"), QStringLiteral("300"), QStringLiteral("--roteiro"),
-                 roteiro(saida, QStringLiteral("tecla F2\ndigita 0105500004821130\ntecla Enter\nG3\n"
-                                               "tecla F10\ntecla Enter\n900000\n"))},
+                dia.argumentos(
+                    {QStringLiteral("--roteiro"),
+                     roteiro(dia.saida, QStringLiteral("tecla F2\ndigita 0105500004821130\ntecla "
+                                                       "Enter\nG3\ntecla F10\ntecla Enter\n900000\n"))}),
                 plataforma);
         linha.start();
         QVERIFY(linha.waitForFinished(120000));
@@ -198,7 +207,7 @@ private Q_SLOTS:
                                                "sequência 6")),
                  qPrintable(texto));
         // typed by hand
-        TConsultaAvulsa q(*lib);
+        TConsultaAvulsa q(*dia.lib);
         q.sql(QStringLiteral(
             "SELECT MANUAL FROM ZELTA_PEC.REGISTRO_ABATE WHERE NUMERO_BRINCO = '0105500004821130'"));
         q.abre();
@@ -210,14 +219,12 @@ private Q_SLOTS:
     // the plant's port back first and says so.
     void estacaoVoltaAposQueda()
     {
-        TBancoTeste banco(true);
-        auto lib = banco.conecta(QStringLiteral("1"));
-        QTemporaryDir saida;
+        TDiaDemo dia;
+        auto &lib = dia.lib;
         {
             QProcess morta;
-            prepara(morta,
-                    {QStringLiteral("--banco"), banco.serverName(), QStringLiteral("--saida"), saida.path(),
-                     QStringLiteral("--roteiro"), roteiro(saida, QStringLiteral("pausa 600000\n"))});
+            prepara(morta, dia.argumentos({QStringLiteral("--roteiro"),
+                                           roteiro(dia.saida, QStringLiteral("pausa 600000\n"))}));
             morta.start();
             QString lido;
             QVERIFY2(esperaSaida(morta, QStringLiteral("Linha virtual"), lido),
@@ -229,9 +236,8 @@ private Q_SLOTS:
         QVERIFY2(portaLeitor(*lib).startsWith(QLatin1String("/dev/pts/")), "a queda devolveu o leitor?");
 
         QProcess seguinte;
-        prepara(seguinte,
-                {QStringLiteral("--banco"), banco.serverName(), QStringLiteral("--saida"), saida.path(),
-                 QStringLiteral("--roteiro"), roteiro(saida, QStringLiteral("# nada\n"))});
+        prepara(seguinte, dia.argumentos(
+                              {QStringLiteral("--roteiro"), roteiro(dia.saida, QStringLiteral("# nada\n"))}));
         seguinte.start();
         QVERIFY(seguinte.waitForFinished(120000));
         const QString texto = QString::fromUtf8(seguinte.readAllStandardOutput());
@@ -246,18 +252,13 @@ private Q_SLOTS:
     // the registration this station made.
     void outraEstacaoNaoEhEsteAnimal()
     {
-        TSimuladorTeste simulador;
-        TBancoTeste banco(true);
-        auto lib = banco.conecta(QStringLiteral("1"));
-        TBancoTeste::executa(
-            *lib, QStringLiteral("UPDATE ZELTA_MAT.INTEGRACAO_API SET URL = '%1'").arg(simulador.url()));
-        QTemporaryDir saida;
+        TDiaDemo dia;
+        auto &lib = dia.lib;
         QProcess linha;
-        prepara(linha,
-                {QStringLiteral("--banco"), banco.serverName(), QStringLiteral("--saida"), saida.path(),
-                 QStringLiteral("--pausa"), QStringLiteral("300"), QStringLiteral("--roteiro"),
-                 roteiro(saida, QStringLiteral("pausa 3000\n10550004821062\nG1\ntecla F10\n"
-                                               "tecla Enter\n900000\n"))});
+        prepara(linha, dia.argumentos(
+                           {QStringLiteral("--roteiro"),
+                            roteiro(dia.saida, QStringLiteral("pausa 3000\n10550004821062\nG1\ntecla F10\n"
+                                                              "tecla Enter\n900000\n"))}));
         linha.start();
         QString lido;
         QVERIFY2(esperaSaida(linha, QStringLiteral("próxima sequência"), lido),
@@ -279,13 +280,10 @@ private Q_SLOTS:
     // A key that nothing on the screen takes ends the run with a message that names it.
     void teclaNaoEntregue()
     {
-        TBancoTeste banco(true);
-        auto lib = banco.conecta(QStringLiteral("1"));
-        QTemporaryDir saida;
+        TDiaDemo dia;
         QProcess linha;
-        prepara(linha, {QStringLiteral("--banco"), banco.serverName(), QStringLiteral("--saida"),
-                        saida.path(), QStringLiteral("--pausa"), QStringLiteral("100"),
-                        QStringLiteral("--roteiro"), roteiro(saida, QStringLiteral("tecla Up\n"))});
+        prepara(linha, dia.argumentos(
+                           {QStringLiteral("--roteiro"), roteiro(dia.saida, QStringLiteral("tecla Up\n"))}));
         linha.start();
         QVERIFY(linha.waitForFinished(120000));
         const QString erros = QString::fromUtf8(linha.readAllStandardError());
@@ -293,7 +291,7 @@ private Q_SLOTS:
         QVERIFY2(erros.contains(QStringLiteral("zelta-linha: A tecla Up não foi aceita pela tela")),
                  qPrintable(erros));
         // the station is put back all the same
-        QCOMPARE(portaLeitor(*lib), QStringLiteral("COM3"));
+        QCOMPARE(portaLeitor(*dia.lib), QStringLiteral("COM3"));
     }
 };
 

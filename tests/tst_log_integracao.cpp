@@ -5,6 +5,7 @@
 #include "data/ConsultaAvulsa.h"
 #include "data/Transacao.h"
 #include "tests/suporte/BancoTeste.h"
+#include "tests/suporte/LogIntegracaoTeste.h"
 
 #include <QProcess>
 #include <QTest>
@@ -41,24 +42,6 @@ void instalaVfsFatal()
     sqlite3_vfs_register(&VfsMata, 1);
 }
 
-void gravaLog(TGlobal_Library &b, const QString &identificador)
-{
-    TConsultaAvulsa q(b);
-    q.sql(q.dialeto().bloco(
-        QStringLiteral("zelta_mat.pkg_integracao_log.inserir_log_ecotrace(:id_integracao_recurso, "
-                       ":datahora, :identificador, "
-                       ":chave, :situacao, :json_envio, :json_retorno, :mensagem_retorno)")));
-    q.param(QStringLiteral("id_integracao_recurso"), 1);
-    q.param(QStringLiteral("datahora"), QStringLiteral("05/03/2024  14:07:09"));
-    q.param(QStringLiteral("identificador"), identificador);
-    q.param(QStringLiteral("chave"), 1);
-    q.param(QStringLiteral("situacao"), QStringLiteral("Executada"));
-    q.param(QStringLiteral("json_envio"), QStringLiteral("{\"nr_sequencial\":6}"));
-    q.param(QStringLiteral("json_retorno"), QStringLiteral("{\"msg\":\"ok\",\"success\":true}"));
-    q.param(QStringLiteral("mensagem_retorno"), QStringLiteral("ok"));
-    q.executa();
-}
-
 // The child: registration and log in one transaction, as the confirmation writes them, then death.
 [[noreturn]] void filho(const QString &ponto, const QString &servidor)
 {
@@ -78,7 +61,7 @@ void gravaLog(TGlobal_Library &b, const QString &identificador)
         }
         TBancoTeste::executa(lib, QStringLiteral("INSERT INTO ZELTA_PEC.REGISTRO_ABATE (ID_REGISTRO_ABATE, "
                                                  "NUMERO_BRINCO) VALUES (987654, 'morte')"));
-        gravaLog(lib, QStringLiteral("morte ") + ponto);
+        GravaLogIntegracao(lib, QStringLiteral("morte ") + ponto);
         if (ponto == QLatin1String("apos-log"))
             ::kill(::getpid(), SIGKILL);
         if (ponto == QLatin1String("no-commit"))
@@ -157,7 +140,7 @@ private Q_SLOTS:
         q.param(QStringLiteral("i"), QStringLiteral("morte ") + ponto);
         q.abre();
         QCOMPARE(q.campo(0).comoTexto(), QStringLiteral("Executada"));
-        QCOMPARE(q.campo(1).comoTexto(), QStringLiteral("{\"nr_sequencial\":6}"));
+        QCOMPARE(q.campo(1).comoTexto(), QStringLiteral("{}"));
         QCOMPARE(q.campo(2).comoTexto(), QStringLiteral("ok"));
         QCOMPARE(q.campo(3).comoDataHora(), QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
 
@@ -189,7 +172,7 @@ private Q_SLOTS:
             QCOMPARE(conta(*lib, QStringLiteral("SELECT COUNT(*) FROM ZELTA_MAT.INTEGRACAO_RECURSO")) > 0,
                      true);
             for (int i = 1; i <= 3; ++i)
-                gravaLog(*lib, QStringLiteral("ordem %1").arg(i));
+                GravaLogIntegracao(*lib, QStringLiteral("ordem %1").arg(i));
             if (confirma)
                 t.confirma();
             else

@@ -72,11 +72,23 @@ void TDelimitadorPacotes::enquadra(QStringList &leituras)
             FDentro = true;
             FVerificado = 0;
         }
-        if (FFim.isEmpty())
-            return; // a packet without a stop text never ends
-        const qsizetype de = std::max<qsizetype>(FInicio.size(), FVerificado - (FFim.size() - 1));
-        const qsizetype j = FBuffer.indexOf(FFim, de, Qt::CaseSensitive);
+        // A start text inside a packet is the start of a new one: what came before it was noise that
+        // happened to hold a start text, and the partial packet is dropped, so a real scan after
+        // noise is read on its own. Whichever text is complete first counts (the stop text on a tie),
+        // so the outcome does not depend on how the input was cut into reads.
+        const qsizetype de =
+            std::max<qsizetype>(FInicio.size(), FVerificado - (std::max(FInicio.size(), FFim.size()) - 1));
+        const qsizetype j = FFim.isEmpty() ? -1 : FBuffer.indexOf(FFim, de, Qt::CaseSensitive);
+        if (!FInicio.isEmpty()) {
+            const qsizetype i = FBuffer.indexOf(FInicio, de, Qt::CaseSensitive);
+            if (i >= 0 && (j < 0 || i + FInicio.size() < j + FFim.size())) {
+                FBuffer.remove(0, i);
+                FVerificado = 0;
+                continue;
+            }
+        }
         if (j < 0) {
+            // a packet without a stop text never ends
             FVerificado = FBuffer.size();
             return;
         }

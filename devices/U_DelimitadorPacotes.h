@@ -9,8 +9,9 @@
 // Each received byte becomes the character of the same code. Outside a packet the pending buffer is
 // searched for the start text (an empty start text begins a packet at once) and whatever comes before
 // it is dropped; inside a packet the buffer after the start text is searched for the stop text, and
-// the text between the two is one reading. The rest of the buffer is framed again. Matching is
-// case-sensitive; with an empty stop text nothing is ever delivered.
+// the text between the two is one reading. A start text that is complete before the stop text starts
+// a new packet there (the partial one is dropped). The rest of the buffer is framed again. Matching
+// is case-sensitive; with an empty stop text nothing is ever delivered.
 //
 // The pending buffer is never allowed to grow past TamanhoMaximo characters: input is taken in slices
 // that fill the buffer at most up to that size, and a buffer that still holds TamanhoMaximo

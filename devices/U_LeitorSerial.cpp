@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTimer>
 
 QString DispositivoPortaSerial(const QString &porta)
 {
@@ -153,8 +154,35 @@ void TLeitorSerial::fechaPorFalha()
 
 void TLeitorSerial::entrega(const QString &leitura)
 {
-    FFila.append(leitura);
+    enfileira(leitura);
     entregaPendentes();
+}
+
+QString MensagemExcessoLeituras(const QString &porta)
+{
+    return QStringLiteral("O leitor da porta %1 enviou leituras mais depressa do que podem ser tratadas: "
+                          "além de %2 à espera, as leituras foram descartadas. Leia de novo o animal "
+                          "que não apareceu na tela.")
+        .arg(porta)
+        .arg(TLeitorSerial::LeiturasEmEspera);
+}
+
+void TLeitorSerial::enfileira(const QString &leitura)
+{
+    if (FFila.size() < LeiturasEmEspera) {
+        FFila.append(leitura);
+        return;
+    }
+    ++FDescartadas;
+    // one warning per flood: drops that follow one another within a few seconds are the same flood
+    const bool novaEnxurrada =
+        !FUltimoDescarte.isValid() || FUltimoDescarte.elapsed() >= SilencioEntreEnxurradasMs;
+    FUltimoDescarte.start();
+    if (!novaEnxurrada)
+        return;
+    const QString texto = MensagemExcessoLeituras(FConfiguracao.Porta);
+    qWarning("%s", qUtf8Printable(texto));
+    Q_EMIT excesso(texto);
 }
 
 void TLeitorSerial::leBytes()
@@ -163,7 +191,8 @@ void TLeitorSerial::leBytes()
         const QByteArray bytes = FPorta.read(4096);
         if (bytes.isEmpty())
             break;
-        FFila += FPacote.recebe(bytes);
+        for (const QString &leitura : FPacote.recebe(bytes))
+            enfileira(leitura);
     }
 }
 
@@ -173,11 +202,27 @@ void TLeitorSerial::recebeDados()
     entregaPendentes();
 }
 
+void TLeitorSerial::agendaEntrega()
+{
+    if (FEntregaAgendada)
+        return;
+    FEntregaAgendada = true;
+    // a zero timer: the window system's input and the other timers get their turn first
+    QTimer::singleShot(0, this, [this] {
+        FEntregaAgendada = false;
+        entregaPendentes();
+    });
+}
+
 void TLeitorSerial::entregaPendentes()
 {
     // A handler may let pending events run (and so more input arrive) before it returns: the
-    // readings framed meanwhile wait in the queue, and the outermost call hands them over in order.
+    // readings framed meanwhile wait in the queue, and are handed over after it, one per turn.
     if (FEntregando)
+        return;
+    if (FFila.isEmpty())
+        leBytes(); // input the serial library buffered while a handler ran
+    if (FFila.isEmpty())
         return;
     FEntregando = true;
     QPointer<TLeitorSerial> vivo(this);
@@ -190,15 +235,8 @@ void TLeitorSerial::entregaPendentes()
                 leitor->FEntregando = false;
         }
     } fim{vivo};
-    for (;;) {
-        if (FFila.isEmpty()) {
-            leBytes(); // input the serial library buffered while a handler ran
-            if (FFila.isEmpty())
-                break;
-        }
-        const QString texto = FFila.takeFirst();
-        Q_EMIT leitura(texto);
-        if (!vivo)
-            return;
-    }
+    const QString texto = FFila.takeFirst();
+    Q_EMIT leitura(texto);
+    if (vivo)
+        agendaEntrega();
 }

@@ -2,6 +2,7 @@
 
 #include "devices/U_DelimitadorPacotes.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
@@ -31,13 +32,26 @@ QString DispositivoPortaSerial(const QString &porta);
 // this or another program). The device is closed again at once.
 bool PortaExiste(const QString &porta);
 
+// The warning of a reader whose readings came faster than they were handled: says the port and how
+// many readings may wait.
+QString MensagemExcessoLeituras(const QString &porta);
+
 // One serial code reader: its port (QSerialPort, owned) and its packet framer. Readings are delivered
 // on the thread that owns the object, which must be the user-interface thread, one at a time and in
 // arrival order, also when a handler lets pending events run.
+//
+// Readings wait in a bounded queue and are handed over one per turn of the event loop, so the
+// operator's keys and clicks are answered between two readings however fast the device sends. A
+// reading that finds LeiturasEmEspera others waiting is dropped; the first one dropped raises
+// excesso, and drops that follow within SilencioEntreEnxurradasMs of the last one belong to the same
+// flood and raise nothing.
 class TLeitorSerial : public QObject
 {
     Q_OBJECT
 public:
+    static constexpr qsizetype LeiturasEmEspera = 64;
+    static constexpr qint64 SilencioEntreEnxurradasMs = 3000;
+
     // nome: the name of the reader's port object, also its section of the reader-settings file
     explicit TLeitorSerial(const QString &nome, QObject *pai = nullptr);
     ~TLeitorSerial() override;
@@ -69,17 +83,26 @@ public:
     // Raises advertencia (a warning for the operator, about this reader).
     void avisa(const QString &texto) { Q_EMIT advertencia(texto); }
 
+    // readings waiting for their turn
+    qsizetype emEspera() const { return FFila.size(); }
+    // readings dropped because too many were waiting, since the object was made
+    qint64 descartadas() const { return FDescartadas; }
+
 Q_SIGNALS:
     // one framed reading, start and stop texts removed
     void leitura(const QString &texto);
     // the port was opened or closed (also when the device failed while open)
     void estadoAlterado(bool aberta);
     void advertencia(const QString &texto);
+    // readings came faster than they were handled and some were dropped (a text for the operator)
+    void excesso(const QString &texto);
 
 private:
     void leBytes();
     void recebeDados();
     void entregaPendentes();
+    void agendaEntrega();
+    void enfileira(const QString &leitura);
     void erroPorta(QSerialPort::SerialPortError erro);
     void fechaPorFalha();
 
@@ -88,5 +111,8 @@ private:
     TDelimitadorPacotes FPacote;
     QStringList FFila;
     bool FEntregando = false;
+    bool FEntregaAgendada = false;
     bool FFalhaPendente = false;
+    QElapsedTimer FUltimoDescarte;
+    qint64 FDescartadas = 0;
 };

@@ -132,6 +132,8 @@ TLeitoresCodigo::TLeitoresCodigo(QObject *pai) : QObject(pai)
     connect(&ComPortRFID, &TLeitorSerial::leitura, this, &TLeitoresCodigo::leituraRFID);
     connect(&ComPort, &TLeitorSerial::advertencia, this, &TLeitoresCodigo::advertencia);
     connect(&ComPortRFID, &TLeitorSerial::advertencia, this, &TLeitoresCodigo::advertencia);
+    connect(&ComPort, &TLeitorSerial::excesso, this, &TLeitoresCodigo::excessoLeituras);
+    connect(&ComPortRFID, &TLeitorSerial::excesso, this, &TLeitoresCodigo::excessoLeituras);
 }
 
 TLeitoresCodigo::~TLeitoresCodigo()

@@ -72,4 +72,7 @@ Q_SIGNALS:
     void leituraRFID(const QString &texto);
     // a warning for the operator, to be shown in a box captioned TituloAdvertenciaLeitor
     void advertencia(const QString &texto);
+    // a reader sent readings faster than they were handled and the excess was dropped: a warning for
+    // the operator that needs no answer (a box would stop the line), raised once per flood
+    void excessoLeituras(const QString &texto);
 };

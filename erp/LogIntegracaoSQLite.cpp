@@ -2,6 +2,7 @@
 
 #include "erp/RotinasSQLite.h"
 
+#include <filesystem>
 #include <sqlite3.h>
 #include <stdexcept>
 #include <string>
@@ -35,62 +36,192 @@ struct TLinhaLog
     }
 };
 
-// Rows of one connection waiting for its transaction to end.
+// The log's state on one connection.
 struct TEstadoLog
 {
     sqlite3 *conexao = nullptr;
+    // rows that could not even be kept in the pending file (a full disk): written from memory when
+    // the transaction ends
     std::vector<TLinhaLog> pendentes;
+    // this connection kept rows in the pending file: they move when its transaction ends
+    std::string arquivoComPendentes;
+    // rows a process that died left in the pending file were looked for
+    bool recuperou = false;
 };
 
-// Writes a row on a private connection and commits it; the error text on failure.
-bool gravaAutonoma(const TLinhaLog &linha, std::string *erro)
+// The file where a row waits, committed, while the caller's transaction holds ZELTA_MAT: beside
+// the schema's file, so a database folder carries its own.
+std::string arquivoPendentes(const std::string &arquivoMat)
+{
+    const std::string::size_type barra = arquivoMat.find_last_of('/');
+    return (barra == std::string::npos ? std::string() : arquivoMat.substr(0, barra + 1)) +
+           "integracao_log_pendente.db";
+}
+
+// the table of the pending file, in the given schema ("main." or "pendente.")
+std::string criaPendentes(const char *esquema)
+{
+    return std::string("CREATE TABLE IF NOT EXISTS ") + esquema +
+           "PENDENTE (ID INTEGER PRIMARY KEY, RECURSO, DATA_HORA, IDENTIFICADOR, CHAVE, SITUACAO, JSON_ENVIO,"
+           " JSON_RETORNO, MENSAGEM_RETORNO)";
+}
+
+// A private connection to a file of the folder: the caller's locks are not its locks.
+sqlite3 *abrePrivada(const std::string &arquivo, int flags, int esperaMs, std::string *erro)
 {
     sqlite3 *db = nullptr;
-    int rc =
-        sqlite3_open_v2(linha.arquivo.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    auto falha = [&](const char *onde) {
-        *erro = std::string(onde) + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-        if (db) {
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-            sqlite3_close_v2(db);
-        }
+    const int rc = sqlite3_open_v2(arquivo.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        *erro = std::string("abertura: ") + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db, esperaMs);
+    // every commit reaches the disk before it returns
+    sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    return db;
+}
+
+// Runs a statement of a private connection; on failure the error text, the transaction rolled back.
+bool executa(sqlite3 *db, const char *sql, const char *onde, std::string *erro)
+{
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK)
+        return true;
+    *erro = std::string(onde) + ": " + sqlite3_errmsg(db);
+    if (!sqlite3_get_autocommit(db))
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+}
+
+// the key follows the largest one in the table: the log's sequence lives in another file, which the
+// caller's transaction may hold
+const char *const InsereLog =
+    "INSERT INTO INTEGRACAO_LOG (ID_INTEGRACAO_LOG, ID_INTEGRACAO_API, ID_INTEGRACAO_RECURSO, DATA_HORA,"
+    " IDENTIFICADOR, CHAVE, SITUACAO, JSON_ENVIO, JSON_RETORNO, MENSAGEM_RETORNO, DATA_REGISTRO)"
+    " VALUES ((SELECT COALESCE(MAX(ID_INTEGRACAO_LOG), 999) + 1 FROM INTEGRACAO_LOG),"
+    " (SELECT R.ID_INTEGRACAO_API FROM INTEGRACAO_RECURSO R WHERE R.ID_INTEGRACAO_RECURSO = ?1), ?1,"
+    " COALESCE(zelta_mat_pkg_integracao_log_le_data_hora(?2), datetime('now', 'localtime')),"
+    " substr(?3, 1, 500), ?4, substr(?5, 1, 30), ?6, ?7, ?8, datetime('now', 'localtime'))";
+
+// Runs an INSERT whose eight parameters are the routine's arguments.
+bool insereArgumentos(sqlite3 *db, const char *sql, sqlite3_value *const argumentos[8], std::string *erro)
+{
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+        *erro = std::string("preparo: ") + sqlite3_errmsg(db);
         return false;
-    };
-    if (rc != SQLITE_OK)
-        return falha("abertura");
-    sqlite3_busy_timeout(db, 10000);
+    }
+    for (int i = 0; i < 8; ++i)
+        sqlite3_bind_value(st, i + 1, argumentos[i]);
+    const int rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) {
+        *erro = std::string("gravação: ") + sqlite3_errmsg(db);
+        return false;
+    }
+    return true;
+}
+
+// A private connection to the ZELTA_MAT file, ready to write the log.
+sqlite3 *abreLog(const std::string &arquivo, int esperaMs, std::string *erro)
+{
+    sqlite3 *db = abrePrivada(arquivo, SQLITE_OPEN_READWRITE, esperaMs, erro);
+    if (!db)
+        return nullptr;
     try {
         // the date reader of the package, among the others
         registraRotinasSQLite(db);
     } catch (const std::exception &e) {
         *erro = e.what();
         sqlite3_close_v2(db);
-        return false;
+        return nullptr;
     }
-    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return falha("início");
-    // the key follows the largest one in the table: the log's sequence lives in another file,
-    // which the caller's transaction may hold
-    static const char *const insere =
-        "INSERT INTO INTEGRACAO_LOG (ID_INTEGRACAO_LOG, ID_INTEGRACAO_API, ID_INTEGRACAO_RECURSO, DATA_HORA,"
-        " IDENTIFICADOR, CHAVE, SITUACAO, JSON_ENVIO, JSON_RETORNO, MENSAGEM_RETORNO, DATA_REGISTRO)"
-        " VALUES ((SELECT COALESCE(MAX(ID_INTEGRACAO_LOG), 999) + 1 FROM INTEGRACAO_LOG),"
-        " (SELECT R.ID_INTEGRACAO_API FROM INTEGRACAO_RECURSO R WHERE R.ID_INTEGRACAO_RECURSO = ?1), ?1,"
-        " COALESCE(zelta_mat_pkg_integracao_log_le_data_hora(?2), datetime('now', 'localtime')),"
-        " substr(?3, 1, 500), ?4, substr(?5, 1, 30), ?6, ?7, ?8, datetime('now', 'localtime'))";
-    sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(db, insere, -1, &st, nullptr) != SQLITE_OK)
-        return falha("preparo");
-    for (int i = 0; i < 8; ++i)
-        sqlite3_bind_value(st, i + 1, linha.argumentos[i]);
-    rc = sqlite3_step(st);
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE)
-        return falha("gravação");
-    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return falha("confirmação");
+    return db;
+}
+
+// Writes a row on a private connection and commits it; the error text on failure.
+bool gravaAutonoma(const TLinhaLog &linha, std::string *erro)
+{
+    sqlite3 *db = abreLog(linha.arquivo, 10000, erro);
+    if (!db)
+        return false;
+    const bool ok = executa(db, "BEGIN IMMEDIATE", "início", erro) &&
+                    (insereArgumentos(db, InsereLog, linha.argumentos, erro) ||
+                     (sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr), false)) &&
+                    executa(db, "COMMIT", "confirmação", erro);
     sqlite3_close_v2(db);
-    return true;
+    return ok;
+}
+
+// Keeps a row, committed, in the pending file, before the routine returns: from then on neither a
+// rollback nor the end of the process can lose it.
+bool gravaPendente(const TLinhaLog &linha, std::string *erro)
+{
+    sqlite3 *db =
+        abrePrivada(arquivoPendentes(linha.arquivo), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, 10000, erro);
+    if (!db)
+        return false;
+    const bool ok =
+        executa(db, criaPendentes("main.").c_str(), "criação", erro) &&
+        executa(db, "BEGIN IMMEDIATE", "início", erro) &&
+        (insereArgumentos(db,
+                          "INSERT INTO PENDENTE (RECURSO, DATA_HORA, IDENTIFICADOR, CHAVE, SITUACAO,"
+                          " JSON_ENVIO, JSON_RETORNO, MENSAGEM_RETORNO)"
+                          " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
+                          linha.argumentos, erro) ||
+         (sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr), false)) &&
+        executa(db, "COMMIT", "confirmação", erro);
+    sqlite3_close_v2(db);
+    return ok;
+}
+
+// Moves every row of the pending file into the log, in the order they came, in one transaction over
+// both files (a row is never lost nor written twice). Nothing to do without a pending file.
+bool movePendentes(const std::string &arquivoMat, int esperaMs, std::string *erro)
+{
+    const std::string pendentes = arquivoPendentes(arquivoMat);
+    if (!std::filesystem::exists(pendentes))
+        return true;
+    sqlite3 *db = abreLog(arquivoMat, esperaMs, erro);
+    if (!db)
+        return false;
+    bool ok = false;
+    sqlite3_stmt *anexa = nullptr;
+    if (sqlite3_prepare_v2(db, "ATTACH DATABASE ?1 AS pendente", -1, &anexa, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(anexa, 1, pendentes.c_str(), -1, SQLITE_TRANSIENT);
+        ok = sqlite3_step(anexa) == SQLITE_DONE;
+    }
+    sqlite3_finalize(anexa);
+    if (!ok)
+        *erro = std::string("anexo: ") + sqlite3_errmsg(db);
+    sqlite3_exec(db, "PRAGMA pendente.synchronous=FULL", nullptr, nullptr, nullptr);
+    ok = ok && executa(db, "BEGIN IMMEDIATE", "início", erro) &&
+         executa(db, criaPendentes("pendente.").c_str(), "criação", erro);
+    if (ok) {
+        sqlite3_stmt *le = nullptr;
+        ok = sqlite3_prepare_v2(db,
+                                "SELECT RECURSO, DATA_HORA, IDENTIFICADOR, CHAVE, SITUACAO, JSON_ENVIO,"
+                                " JSON_RETORNO, MENSAGEM_RETORNO FROM pendente.PENDENTE ORDER BY ID",
+                                -1, &le, nullptr) == SQLITE_OK;
+        int rc = SQLITE_ROW;
+        while (ok && (rc = sqlite3_step(le)) == SQLITE_ROW) {
+            sqlite3_value *argumentos[8];
+            for (int i = 0; i < 8; ++i)
+                argumentos[i] = sqlite3_column_value(le, i);
+            ok = insereArgumentos(db, InsereLog, argumentos, erro);
+        }
+        if (ok && rc != SQLITE_DONE) {
+            ok = false;
+            *erro = std::string("leitura: ") + sqlite3_errmsg(db);
+        }
+        sqlite3_finalize(le);
+        if (!ok)
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        ok = ok && executa(db, "DELETE FROM pendente.PENDENTE", "limpeza", erro) &&
+             executa(db, "COMMIT", "confirmação", erro);
+    }
+    sqlite3_close_v2(db);
+    return ok;
 }
 
 bool semTrava(sqlite3 *db)
@@ -98,22 +229,42 @@ bool semTrava(sqlite3 *db)
     return sqlite3_txn_state(db, "zelta_mat") == SQLITE_TXN_NONE;
 }
 
+// The caller's transaction is over: its rows go into the log. Best effort, like every log row:
+// nobody is left to hear of a failure here, and rows left in the pending file move next time.
 void gravaPendentes(TEstadoLog &estado)
 {
     std::vector<TLinhaLog> linhas = std::move(estado.pendentes);
     estado.pendentes.clear();
-    for (const TLinhaLog &l : linhas) {
-        std::string erro;
-        // best effort, like every log row: nobody is left to hear of a failure here
+    std::string erro;
+    for (const TLinhaLog &l : linhas)
         gravaAutonoma(l, &erro);
+    if (!estado.arquivoComPendentes.empty()) {
+        movePendentes(estado.arquivoComPendentes, 10000, &erro);
+        estado.arquivoComPendentes.clear();
     }
+}
+
+// Once per connection, as soon as ZELTA_MAT is attached and free: rows that a process which ended
+// in the middle left in the pending file. A file someone else is writing is not waited for.
+void recuperaPendentes(TEstadoLog &estado)
+{
+    const char *arquivo = sqlite3_db_filename(estado.conexao, "zelta_mat");
+    if (!arquivo || !*arquivo)
+        return;
+    estado.recuperou = true;
+    std::string erro;
+    movePendentes(arquivo, 200, &erro);
 }
 
 // after each statement of the caller's connection: its transaction may just have ended
 int aposComando(unsigned tipo, void *contexto, void *, void *)
 {
     auto *estado = static_cast<TEstadoLog *>(contexto);
-    if (tipo == SQLITE_TRACE_PROFILE && !estado->pendentes.empty() && semTrava(estado->conexao))
+    if (tipo != SQLITE_TRACE_PROFILE || !semTrava(estado->conexao))
+        return 0;
+    if (!estado->recuperou)
+        recuperaPendentes(*estado);
+    if (!estado->pendentes.empty() || !estado->arquivoComPendentes.empty())
         gravaPendentes(*estado);
     return 0;
 }
@@ -161,7 +312,13 @@ void inserirLogEcotrace(sqlite3_context *ctx, int, sqlite3_value **argv)
         }
     }
     if (!semTrava(db)) {
-        estado->pendentes.push_back(std::move(linha));
+        // the caller's transaction holds the file: the row is kept, committed, in the pending file
+        // now, and moves into the log when that transaction ends
+        std::string erro;
+        if (gravaPendente(linha, &erro))
+            estado->arquivoComPendentes = linha.arquivo;
+        else
+            estado->pendentes.push_back(std::move(linha));
         sqlite3_result_null(ctx);
         return;
     }

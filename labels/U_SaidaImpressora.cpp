@@ -163,6 +163,11 @@ TSaidaImpressora::TSaidaImpressora(const QString &porta, TCodificacaoTexto codif
     : FPorta(porta), FCodificacao(codificacao)
 {
     if (porta == PortaDocumento) {
+        // the default print queue may be sent to a file or device instead (Portas/TSPRN), as a
+        // workstation without a printer (the demo) does
+        FCaminho = Configuracao::valor(QStringLiteral("Portas/TSPRN")).toString().trimmed();
+        if (!FCaminho.isEmpty())
+            return;
         if (FabricaDocumento())
             FDocumento = FabricaDocumento()();
         if (!FDocumento)

@@ -8,7 +8,8 @@
 
 // Printer ports.
 //
-// A port is a plain name. "TSPRN" is a print document on the workstation's default printer. Any other
+// A port is a plain name. "TSPRN" is a print document on the workstation's default printer, unless the
+// setting Portas/TSPRN names a file or device to write to instead. Any other
 // name is opened as a file for writing, truncating it. The device names of the Windows workstation
 // (PRN, LPT1 to LPT4, COM1 to COM4, in any case, optionally followed by ":") stand for the file or
 // device named by the setting Portas/<NAME>; without one, LPTn is /dev/usb/lp(n-1), COMn is

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the demo and the tests need, when any is missing.
+# Installs the Debian packages the build, the demo and the tests need, when any is missing. On a machine
+# that has them all it installs nothing and needs no network.
+#   scripts/dependencias.sh --faltando   only lists the missing ones (exit status 1 when any is)
+# Names are real packages, never virtual ones (libqt6serialport6-dev is provided by qt6-serialport-dev):
+# a virtual name is never "installed", so it would be installed again at every run.
 set -euo pipefail
 
 PACOTES=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev libqt6serialport6-dev libqt6sql6-sqlite libqt6sql6-psql
+    qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite libqt6sql6-psql
     qt6-httpserver-dev qt6-websockets-dev
     libsqlite3-dev sqlite3
     postgresql socat openssl
@@ -17,6 +21,11 @@ for p in "${PACOTES[@]}"; do
         faltando+=("$p")
     fi
 done
+if [ "${1:-}" = "--faltando" ]; then
+    [ ${#faltando[@]} -eq 0 ] || printf '%s\n' "${faltando[@]}"
+    [ ${#faltando[@]} -eq 0 ]
+    exit
+fi
 if [ ${#faltando[@]} -eq 0 ]; then
     exit 0
 fi

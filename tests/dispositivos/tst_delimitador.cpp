@@ -39,7 +39,6 @@ private Q_SLOTS:
                                                                "def\r"}
                                                    << QStringList{}
                                                    << latin1("\x02"
-                                                             "abc\r\x02"
                                                              "def\r");
         QTest::newRow("packet split byte by byte")
             << stx << cr << TPedacos{"\x02", "1", "2", "3", "\r"} << QStringList{"123"} << QString();
@@ -52,13 +51,19 @@ private Q_SLOTS:
         QTest::newRow("stop is looked for only after the start text")
             << QStringLiteral("AB") << QStringLiteral("BC") << TPedacos{"ABC", "xBC"} << QStringList{"Cx"}
             << QString();
-        QTest::newRow("a start text inside a packet is data") << stx << cr
-                                                              << TPedacos{"\x02"
-                                                                          "a\x02"
-                                                                          "b\r"}
-                                                              << QStringList{latin1("a\x02"
-                                                                                    "b")}
-                                                              << QString();
+        QTest::newRow("a start text inside a packet starts a new one") << stx << cr
+                                                                       << TPedacos{"\x02"
+                                                                                   "a\x02",
+                                                                                   "b\r"}
+                                                                       << QStringList{"b"} << QString();
+        // a stray start text in noise must not swallow the next scan, nor the scan after it
+        QTest::newRow("one scan after noise is read on its own")
+            << QStringLiteral("[") << QStringLiteral("]")
+            << TPedacos{"\x1b[1;5\x7f", "[0105500004821130]", "[10550004821062]"}
+            << QStringList{"0105500004821130", "10550004821062"} << QString();
+        QTest::newRow("a start text that ends after the stop text is data")
+            << QStringLiteral("abc") << QStringLiteral("b") << TPedacos{"abcxab", "c"} << QStringList{"xa"}
+            << QStringLiteral("c");
         QTest::newRow("empty reading")
             << stx << cr << TPedacos{"\x02\r"} << QStringList{QString()} << QString();
         QTest::newRow("noise between packets, unfinished packet kept") << stx << etx

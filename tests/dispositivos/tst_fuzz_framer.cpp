@@ -3,8 +3,10 @@
 
 #include "devices/U_DelimitadorPacotes.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QTest>
+#include <limits>
 #include <random>
 
 namespace {
@@ -35,9 +37,12 @@ public:
                     }
                     dentro = true;
                 }
-                if (fim.isEmpty())
-                    break;
-                const qsizetype j = buffer.indexOf(fim, inicio.size());
+                const qsizetype j = fim.isEmpty() ? -1 : buffer.indexOf(fim, inicio.size());
+                const qsizetype i = inicio.isEmpty() ? -1 : buffer.indexOf(inicio, inicio.size());
+                if (i >= 0 && (j < 0 || i + inicio.size() < j + fim.size())) {
+                    buffer = buffer.mid(i); // a new packet starts at the start text
+                    continue;
+                }
                 if (j < 0)
                     break;
                 saida << buffer.mid(inicio.size(), j - inicio.size());
@@ -61,9 +66,20 @@ class TstFuzzFramer : public QObject
 private Q_SLOTS:
     void aleatorio()
     {
-        constexpr int maximoPedacos = 200000;
-        constexpr qint64 limiteMs = 10000; // a cap on the run, not a goal
-        std::mt19937 gerador(20240611u);
+        // a short bounded run in the suite; ZELTA_FUZZ_SEGUNDOS=N runs for N seconds instead
+        // (scripts/fuzz-leitura.sh)
+        const qint64 segundos = qEnvironmentVariableIntValue("ZELTA_FUZZ_SEGUNDOS");
+        const qint64 maximoPedacos = segundos > 0 ? std::numeric_limits<qint64>::max() : 200000;
+        const qint64 limiteMs = segundos > 0 ? segundos * 1000 : 10000; // a cap on the run, not a goal
+        // the suite's run is always the same; a longer one takes ZELTA_FUZZ_SEMENTE or a fresh seed,
+        // printed so a failure can be played again
+        quint32 semente = 20240611u;
+        if (qEnvironmentVariableIsSet("ZELTA_FUZZ_SEMENTE"))
+            semente = quint32(qEnvironmentVariableIntValue("ZELTA_FUZZ_SEMENTE"));
+        else if (segundos > 0)
+            semente = quint32(QDateTime::currentMSecsSinceEpoch());
+        qInfo("semente %u", semente);
+        std::mt19937 gerador(semente);
         auto sorteia = [&](int de, int ate) { return std::uniform_int_distribution<int>(de, ate)(gerador); };
 
         // a small alphabet makes the texts turn up often; any byte may come as well
@@ -88,7 +104,7 @@ private Q_SLOTS:
         qint64 leituras = 0;
         QElapsedTimer relogio;
         relogio.start();
-        int pedaco = 0;
+        qint64 pedaco = 0;
         for (; pedaco < maximoPedacos && relogio.elapsed() < limiteMs; ++pedaco) {
             if (pedaco % 5000 == 0) {
                 d.setStartString(textoAleatorio());
@@ -137,7 +153,7 @@ private Q_SLOTS:
                 ++leituras;
             }
         }
-        qInfo("%d leituras de porta, %lld pacotes entregues", pedaco, leituras);
+        qInfo("%lld leituras de porta, %lld pacotes entregues", pedaco, leituras);
         QVERIFY(pedaco > 0);
     }
 };

@@ -7,9 +7,11 @@
 #include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTest>
 #include <random>
+#include <unistd.h>
 
 using TEnvios = QList<QByteArray>;
 Q_DECLARE_METATYPE(TEnvios)
@@ -278,13 +280,12 @@ private Q_SLOTS:
                                                              "12",
                                                              "34", "5\r"}
                                                   << QStringList{"12345"};
-        QTest::newRow("stop text missing: the next start is data") << stx << cr
-                                                                   << TEnvios{"\x02"
-                                                                              "abc",
-                                                                              "\x02"
-                                                                              "def\r"}
-                                                                   << QStringList{QStringLiteral("abc\x02"
-                                                                                                 "def")};
+        QTest::newRow("stop text missing: the next start drops the unfinished packet") << stx << cr
+                                                                                       << TEnvios{"\x02"
+                                                                                                  "abc",
+                                                                                                  "\x02"
+                                                                                                  "def\r"}
+                                                                                       << QStringList{"def"};
         QTest::newRow("case-sensitive texts")
             << QStringLiteral("ST") << QStringLiteral("EN") << TEnvios{"st1en", "ST2EN"} << QStringList{"2"};
         QByteArray binario;
@@ -300,11 +301,12 @@ private Q_SLOTS:
             << stx << cr << TEnvios{"\x02" + QByteArray(5000, 'x'), "\r\x02ok\r"} << QStringList{"ok"};
         QByteArray rajada;
         QStringList numeros;
-        for (int i = 0; i < 500; ++i) {
+        for (int i = 0; i < TLeitorSerial::LeiturasEmEspera; ++i) {
             rajada += "\x02" + QByteArray::number(982000000000000LL + i) + "\r";
             numeros << QString::number(982000000000000LL + i);
         }
-        QTest::newRow("500 ear tags in one burst") << stx << cr << TEnvios{rajada} << numeros;
+        QTest::newRow("as many ear tags as may wait, in one burst")
+            << stx << cr << TEnvios{rajada} << numeros;
     }
     void leituras()
     {
@@ -405,6 +407,72 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(recebidas.size(), 5, 20000);
         QCOMPARE(recebidas, (QStringList{"a", "b", "X123", "c", "d"}));
         QCOMPARE(maior, 1);
+    }
+
+    // A flood: far more readings than may wait. The excess is dropped with one warning, no more than
+    // LeiturasEmEspera ever wait, every reading is either handed over or counted as dropped, and other
+    // input of the event loop (a socket, as the window system's keys arrive) is served between two
+    // readings, not after the flood.
+    void enxurrada()
+    {
+        TParPty par;
+        QVERIFY2(par.inicia(), qPrintable(par.erro()));
+        TLeitorSerial porta(QStringLiteral("ComPort"));
+        QSignalSpy excesso(&porta, &TLeitorSerial::excesso);
+        QVERIFY(AbreLeitor(porta, leitor1(par.leitor())));
+
+        int canal[2];
+        QVERIFY(::pipe(canal) == 0);
+        QSocketNotifier outraEntrada(canal[0], QSocketNotifier::Read);
+        qsizetype esperaQuandoAtendida = -1;
+        int entreguesQuandoAtendida = -1;
+        int entregues = 0;
+        qsizetype maiorEspera = 0;
+        connect(&outraEntrada, &QSocketNotifier::activated, this, [&] {
+            char c;
+            QCOMPARE(::read(canal[0], &c, 1), 1);
+            outraEntrada.setEnabled(false);
+            esperaQuandoAtendida = porta.emEspera();
+            entreguesQuandoAtendida = entregues;
+        });
+        connect(&porta, &TLeitorSerial::leitura, this, [&] {
+            ++entregues;
+            maiorEspera = qMax(maiorEspera, porta.emEspera());
+            // the operator presses a key while the first reading is being handled
+            if (entregues == 1)
+                QCOMPARE(::write(canal[1], "k", 1), 1);
+        });
+
+        constexpr int total = 20000;
+        QByteArray fluxo;
+        for (int i = 0; i < total; ++i)
+            fluxo += "\x02" + QByteArray::number(982000000000000LL + i) + "\r";
+        QVERIFY(par.envia(fluxo));
+        QTRY_VERIFY_WITH_TIMEOUT(entregues + porta.descartadas() == total, 60000);
+        QTRY_COMPARE(porta.emEspera(), 0);
+        ::close(canal[0]);
+        ::close(canal[1]);
+
+        QVERIFY2(porta.descartadas() > 0, "a enxurrada não passou do limite");
+        QVERIFY(maiorEspera < TLeitorSerial::LeiturasEmEspera);
+        QCOMPARE(excesso.count(), 1);
+        QCOMPARE(excesso.at(0).at(0).toString(), MensagemExcessoLeituras(par.leitor()));
+        // the key was answered in the middle of the flood, with readings still waiting
+        QVERIFY2(esperaQuandoAtendida > 0 && entreguesQuandoAtendida < 10,
+                 qPrintable(QStringLiteral("atendida com %1 à espera, após %2 leituras")
+                                .arg(esperaQuandoAtendida)
+                                .arg(entreguesQuandoAtendida)));
+
+        // after the flood the reader reads on, and a later flood, after a quiet while, is told again
+        QSignalSpy spy(&porta, &TLeitorSerial::leitura);
+        QVERIFY(par.envia("\x02"
+                          "0105500004821130\r"));
+        QTRY_COMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("0105500004821130"));
+        QCOMPARE(excesso.count(), 1);
+        QTest::qWait(int(TLeitorSerial::SilencioEntreEnxurradasMs));
+        QVERIFY(par.envia(fluxo));
+        QTRY_COMPARE_WITH_TIMEOUT(excesso.count(), 2, 60000);
     }
 
     void leituraPorNomeWindows()

@@ -5,6 +5,7 @@
 #include "integration/UFMXAutenticacao.h"
 #include "integration/UFMXRecursosAPI.h"
 #include "tests/suporte/BancoTeste.h"
+#include "tests/suporte/LogIntegracaoTeste.h"
 
 #include <QTest>
 
@@ -27,20 +28,7 @@ class TstRegistroIntegracao : public QObject
 
     void gravaLog(TGlobal_Library &b, const QString &identificador)
     {
-        TConsultaAvulsa q(b);
-        q.sql(q.dialeto().bloco(
-            QStringLiteral("zelta_mat.pkg_integracao_log.inserir_log_ecotrace(:id_integracao_recurso, "
-                           ":datahora, :identificador, "
-                           ":chave, :situacao, :json_envio, :json_retorno, :mensagem_retorno)")));
-        q.param(QStringLiteral("id_integracao_recurso"), 1);
-        q.param(QStringLiteral("datahora"), QStringLiteral("05/03/2024  14:07:09"));
-        q.param(QStringLiteral("identificador"), identificador);
-        q.param(QStringLiteral("chave"), 1);
-        q.param(QStringLiteral("situacao"), QStringLiteral("Executada"));
-        q.param(QStringLiteral("json_envio"), QStringLiteral("{}"));
-        q.param(QStringLiteral("json_retorno"), TValor::Nulo());
-        q.param(QStringLiteral("mensagem_retorno"), QStringLiteral("ok"));
-        q.executa();
+        GravaLogIntegracao(b, identificador);
     }
 
 private Q_SLOTS:

@@ -375,6 +375,17 @@ private Q_SLOTS:
         QCOMPARE(Conteudo(QStringLiteral("tsprn")), QByteArray("x\r\n"));
     }
 
+    // a workstation without a printer sends the default print queue to a file: the bytes as they are,
+    // no print document made
+    void filaPadraoMapeadaParaArquivo()
+    {
+        DefineFilaImpressaoPadrao([]() { return std::unique_ptr<TDocumentoImpressao>(); });
+        const QString destino = QDir::current().filePath(QStringLiteral("fila.prn"));
+        ConfiguraPortas({{QStringLiteral("TSPRN"), destino}});
+        EnviaImpressora(QStringLiteral("^XA^FDBoi 1^FS^XZ"), QStringLiteral("TSPRN"));
+        QCOMPARE(Conteudo(destino), QByteArray("^XA^FDBoi 1^FS^XZ\r\n"));
+    }
+
     void arquivoDePortaGravado_data()
     {
         QTest::addColumn<QString>("porta");

@@ -11,7 +11,13 @@
 // "tecla F10" / "tecla Enter" (a key on the screen), "digita TEXTO" (typed characters), "pausa MS",
 // "# comment". Without --roteiro it plays three animals of the demo day's lot 101.
 // The station's reader row is changed for the run and put back at the end: use a copy of the
-// database meant for training or acceptance.
+// database meant for training or acceptance. Before the row is changed, its original settings are
+// saved in a file of the user's data folder (zelta-linha/); a run that was killed, or lost its
+// database, leaves that file behind, and the next run on the same database and station puts the
+// original settings back first.
+//
+// Keys go to the field that has the focus on the screen, whatever the window manager (or none, as
+// under xvfb-run) says is active; a key that no part of the screen takes ends the run with an error.
 
 #include "checkpoint/U_PontoControleLogica.h"
 #include "checkpoint/U_PontoControleRastreabilidade1.h"
@@ -23,17 +29,25 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSaveFile>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTextStream>
 #include <QWindow>
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
@@ -136,14 +150,53 @@ int Tecla(const QString &nome)
     return 0;
 }
 
-// a key as the keyboard gives it: to the widget that has the focus, or the screen itself
+QString NomeTecla(int tecla, const QString &texto)
+{
+    if (!texto.isEmpty())
+        return QStringLiteral("\"%1\"").arg(texto);
+    return QKeySequence(tecla).toString();
+}
+
+// A key as the keyboard gives it: to the field that has the focus on the screen. The screen is made
+// the active window first: without a window manager (xvfb-run) nothing else activates it, and the
+// focus, the key preview and the fields' events all depend on it. Throws when the key reaches no part
+// of the screen or none takes it.
 void Pressiona(QWidget *tela, int tecla, const QString &texto = QString())
 {
-    QWidget *alvo = QApplication::focusWidget() ? QApplication::focusWidget() : tela;
+    const QString nome = NomeTecla(tecla, texto);
+    if (!tela->isVisible())
+        throw EErro(
+            QStringLiteral("A tecla %1 não pôde ser entregue: a tela do ponto de controle está fechada.")
+                .arg(nome));
+    if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != tela)
+        throw EErro(
+            QStringLiteral("A tecla %1 não pôde ser entregue: a janela \"%2\" está aberta sobre a tela.")
+                .arg(nome, modal->windowTitle()));
+    if (!tela->isActiveWindow()) {
+        tela->raise();
+        tela->activateWindow();
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
+        QApplication::setActiveWindow(tela);
+        QT_WARNING_POP
+        QCoreApplication::processEvents();
+    }
+    QWidget *alvo = tela->focusWidget() ? tela->focusWidget() : tela;
+    if (alvo->window() != tela || !alvo->isEnabled() || !alvo->isVisible())
+        throw EErro(QStringLiteral("A tecla %1 não pôde ser entregue: o campo com o foco (%2) não a recebe.")
+                        .arg(nome, alvo->objectName()));
+    const QString campo = alvo->objectName();
     QKeyEvent press(QEvent::KeyPress, tecla, Qt::NoModifier, texto);
     QKeyEvent solta(QEvent::KeyRelease, tecla, Qt::NoModifier, texto);
     QCoreApplication::sendEvent(alvo, &press);
-    QCoreApplication::sendEvent(alvo, &solta);
+    const bool aceita = press.isAccepted();
+    // the press may have closed the screen or moved the focus: the release goes where the press went,
+    // if it is still there
+    if (tela->isVisible() && tela->focusWidget() == alvo)
+        QCoreApplication::sendEvent(alvo, &solta);
+    if (!aceita)
+        throw EErro(QStringLiteral("A tecla %1 não foi aceita pela tela (foco em %2).")
+                        .arg(nome, campo.isEmpty() ? QStringLiteral("nenhum campo") : campo));
 }
 
 QString Texto(QWidget *w)
@@ -161,6 +214,99 @@ double maiorRegistro(TGlobal_Library &biblioteca)
     q.sql(QStringLiteral("SELECT COALESCE(MAX(ID_REGISTRO_ABATE), 0) FROM ZELTA_PEC.REGISTRO_ABATE"));
     q.abre();
     return q.campo(0).comoNumero();
+}
+
+// The reader columns of the station row that the run changes.
+const QStringList ColunasLeitor{QStringLiteral("TERMINAL_SEM_PORTA_SERIAL"),
+                                QStringLiteral("TIPO_LEITOR"),
+                                QStringLiteral("PORTA_LEITOR"),
+                                QStringLiteral("STRING_INICIO_LEITOR"),
+                                QStringLiteral("STRING_FIM_LEITOR"),
+                                QStringLiteral("BITS_SEGUNDOS_LEITOR"),
+                                QStringLiteral("ATIVA_LEITOR_2")};
+
+// Where the station's original reader settings wait while a run has them changed: one file per
+// database, company and station, in the user's data folder.
+QString ArquivoEstado(const QString &banco, const QString &empresa, const QString &estacao)
+{
+    const QByteArray chave =
+        QCryptographicHash::hash(
+            (banco + QLatin1Char('\n') + empresa + QLatin1Char('\n') + estacao.toUpper()).toUtf8(),
+            QCryptographicHash::Sha1)
+            .toHex();
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
+        .filePath(QStringLiteral("estacao-%1.json").arg(QString::fromLatin1(chave)));
+}
+
+QJsonValue ParaJson(const TValor &v)
+{
+    if (v.isNumero())
+        return v.comoNumero();
+    if (v.isNull())
+        return QJsonValue::Null;
+    return v.comoTexto();
+}
+
+TValor DeJson(const QJsonValue &v)
+{
+    if (v.isDouble())
+        return TValor(v.toDouble());
+    if (v.isString())
+        return TValor(v.toString());
+    return TValor::Nulo();
+}
+
+// Saves the original settings durably (written whole or not at all, and synced) before they change.
+void GuardaEstado(const QString &arquivo, const QString &banco, const QString &estacao,
+                  const QMap<QString, TValor> &linha)
+{
+    QJsonObject valores;
+    for (const QString &c : ColunasLeitor)
+        valores.insert(c, ParaJson(linha.value(c, TValor::Nulo())));
+    const QJsonObject o{{QStringLiteral("banco"), banco},
+                        {QStringLiteral("estacao"), estacao},
+                        {QStringLiteral("leitor"), valores}};
+    QDir().mkpath(QFileInfo(arquivo).absolutePath());
+    QSaveFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(o).toJson()) < 0 || !f.commit())
+        throw EErro(QStringLiteral("Não foi possível guardar a configuração original do leitor em %1: %2")
+                        .arg(arquivo, f.errorString()));
+}
+
+std::optional<QMap<QString, TValor>> LeEstado(const QString &arquivo)
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QJsonObject valores =
+        QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("leitor")).toObject();
+    if (valores.isEmpty())
+        return std::nullopt;
+    QMap<QString, TValor> linha;
+    for (const QString &c : ColunasLeitor)
+        linha.insert(c, DeJson(valores.value(c)));
+    return linha;
+}
+
+// Puts the reader columns of the station row to the given values.
+void GravaLeitor(TGlobal_Library &biblioteca, const QString &estacao, int empresa,
+                 const QMap<QString, TValor> &a)
+{
+    TConsultaAvulsa q(biblioteca);
+    q.sql(QStringLiteral("UPDATE ZELTA_PCP.PARAMETRO_BALANCA SET TERMINAL_SEM_PORTA_SERIAL = :t, "
+                         "TIPO_LEITOR = :tl, PORTA_LEITOR = :p, STRING_INICIO_LEITOR = :si, "
+                         "STRING_FIM_LEITOR = :sf, BITS_SEGUNDOS_LEITOR = :b, ATIVA_LEITOR_2 = :a2 "
+                         "WHERE ESTACAO = :e AND CODIGO_EMPRESA = :c"));
+    q.param(QStringLiteral("t"), a.value(QStringLiteral("TERMINAL_SEM_PORTA_SERIAL"), TValor::Nulo()));
+    q.param(QStringLiteral("tl"), a.value(QStringLiteral("TIPO_LEITOR"), TValor::Nulo()));
+    q.param(QStringLiteral("p"), a.value(QStringLiteral("PORTA_LEITOR"), TValor::Nulo()));
+    q.param(QStringLiteral("si"), a.value(QStringLiteral("STRING_INICIO_LEITOR"), TValor::Nulo()));
+    q.param(QStringLiteral("sf"), a.value(QStringLiteral("STRING_FIM_LEITOR"), TValor::Nulo()));
+    q.param(QStringLiteral("b"), a.value(QStringLiteral("BITS_SEGUNDOS_LEITOR"), TValor::Nulo()));
+    q.param(QStringLiteral("a2"), a.value(QStringLiteral("ATIVA_LEITOR_2"), TValor::Nulo()));
+    q.param(QStringLiteral("e"), TValor(estacao));
+    q.param(QStringLiteral("c"), TValor(empresa));
+    q.executa();
 }
 
 } // namespace
@@ -238,29 +384,50 @@ int main(int argc, char *argv[])
     biblioteca.DBXConnection().Database = args.value(banco);
     biblioteca.DBXConnection().Params.insert(QStringLiteral("DEFAULT COMPANY"), args.value(empresa));
     int resultado = 0;
-    QList<QMap<QString, TValor>> estacaoAntes;
+    const int codigoEmpresa = args.value(empresa).toInt();
+    const QString arquivoEstado = ArquivoEstado(args.value(banco), args.value(empresa), args.value(estacao));
+    bool leitorTrocado = false;
+    std::optional<QMap<QString, TValor>> leitorOriginal;
     try {
         biblioteca.conecta();
+        // a run that ended without putting the station back left its original settings: back first
+        leitorOriginal = LeEstado(arquivoEstado);
+        if (leitorOriginal) {
+            GravaLeitor(biblioteca, args.value(estacao), codigoEmpresa, *leitorOriginal);
+            saida << "Leitor da estação " << args.value(estacao) << " devolvido à porta "
+                  << leitorOriginal->value(QStringLiteral("PORTA_LEITOR")).comoTexto()
+                  << ", como estava antes de uma execução interrompida." << Qt::endl;
+        }
         // the station's barcode reader goes to the line's terminal for the run, and back afterwards
         {
             TConsultaAvulsa q(biblioteca);
             q.sql(QStringLiteral(
                 "SELECT * FROM ZELTA_PCP.PARAMETRO_BALANCA WHERE ESTACAO = :e AND CODIGO_EMPRESA = :c"));
             q.param(QStringLiteral("e"), TValor(args.value(estacao)));
-            q.param(QStringLiteral("c"), TValor(args.value(empresa).toInt()));
+            q.param(QStringLiteral("c"), TValor(codigoEmpresa));
             q.abre();
-            estacaoAntes = q.todasAsLinhas();
-            if (estacaoAntes.isEmpty())
+            const QList<QMap<QString, TValor>> linhas = q.todasAsLinhas();
+            if (linhas.isEmpty())
                 throw EErro(QStringLiteral("A estação %1 não tem parâmetros de periféricos na empresa %2.")
                                 .arg(args.value(estacao), args.value(empresa)));
+            leitorOriginal = linhas.first();
+            if (leitorOriginal->value(QStringLiteral("PORTA_LEITOR"))
+                    .comoTexto()
+                    .startsWith(QLatin1String("/dev/pts/")))
+                erros << "zelta-linha: atenção: o leitor da estação aponta para "
+                      << leitorOriginal->value(QStringLiteral("PORTA_LEITOR")).comoTexto()
+                      << ", um terminal virtual de outra execução; confira a porta nos parâmetros da estação."
+                      << Qt::endl;
+            GuardaEstado(arquivoEstado, args.value(banco), args.value(estacao), *leitorOriginal);
             q.sql(QStringLiteral("UPDATE ZELTA_PCP.PARAMETRO_BALANCA SET TERMINAL_SEM_PORTA_SERIAL = 0, "
                                  "TIPO_LEITOR = 'S', PORTA_LEITOR = :p, STRING_INICIO_LEITOR = '[', "
                                  "STRING_FIM_LEITOR = ']', BITS_SEGUNDOS_LEITOR = 9600, ATIVA_LEITOR_2 = 0 "
                                  "WHERE ESTACAO = :e AND CODIGO_EMPRESA = :c"));
             q.param(QStringLiteral("p"), TValor(leitor.nome()));
             q.param(QStringLiteral("e"), TValor(args.value(estacao)));
-            q.param(QStringLiteral("c"), TValor(args.value(empresa).toInt()));
+            q.param(QStringLiteral("c"), TValor(codigoEmpresa));
             q.executa();
+            leitorTrocado = true;
         }
 
         TF_PontoControleRastreabilidade1 tela;
@@ -269,6 +436,8 @@ int main(int argc, char *argv[])
         tela.logica().Parametros.portaImpressora = QStringLiteral("LPT1");
         tela.show();
         Processa(500);
+        // only registrations newer than the newest so far can be this run's
+        double ultimoRegistro = maiorRegistro(biblioteca);
         auto texto = [&tela](const char *nome) { return Texto(tela.componente(QString::fromLatin1(nome))); };
         saida << "Linha virtual: leitor em " << leitor.nome() << ", etiquetas em "
               << dirSaida.filePath(QStringLiteral("etiqueta.prn")) << Qt::endl;
@@ -278,7 +447,6 @@ int main(int argc, char *argv[])
 
         int animal = 0;
         QString brinco;
-        double ultimoRegistro = maiorRegistro(biblioteca);
         for (const QString &bruta : std::as_const(linhas)) {
             const QString linha = bruta.trimmed();
             if (linha.isEmpty() || linha.startsWith(QLatin1Char('#')))
@@ -309,15 +477,22 @@ int main(int argc, char *argv[])
 
             // one animal done: what the screen said and what the database holds
             ++animal;
-            saida << "Animal " << animal << " (" << brinco << "): \"" << texto("lblMensagem") << "\"";
+            // the ear tag the screen confirmed (also a typed one), else the first reading of the animal
+            const QString confirmado = tela.logica().vDIAOld.trimmed();
+            saida << "Animal " << animal << " (" << (confirmado.isEmpty() ? brinco : confirmado) << "): \""
+                  << texto("lblMensagem") << "\"";
             if (!texto("lblMensagemTecnica").isEmpty())
                 saida << " [" << texto("lblMensagemTecnica") << "]";
-            // only what this animal registered: rows newer than the newest before it
+            // only what this station registered for this animal: the ear tag it confirmed (another
+            // station registers other animals meanwhile), in a row newer than the newest before it
             TConsultaAvulsa q(biblioteca);
             q.sql(QStringLiteral(
                 "SELECT SEQUENCIA_ABATE, CRACHA, RESULTADO_CLASSIFICACAO FROM ZELTA_PEC.REGISTRO_ABATE "
-                "WHERE ID_REGISTRO_ABATE > :ultimo ORDER BY ID_REGISTRO_ABATE DESC"));
+                "WHERE ID_REGISTRO_ABATE > :ultimo AND NUMERO_BRINCO = :brinco AND CODIGO_EMPRESA = :c "
+                "ORDER BY ID_REGISTRO_ABATE"));
             q.param(QStringLiteral("ultimo"), TValor(ultimoRegistro));
+            q.param(QStringLiteral("brinco"), TValor(tela.logica().vDIAOld));
+            q.param(QStringLiteral("c"), TValor(codigoEmpresa));
             q.abre();
             if (q.eof())
                 saida << " - não registrado";
@@ -350,28 +525,18 @@ int main(int argc, char *argv[])
         erros << "zelta-linha: " << (eerro ? eerro->mensagem() : QString::fromUtf8(e.what())) << Qt::endl;
         resultado = 1;
     }
-    // the station's reader settings as they were
-    if (!estacaoAntes.isEmpty() && biblioteca.conectado()) {
+    // the station's reader settings as they were; when that fails they stay saved for the next run
+    if (leitorTrocado) {
         try {
-            const auto &a = estacaoAntes.first();
-            TConsultaAvulsa q(biblioteca);
-            q.sql(QStringLiteral("UPDATE ZELTA_PCP.PARAMETRO_BALANCA SET TERMINAL_SEM_PORTA_SERIAL = :t, "
-                                 "TIPO_LEITOR = :tl, PORTA_LEITOR = :p, STRING_INICIO_LEITOR = :si, "
-                                 "STRING_FIM_LEITOR = :sf, BITS_SEGUNDOS_LEITOR = :b, ATIVA_LEITOR_2 = :a2 "
-                                 "WHERE ESTACAO = :e AND CODIGO_EMPRESA = :c"));
-            q.param(QStringLiteral("t"),
-                    a.value(QStringLiteral("TERMINAL_SEM_PORTA_SERIAL"), TValor::Nulo()));
-            q.param(QStringLiteral("tl"), a.value(QStringLiteral("TIPO_LEITOR"), TValor::Nulo()));
-            q.param(QStringLiteral("p"), a.value(QStringLiteral("PORTA_LEITOR"), TValor::Nulo()));
-            q.param(QStringLiteral("si"), a.value(QStringLiteral("STRING_INICIO_LEITOR"), TValor::Nulo()));
-            q.param(QStringLiteral("sf"), a.value(QStringLiteral("STRING_FIM_LEITOR"), TValor::Nulo()));
-            q.param(QStringLiteral("b"), a.value(QStringLiteral("BITS_SEGUNDOS_LEITOR"), TValor::Nulo()));
-            q.param(QStringLiteral("a2"), a.value(QStringLiteral("ATIVA_LEITOR_2"), TValor::Nulo()));
-            q.param(QStringLiteral("e"), TValor(args.value(estacao)));
-            q.param(QStringLiteral("c"), TValor(args.value(empresa).toInt()));
-            q.executa();
+            if (!biblioteca.conectado())
+                biblioteca.conecta();
+            GravaLeitor(biblioteca, args.value(estacao), codigoEmpresa, *leitorOriginal);
+            QFile::remove(arquivoEstado);
         } catch (const std::exception &e) {
-            erros << "zelta-linha: não foi possível restaurar a estação: " << e.what() << Qt::endl;
+            const auto *eerro = dynamic_cast<const EErro *>(&e);
+            erros << "zelta-linha: não foi possível devolver o leitor da estação à porta original ("
+                  << (eerro ? eerro->mensagem() : QString::fromUtf8(e.what())) << "); ela está guardada em "
+                  << arquivoEstado << " e volta na próxima execução." << Qt::endl;
             resultado = 1;
         }
     }

@@ -14,6 +14,7 @@
 #include "data/U_FuncoesGerais.h"
 #include "data/U_Global_Library.h"
 #include "erp/CriaBanco.h"
+#include "integration/UMetodosECOTRACE.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -213,6 +214,27 @@ void mede(const QString &motor, const QString &serverName, int n, const TSimulad
     for (int i = 0; i < n; ++i)
         http << httpNu(simulador.porta(), autenticacao, correlacionamento);
 
+    // the client's whole call as the confirmation makes it (credentials, registry, the two requests,
+    // the log row), to tell the HTTP from the rest
+    QList<double> ecotrace;
+    for (int i = 0; i < n; ++i) {
+        TConjuntoDados ds(
+            {{QStringLiteral("data_abate"), false},
+             {QStringLiteral("st_forn_cpf_cnpj"), false},
+             {QStringLiteral("nr_lote_abate"), false},
+             {QStringLiteral("nr_sequencial"), false}},
+            {{TValor(logica.dataAbate()), TValor("12345678000195"), TValor("5001-1"), TValor(i + 1)}});
+        QElapsedTimer t;
+        t.start();
+        TFMXEcoTrace cliente(QString(), 0);
+        cliente.setCodigoEmpresaAutenticacao(1);
+        cliente.setSQLConexao(&biblioteca);
+        cliente.setIdentificador(QStringLiteral("bench"));
+        if (!cliente.EnviaCorrelacionamentoAbateEcotraceMETODO(&ds))
+            throw EErro(QStringLiteral("EcoTrace não entregou"));
+        ecotrace << t.nsecsElapsed() / 1e6;
+    }
+
     const double p50 = bench::percentil(tempos, 0.5), p50Sql = bench::percentil(sql, 0.5),
                  p50Http = bench::percentil(http, 0.5);
     saida << motor << ", confirmação (F12 até o próximo animal, EcoTrace e etiqueta): p50 " << numero(p50)
@@ -221,6 +243,9 @@ void mede(const QString &motor, const QString &serverName, int n, const TSimulad
           << numero(bench::percentil(sql, 0.99)) << " ms\n"
           << motor << ", só as duas trocas HTTP (cliente mínimo, mesmo simulador): p50 " << numero(p50Http)
           << " ms, p99 " << numero(bench::percentil(http, 0.99)) << " ms\n"
+          << motor << ", a chamada EcoTrace inteira (credenciais, registro, duas trocas, linha de log): p50 "
+          << numero(bench::percentil(ecotrace, 0.5)) << " ms, p99 "
+          << numero(bench::percentil(ecotrace, 0.99)) << " ms\n"
           << motor << ": confirmação / (SQL + HTTP nu) = "
           << QString::number(p50Sql + p50Http > 0 ? p50 / (p50Sql + p50Http) : 0, 'f', 2) << "\n";
     saida.flush();

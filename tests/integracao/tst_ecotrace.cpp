@@ -98,6 +98,37 @@ class TstEcoTrace : public QObject
         return TConjuntoDados::le(q);
     }
 
+    // the error the correlation raised after its attempts; empty when it raised none
+    QString erroDoCorrelacionamento(TFMXEcoTrace &c)
+    {
+        TConjuntoDados ds = correlacionamento();
+        try {
+            c.EnviaCorrelacionamentoAbateEcotraceMETODO(&ds);
+        } catch (const EErro &e) {
+            return e.mensagem();
+        }
+        return QString();
+    }
+
+    // rows asking for carcass barcodes
+    static TConjuntoDados pedidoCodigoBarras(const QList<QList<TValor>> &linhas)
+    {
+        return TConjuntoDados({{"ID_CARCACA_PESAGEM", false},
+                               {"dt_abate", false},
+                               {"nr_sequencial", false},
+                               {"nr_lote_abate", false},
+                               {"nr_lado", false}},
+                              linhas);
+    }
+
+    void defineSenha(const QString &senha)
+    {
+        TConsultaAvulsa q(*lib);
+        q.sql(QStringLiteral("UPDATE ZELTA_MAT.INTEGRACAO_API SET SENHA = :s WHERE ID_INTEGRACAO_API = 1"));
+        q.param(QStringLiteral("s"), senha);
+        q.executa();
+    }
+
     QString corpoCorrelacionamento()
     {
         TConjuntoDados ds = correlacionamento();
@@ -136,10 +167,7 @@ private Q_SLOTS:
         sim->limpa();
         roteirizado->limpa();
         apontaPara(sim->url());
-        TConsultaAvulsa q(*lib);
-        q.sql(QStringLiteral("UPDATE ZELTA_MAT.INTEGRACAO_API SET SENHA = :s WHERE ID_INTEGRACAO_API = 1"));
-        q.param(QStringLiteral("s"), Senha);
-        q.executa();
+        defineSenha(Senha);
         executa(QStringLiteral("DELETE FROM ZELTA_MAT.INTEGRACAO_LOG"));
     }
     void cleanupTestCase()
@@ -425,14 +453,7 @@ private Q_SLOTS:
         executa(QStringLiteral("UPDATE ZELTA_MAT.INTEGRACAO_RECURSO SET STORED_PROCEDURE = '%1' "
                                "WHERE ID_INTEGRACAO_RECURSO = 1")
                     .arg(endereco));
-        auto c = cliente();
-        TConjuntoDados ds = correlacionamento();
-        QString erro;
-        try {
-            c->EnviaCorrelacionamentoAbateEcotraceMETODO(&ds);
-        } catch (const EErro &e) {
-            erro = e.mensagem();
-        }
+        const QString erro = erroDoCorrelacionamento(*cliente());
         executa(QStringLiteral("UPDATE ZELTA_MAT.INTEGRACAO_RECURSO SET STORED_PROCEDURE = "
                                "'/Ecotrace/CorrelacionamentoAbate' WHERE ID_INTEGRACAO_RECURSO = 1"));
         QCOMPARE(erro, mensagem);
@@ -535,12 +556,7 @@ private Q_SLOTS:
     void codigoDeBarrasDuasLinhas()
     {
         executa(QStringLiteral("DELETE FROM ZELTA_PEC.CARCACA_PESAGEM_ECOTRACE"));
-        TConjuntoDados ds(
-            {{"ID_CARCACA_PESAGEM", false},
-             {"dt_abate", false},
-             {"nr_sequencial", false},
-             {"nr_lote_abate", false},
-             {"nr_lado", false}},
+        TConjuntoDados ds = pedidoCodigoBarras(
             {{11, QDate(2024, 5, 17), 15, "5001-1", 1}, {12, QDate(2024, 5, 17), 15, "5001-1", 2}});
         auto c = cliente();
         QVERIFY(c->SolicitaCodigoBarrasEcotraceMETODO(&ds));
@@ -599,12 +615,7 @@ private Q_SLOTS:
         const QString semPesoCarcaca =
             QString(semCodigo).replace("\\\"tipo_selo", "\\\"cod_barra\\\":\\\"99\\\",\\\"tipo_selo");
         sim->roteiro("{\"/Ecotrace/CodigoBarras\":[" + semCodigo + "," + semPesoCarcaca + "]}");
-        TConjuntoDados ds({{"ID_CARCACA_PESAGEM", false},
-                           {"dt_abate", false},
-                           {"nr_sequencial", false},
-                           {"nr_lote_abate", false},
-                           {"nr_lado", false}},
-                          {{21, QDate(2024, 5, 17), 15, "A&B #1", 1}});
+        TConjuntoDados ds = pedidoCodigoBarras({{21, QDate(2024, 5, 17), 15, "A&B #1", 1}});
         auto c = cliente();
         QVERIFY(c->SolicitaCodigoBarrasEcotraceMETODO(&ds));
         const QJsonArray r = sim->requisicoes();
@@ -923,13 +934,7 @@ private Q_SLOTS:
             roteirizado->roteiro("/Ecotrace/CorrelacionamentoAbate", acao);
         apontaPara(roteirizado->url());
         auto c = clienteComTempoMaximo(1500);
-        TConjuntoDados ds = correlacionamento();
-        try {
-            c->EnviaCorrelacionamentoAbateEcotraceMETODO(&ds);
-            QFAIL("sem exceção");
-        } catch (const EErro &e) {
-            QCOMPARE(e.mensagem(), mensagem);
-        }
+        QCOMPARE(erroDoCorrelacionamento(*c), mensagem);
         QCOMPARE(roteirizado->contagem("/Ecotrace/Autenticacao"), 3);
         QCOMPARE(roteirizado->contagem("/Ecotrace/CorrelacionamentoAbate"), 3);
         QCOMPARE(roteirizado->contagem(), 6);
@@ -989,12 +994,7 @@ private Q_SLOTS:
         for (int i = 0; i < 3; ++i)
             roteirizado->roteiro("/Ecotrace/CodigoBarras", acao);
         apontaPara(roteirizado->url());
-        TConjuntoDados ds({{"ID_CARCACA_PESAGEM", false},
-                           {"dt_abate", false},
-                           {"nr_sequencial", false},
-                           {"nr_lote_abate", false},
-                           {"nr_lado", false}},
-                          {{11, QDate(2024, 5, 17), 15, "5001-1", 1}});
+        TConjuntoDados ds = pedidoCodigoBarras({{11, QDate(2024, 5, 17), 15, "5001-1", 1}});
         auto c = cliente();
         QVERIFY(!c->SolicitaCodigoBarrasEcotraceMETODO(&ds));
         QCOMPARE(roteirizado->contagem("/Ecotrace/CodigoBarras"), 3);
@@ -1022,17 +1022,9 @@ private Q_SLOTS:
     void codigoDeBarrasGuardadoComoVeio()
     {
         QFETCH(QString, senha);
-        TConsultaAvulsa u(*lib);
-        u.sql(QStringLiteral("UPDATE ZELTA_MAT.INTEGRACAO_API SET SENHA = :s WHERE ID_INTEGRACAO_API = 1"));
-        u.param(QStringLiteral("s"), senha);
-        u.executa();
+        defineSenha(senha);
         executa(QStringLiteral("DELETE FROM ZELTA_PEC.CARCACA_PESAGEM_ECOTRACE"));
-        TConjuntoDados ds({{"ID_CARCACA_PESAGEM", false},
-                           {"dt_abate", false},
-                           {"nr_sequencial", false},
-                           {"nr_lote_abate", false},
-                           {"nr_lado", false}},
-                          {{11, QDate(2024, 5, 17), 15, "5001-1", 1}});
+        TConjuntoDados ds = pedidoCodigoBarras({{11, QDate(2024, 5, 17), 15, "5001-1", 1}});
         auto c = cliente();
         QVERIFY(c->SolicitaCodigoBarrasEcotraceMETODO(&ds));
         QCOMPARE(sim->requisicoes().size(), 2);
@@ -1059,14 +1051,7 @@ private Q_SLOTS:
         for (int i = 0; i < 3; ++i)
             roteirizado->roteiro("/Ecotrace/Autenticacao", acao);
         apontaPara(roteirizado->url());
-        auto c = cliente();
-        TConjuntoDados ds = correlacionamento();
-        QString erro;
-        try {
-            c->EnviaCorrelacionamentoAbateEcotraceMETODO(&ds);
-        } catch (const EErro &e) {
-            erro = e.mensagem();
-        }
+        const QString erro = erroDoCorrelacionamento(*cliente());
         QCOMPARE(erro, QStringLiteral(
                            "Autenticação falhou: {\"detalhe\":\"senha ********\",\"token\":\"********\"}"));
         QCOMPARE(roteirizado->contagem(), 3);

@@ -3,8 +3,9 @@
 // loopback and the label going to a file port: p50 and p99 of N confirmations on SQLite and, when a
 // server address is given, on PostgreSQL (database bench_confirmacao is created and dropped there).
 // The bare SQL of the registration's transaction (registration id, sequence, insert, one history row,
-// commit) is timed alone in the same run and printed beside it as a ratio. Prints the figures; never
-// fails on a slow machine.
+// commit) and the two bare HTTP exchanges of a confirmation (authentication and correlation, each on
+// a blocking socket against the same stand-in) are timed alone in the same run; the confirmation is
+// printed beside their sum as a ratio. Prints the figures; never fails on a slow machine.
 #include "bench/BenchComum.h"
 #include "checkpoint/U_PontoControleLogica.h"
 #include "data/ConsultaAvulsa.h"
@@ -13,11 +14,14 @@
 #include "data/U_FuncoesGerais.h"
 #include "data/U_Global_Library.h"
 #include "erp/CriaBanco.h"
+#include "integration/UMetodosECOTRACE.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSettings>
 #include <QTcpServer>
@@ -59,6 +63,7 @@ public:
         FProcesso.waitForFinished();
     }
     QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(FPorta); }
+    quint16 porta() const { return FPorta; }
 
 private:
     QProcess FProcesso;
@@ -68,6 +73,53 @@ private:
 QString numero(double ms)
 {
     return QString::number(ms, 'f', 2);
+}
+
+// One HTTP exchange the plainest way: a new connection, the request in one write, the reply read up
+// to its Content-Length.
+QByteArray trocaNua(quint16 porta, const QByteArray &caminho, const QByteArray &cabecalhos,
+                    const QByteArray &corpo)
+{
+    QTcpSocket s;
+    s.connectToHost(QHostAddress::LocalHost, porta);
+    if (!s.waitForConnected(2000))
+        throw EErro(QStringLiteral("HTTP nu: sem conexão"));
+    s.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    s.write("POST " + caminho + " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(porta) +
+            "\r\nContent-Type: application/json\r\n" + cabecalhos +
+            "Connection: close\r\nContent-Length: " + QByteArray::number(corpo.size()) + "\r\n\r\n" + corpo);
+    QByteArray resposta;
+    for (;;) {
+        if (!s.waitForReadyRead(2000))
+            throw EErro(QStringLiteral("HTTP nu: sem resposta"));
+        resposta += s.readAll();
+        const qsizetype fim = resposta.indexOf("\r\n\r\n");
+        if (fim < 0)
+            continue;
+        const qsizetype i = resposta.toLower().indexOf("content-length:");
+        const qsizetype tamanho =
+            resposta.mid(i + 15, resposta.indexOf('\r', i) - i - 15).trimmed().toLongLong();
+        if (resposta.size() >= fim + 4 + tamanho)
+            return resposta.mid(fim + 4, tamanho);
+    }
+}
+
+// The two exchanges of a confirmation: the token, then the correlation with it.
+double httpNu(quint16 porta, const QByteArray &autenticacao, const QByteArray &correlacionamento)
+{
+    QElapsedTimer t;
+    t.start();
+    const QByteArray token =
+        QJsonDocument::fromJson(trocaNua(porta, "/Ecotrace/Autenticacao", QByteArray(), autenticacao))
+            .object()
+            .value(QStringLiteral("token"))
+            .toString()
+            .toUtf8();
+    if (token.isEmpty())
+        throw EErro(QStringLiteral("HTTP nu: sem token"));
+    trocaNua(porta, "/Ecotrace/CorrelacionamentoAbate", "x-access-token: " + token + "\r\n",
+             correlacionamento);
+    return t.nsecsElapsed() / 1e6;
 }
 
 void mede(const QString &motor, const QString &serverName, int n, const TSimulador &simulador)
@@ -143,12 +195,59 @@ void mede(const QString &motor, const QString &serverName, int n, const TSimulad
         sql << t.nsecsElapsed() / 1e6;
     }
 
-    const double p50 = bench::percentil(tempos, 0.5), p50Sql = bench::percentil(sql, 0.5);
+    // the same two exchanges the confirmation makes, with bodies of the same size
+    QByteArray autenticacao, correlacionamento;
+    {
+        TConsultaAvulsa q(biblioteca);
+        q.sql(QStringLiteral("SELECT USUARIO, SENHA FROM ZELTA_MAT.INTEGRACAO_API WHERE NOME = 'ECOTRACE'"));
+        q.abre();
+        autenticacao = QJsonDocument(QJsonObject{{QStringLiteral("cnpj"), QStringLiteral("12345678000195")},
+                                                 {QStringLiteral("email"), q.campo(0).comoTexto()},
+                                                 {QStringLiteral("password"), q.campo(1).comoTexto()}})
+                           .toJson(QJsonDocument::Compact);
+        correlacionamento =
+            "{\"v_dt_abate\":\"2024-05-17\",\"v_forn_cpf_cnpj\":\"12345678000195\",\"v_forn_ie\":\"ISENTO\","
+            "\"v_forn_nfes\":\"123\\u002C\\u0020456\",\"v_nr_lote_abate\":\"5001-1\",\"v_nr_sequencial\":15,"
+            "\"v_nr_sequencial_final\":44,\"v_nr_escala_abate\":1}";
+    }
+    QList<double> http;
+    for (int i = 0; i < n; ++i)
+        http << httpNu(simulador.porta(), autenticacao, correlacionamento);
+
+    // the client's whole call as the confirmation makes it (credentials, registry, the two requests,
+    // the log row), to tell the HTTP from the rest
+    QList<double> ecotrace;
+    for (int i = 0; i < n; ++i) {
+        TConjuntoDados ds(
+            {{QStringLiteral("data_abate"), false},
+             {QStringLiteral("st_forn_cpf_cnpj"), false},
+             {QStringLiteral("nr_lote_abate"), false},
+             {QStringLiteral("nr_sequencial"), false}},
+            {{TValor(logica.dataAbate()), TValor("12345678000195"), TValor("5001-1"), TValor(i + 1)}});
+        QElapsedTimer t;
+        t.start();
+        TFMXEcoTrace cliente(QString(), 0);
+        cliente.setCodigoEmpresaAutenticacao(1);
+        cliente.setSQLConexao(&biblioteca);
+        cliente.setIdentificador(QStringLiteral("bench"));
+        if (!cliente.EnviaCorrelacionamentoAbateEcotraceMETODO(&ds))
+            throw EErro(QStringLiteral("EcoTrace não entregou"));
+        ecotrace << t.nsecsElapsed() / 1e6;
+    }
+
+    const double p50 = bench::percentil(tempos, 0.5), p50Sql = bench::percentil(sql, 0.5),
+                 p50Http = bench::percentil(http, 0.5);
     saida << motor << ", confirmação (F12 até o próximo animal, EcoTrace e etiqueta): p50 " << numero(p50)
           << " ms, p99 " << numero(bench::percentil(tempos, 0.99)) << " ms\n"
           << motor << ", só o SQL da transação: p50 " << numero(p50Sql) << " ms, p99 "
-          << numero(bench::percentil(sql, 0.99))
-          << " ms; confirmação / SQL = " << QString::number(p50Sql > 0 ? p50 / p50Sql : 0, 'f', 1) << "x\n";
+          << numero(bench::percentil(sql, 0.99)) << " ms\n"
+          << motor << ", só as duas trocas HTTP (cliente mínimo, mesmo simulador): p50 " << numero(p50Http)
+          << " ms, p99 " << numero(bench::percentil(http, 0.99)) << " ms\n"
+          << motor << ", a chamada EcoTrace inteira (credenciais, registro, duas trocas, linha de log): p50 "
+          << numero(bench::percentil(ecotrace, 0.5)) << " ms, p99 "
+          << numero(bench::percentil(ecotrace, 0.99)) << " ms\n"
+          << motor << ": confirmação / (SQL + HTTP nu) = "
+          << QString::number(p50Sql + p50Http > 0 ? p50 / (p50Sql + p50Http) : 0, 'f', 2) << "\n";
     saida.flush();
 }
 } // namespace

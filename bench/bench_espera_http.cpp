@@ -1,6 +1,7 @@
 // How long the integration's HTTP client waits for a service that does not answer: a port nothing
 // listens on, a server that accepts and stays silent, a server that answers the headers and then
-// stalls. Prints the time of each wait.
+// stalls, and a server that drips its reply one byte every 200 ms (each byte a sign of life, so only
+// the bound on the whole request ends it). Prints the time of each wait.
 //
 //   bench_espera_http [rounds]
 #include "integration/UClienteHTTP.h"
@@ -11,6 +12,7 @@
 #include <QList>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <cstdio>
 
 int main(int argc, char **argv)
@@ -47,6 +49,27 @@ int main(int argc, char **argv)
         }
     });
 
+    // one byte every 200 ms, headers and body alike
+    QTcpServer gotejando;
+    gotejando.listen(QHostAddress::LocalHost, 0);
+    QObject::connect(&gotejando, &QTcpServer::newConnection, [&] {
+        while (gotejando.hasPendingConnections()) {
+            QTcpSocket *s = gotejando.nextPendingConnection();
+            guardados << s;
+            auto *relogio = new QTimer(s);
+            QObject::connect(relogio, &QTimer::timeout, s, [s, relogio, i = 0]() mutable {
+                static const QByteArray resposta =
+                    "HTTP/1.1 200 OK\r\nContent-Length: 2000\r\n\r\n" + QByteArray(2000, 'x');
+                if (s->state() != QAbstractSocket::ConnectedState || i >= resposta.size()) {
+                    relogio->stop();
+                    return;
+                }
+                s->write(resposta.mid(i++, 1));
+            });
+            relogio->start(200);
+        }
+    });
+
     struct TCaso
     {
         const char *nome;
@@ -54,7 +77,8 @@ int main(int argc, char **argv)
     };
     const TCaso casos[] = {{"porta fechada", portaFechada},
                            {"servidor mudo", mudo.serverPort()},
-                           {"corpo parado", lento.serverPort()}};
+                           {"corpo parado", lento.serverPort()},
+                           {"gotejando", gotejando.serverPort()}};
     for (const TCaso &caso : casos) {
         for (int i = 0; i < rodadas; ++i) {
             TClienteHTTP c;

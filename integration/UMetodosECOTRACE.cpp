@@ -1,5 +1,6 @@
 #include "integration/UMetodosECOTRACE.h"
 
+#include "data/Configuracao.h"
 #include "data/Consulta.h"
 #include "data/Dialeto.h"
 #include "data/Erro.h"
@@ -9,6 +10,9 @@
 #include "integration/UFMXAutenticacao.h"
 #include "integration/UJSON.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QUrl>
 
 namespace {
@@ -25,6 +29,80 @@ QString textoTransporte(const QString &erro)
 QString textoResposta(const TRespostaHTTP &r)
 {
     return QString::fromUtf8(r.corpo);
+}
+
+// An error status in words, for a reply that says nothing of its own: "HTTP 503 Service
+// Unavailable", and where a redirect pointed.
+QString descricaoStatus(const TRespostaHTTP &r)
+{
+    QString t = QStringLiteral("HTTP %1 %2").arg(r.status).arg(r.frase).trimmed();
+    if (r.status >= 300 && r.status < 400)
+        t += r.localizacao.isEmpty()
+                 ? QStringLiteral(" (redirecionamento sem destino)")
+                 : QStringLiteral(" (redirecionamento para %1)").arg(QString::fromLatin1(r.localizacao));
+    return t;
+}
+
+// The message of an error status: what the reply's text says, and the status itself where the
+// reply says nothing or redirects.
+QString mensagemDoStatus(const TRespostaHTTP &r, const QString &doCorpo)
+{
+    if (doCorpo.trimmed().isEmpty())
+        return descricaoStatus(r);
+    if (r.status >= 300 && r.status < 400)
+        return descricaoStatus(r) + QStringLiteral(": ") + doCorpo;
+    return doCorpo;
+}
+
+// An authentication reply's token, masked as the JSON member it is, for a message that shows the
+// reply; any other text is returned as it is.
+QString mascaraToken(const QString &texto)
+{
+    QJsonDocument d = QJsonDocument::fromJson(texto.toUtf8());
+    if (!d.isObject())
+        return texto;
+    QJsonObject o = d.object();
+    bool mascarou = false;
+    for (auto i = o.begin(); i != o.end(); ++i)
+        if (i.key().compare(QLatin1String("token"), Qt::CaseInsensitive) == 0) {
+            i.value() = QStringLiteral("********");
+            mascarou = true;
+        }
+    return mascarou ? QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)) : texto;
+}
+
+// The password, in the message of an authentication error only, where a service may echo it.
+QString mascaraSenha(QString mensagem, const QString &senha)
+{
+    if (senha.isEmpty())
+        return mensagem;
+    mensagem.replace(senha, QStringLiteral("********"));
+    // as a JSON text would carry it
+    const QString escapado =
+        QString::fromUtf8(QJsonDocument(QJsonArray{senha}).toJson(QJsonDocument::Compact)).mid(2).chopped(2);
+    if (escapado != senha)
+        mensagem.replace(escapado, QStringLiteral("********"));
+    return mensagem;
+}
+
+// The token of a successful authentication reply; an error reading it is an authentication error,
+// its message kept clear of the password.
+QString tokenDaResposta(const QString &resposta, const QString &senha)
+{
+    try {
+        return UJSON::parseObjeto(resposta).getString(QStringLiteral("token"));
+    } catch (const EErro &e) {
+        throw EErro(mascaraSenha(mascaraToken(e.mensagem()), senha));
+    }
+}
+
+// Bound on one attempt of an operation (its authentication and its request), in ms: the setting
+// EcoTrace/TempoMaximoTentativa, 3000 by default.
+int tempoMaximoTentativa()
+{
+    bool ok = false;
+    const int ms = Configuracao::valor(QStringLiteral("EcoTrace/TempoMaximoTentativa"), 3000).toInt(&ok);
+    return ok ? qBound(100, ms, 600000) : 3000;
 }
 
 // A numeric member of a reply as a number: a JSON number, or a text holding one. Anything else
@@ -76,10 +154,32 @@ const TComandoSql SqlGravaCodigoBarras{
 
 } // namespace
 
-TFMXEcoTrace::TFMXEcoTrace(const QString &, int) : FRestClient(std::make_unique<TClienteHTTP>())
+TFMXEcoTrace::TFMXEcoTrace(const QString &, int)
+    : FRestClient(std::make_unique<TClienteHTTP>()), FTempoMaximoTentativa(tempoMaximoTentativa())
 {
     FRestClient->ConnectTimeout = 1000;
     FRestClient->ReadTimeout = 1000;
+    FRestClient->TempoMaximo = FTempoMaximoTentativa;
+}
+
+TFMXEcoTrace::TTentativa::TTentativa(TFMXEcoTrace &c) : FCliente(c)
+{
+    c.FPrazoTentativa = QDeadlineTimer(c.FTempoMaximoTentativa);
+}
+
+TFMXEcoTrace::TTentativa::~TTentativa()
+{
+    FCliente.FPrazoTentativa = QDeadlineTimer(QDeadlineTimer::Forever);
+}
+
+TRespostaHTTP TFMXEcoTrace::envia(TClienteHTTP &http, const QString &alvo, const QByteArray &corpo)
+{
+    http.TempoMaximo = FTempoMaximoTentativa;
+    if (FPrazoTentativa.isForever())
+        http.limpaPrazo();
+    else
+        http.definePrazo(FPrazoTentativa, FTempoMaximoTentativa);
+    return http.envia(alvo, corpo);
 }
 
 TFMXEcoTrace::~TFMXEcoTrace() = default;
@@ -123,35 +223,10 @@ std::unique_ptr<TFMXAutenticacao> TFMXEcoTrace::credenciais(int idApi)
         a = std::make_unique<TFMXAutenticacao>(FSQLConnection, FCodigoEmpresaAutenticacao, NomeAPI, idApi);
     else
         throw EErro(QStringLiteral("A integração ECOTRACE não tem conexão com o banco de dados."));
-    guardaSegredo(a->SENHA());
     return a;
 }
 
 // ------------------------------------------------------------------------------------------------
-void TFMXEcoTrace::guardaSegredo(const QString &s)
-{
-    // very short secrets would mask ordinary text; they are refused by any sane service anyway
-    if (s.size() >= 4 && !FSegredos.contains(s))
-        FSegredos.append(s);
-}
-
-QString TFMXEcoTrace::ocultaSegredos(QString texto) const
-{
-    for (const QString &s : FSegredos) {
-        texto.replace(s, QStringLiteral("********"));
-        // the same secret as the JSON writer escapes it
-        const QString escapado = UJSON::textoJSON(s).mid(1).chopped(1);
-        if (escapado != s)
-            texto.replace(escapado, QStringLiteral("********"));
-    }
-    return texto;
-}
-
-void TFMXEcoTrace::falha(const QString &mensagem) const
-{
-    throw EErro(ocultaSegredos(mensagem));
-}
-
 QString TFMXEcoTrace::MontaJSONErro(const QString &AMensagem)
 {
     return QStringLiteral("{\"msg\":\"") + AMensagem + QStringLiteral("\",\"success\":false}");
@@ -181,9 +256,9 @@ QString TFMXEcoTrace::AutenticacaoExceptionEcoTraceMETODO()
     const QByteArray corpo = preparaAutenticacao(*a);
     FRestClient->Method = QStringLiteral("POST");
     const TRespostaHTTP r =
-        FRestClient->envia(a->BASEURL() + QStringLiteral("/Ecotrace/Autenticacao"), corpo);
+        envia(*FRestClient, a->BASEURL() + QStringLiteral("/Ecotrace/Autenticacao"), corpo);
     if (r.falhaTransporte())
-        falha(QStringLiteral("Autenticação falhou: ") + textoTransporte(r.erroTransporte));
+        throw EErro(QStringLiteral("Autenticação falhou: ") + textoTransporte(r.erroTransporte));
     if (!r.sucesso()) {
         const QString texto = textoResposta(r);
         QString mensagem;
@@ -196,14 +271,12 @@ QString TFMXEcoTrace::AutenticacaoExceptionEcoTraceMETODO()
         } catch (const EErro &) {
         }
         if (mensagem.isEmpty())
-            mensagem = QStringLiteral("Autenticação falhou: ") + texto;
-        falha(mensagem);
+            mensagem = QStringLiteral("Autenticação falhou: ") + mensagemDoStatus(r, mascaraToken(texto));
+        throw EErro(mascaraSenha(mensagem, a->SENHA()));
     }
     if (r.corpo.isEmpty())
         return QString();
-    const QString token = UJSON::parseObjeto(textoResposta(r)).getString(QStringLiteral("token"));
-    guardaSegredo(token);
-    return token;
+    return tokenDaResposta(textoResposta(r), a->SENHA());
 }
 
 QString TFMXEcoTrace::AutenticacaoEcoTraceMETODO()
@@ -212,9 +285,10 @@ QString TFMXEcoTrace::AutenticacaoEcoTraceMETODO()
     const QByteArray bytes = preparaAutenticacao(*a);
     QString resposta;
     for (int tentativa = 0; tentativa < 3; ++tentativa) {
+        TTentativa prazo(*this);
         FRestClient->Method = QStringLiteral("POST");
         const TRespostaHTTP r =
-            FRestClient->envia(a->BASEURL() + QStringLiteral("/Ecotrace/Autenticacao"), bytes);
+            envia(*FRestClient, a->BASEURL() + QStringLiteral("/Ecotrace/Autenticacao"), bytes);
         if (r.sucesso()) {
             resposta = textoResposta(r);
             break;
@@ -228,9 +302,7 @@ QString TFMXEcoTrace::AutenticacaoEcoTraceMETODO()
     }
     if (resposta.isEmpty())
         return QString();
-    const QString token = UJSON::parseObjeto(resposta).getString(QStringLiteral("token"));
-    guardaSegredo(token);
-    return token;
+    return tokenDaResposta(resposta, a->SENHA());
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -242,10 +314,11 @@ void TFMXEcoTrace::ExecutaRequisicao(const QString &AToken, const QString &AJSON
     FRestClient->adicionaCabecalho("x-access-token", AToken.toUtf8());
     const QByteArray corpo = AJSON.toUtf8();
     const bool get = FRestClient->Method.compare(QLatin1String("GET"), Qt::CaseInsensitive) == 0;
-    const TRespostaHTTP r = get ? FRestClient->envia(FServico + QLatin1Char('?') + AJSON, QByteArray())
-                                : FRestClient->envia(FServico, corpo);
+    const TRespostaHTTP r = get ? envia(*FRestClient, FServico + QLatin1Char('?') + AJSON, QByteArray())
+                                : envia(*FRestClient, FServico, corpo);
     if (r.sucesso()) {
-        FMSGRetorno = ocultaSegredos(textoResposta(r));
+        // the reply as the service sent it: this is what is parsed, stored and logged
+        FMSGRetorno = textoResposta(r);
         return;
     }
     QString mensagem;
@@ -262,15 +335,14 @@ void TFMXEcoTrace::ExecutaRequisicao(const QString &AToken, const QString &AJSON
                 }
         } catch (const EErro &) {
         }
-        if (mensagem.isEmpty())
-            mensagem = texto;
+        mensagem = mensagemDoStatus(r, mensagem.isEmpty() ? texto : mensagem);
     }
     if (FIntegracao == TIntegracao::tiEscalaAbate)
         mensagem =
             QStringLiteral("Não foi possível fechar a Escala de Abate porque houve falha na comunicação! "
                            "Por favor, contacte o Setor de TI!\r") +
             mensagem;
-    falha(mensagem);
+    throw EErro(mensagem);
 }
 
 void TFMXEcoTrace::EnviaRecurso(TIntegracao ATipo, TOperacaoRegistro AOperacao, const QString &AToken,
@@ -285,15 +357,16 @@ bool TFMXEcoTrace::tentativas(TIntegracao ATipo, TOperacaoRegistro AOperacao, co
                               QString *ultimoErro)
 {
     for (int tentativa = 0; tentativa < 3; ++tentativa) {
+        TTentativa prazo(*this);
         try {
             const QString token = AutenticacaoExceptionEcoTraceMETODO();
             EnviaRecurso(ATipo, AOperacao, token, AJSON);
             GravaLogIntegracao(AJSON, FMSGRetorno);
             return true;
         } catch (const std::exception &e) {
-            const QString mensagem =
-                ocultaSegredos(dynamic_cast<const EErro *>(&e) ? static_cast<const EErro &>(e).mensagem()
-                                                               : QString::fromUtf8(e.what()));
+            const QString mensagem = dynamic_cast<const EErro *>(&e)
+                                         ? static_cast<const EErro &>(e).mensagem()
+                                         : QString::fromUtf8(e.what());
             GravaLogIntegracao(AJSON, MontaJSONErro(mensagem));
             if (ultimoErro)
                 *ultimoErro = mensagem;
@@ -311,7 +384,7 @@ void TFMXEcoTrace::GravaLogIntegracao(const QString &AJSONEnvio, const QString &
         const bool nomeado = !FDataBaseNameLog.isEmpty();
         if (!nomeado && !FSQLConnection)
             return;
-        const QString retorno = ocultaSegredos(AJSONRetorno);
+        const QString &retorno = AJSONRetorno;
         TValor jsonRetorno = TValor::Nulo();
         QString mensagem;
         bool sucesso = false;
@@ -351,7 +424,7 @@ void TFMXEcoTrace::GravaLogIntegracao(const QString &AJSONEnvio, const QString &
         q.param(QStringLiteral("chave"), recurso);
         q.param(QStringLiteral("situacao"),
                 sucesso ? QStringLiteral("Executada") : QStringLiteral("Falha na Execução"));
-        q.param(QStringLiteral("json_envio"), ocultaSegredos(AJSONEnvio));
+        q.param(QStringLiteral("json_envio"), AJSONEnvio);
         q.param(QStringLiteral("json_retorno"), jsonRetorno);
         q.param(QStringLiteral("mensagem_retorno"), mensagem);
         q.executa();
@@ -378,7 +451,7 @@ bool TFMXEcoTrace::EnviaCorrelacionamentoAbateEcotraceMETODO(const TConjuntoDado
         FRestClient->Method = QStringLiteral("POST");
         json = MontaJSONRegistro(ADataSet, MapaCorrelacionamentoAbate());
     } catch (const EErro &e) {
-        GravaLogIntegracao(problema, QStringLiteral("{\"msg\":\"") + ocultaSegredos(e.mensagem()) +
+        GravaLogIntegracao(problema, QStringLiteral("{\"msg\":\"") + e.mensagem() +
                                          QStringLiteral("\",\"success\":\"false\"}"));
         return false;
     }
@@ -409,7 +482,7 @@ bool TFMXEcoTrace::EnviaClassificaoAbateEcotraceMETODO(TConjuntoDados *ADataSet)
         } catch (const EErro &e) {
             GravaLogIntegracao(
                 QStringLiteral("Problema com a geração do JSON em EnviaClassificaoAbateEcotraceMETODO"),
-                MontaJSONErro(ocultaSegredos(e.mensagem())));
+                MontaJSONErro(e.mensagem()));
             ADataSet->Next();
             continue;
         }
@@ -433,7 +506,7 @@ bool TFMXEcoTrace::SolicitaCodigoBarrasEcotraceMETODO(TConjuntoDados *ADataSet)
         } catch (const EErro &e) {
             GravaLogIntegracao(
                 QStringLiteral("Ocorreu uma exceção na rotina de \"SolicitaCodigoBarrasEcotraceMETODO\". "),
-                MontaJSONErro(ocultaSegredos(e.mensagem())));
+                MontaJSONErro(e.mensagem()));
             break;
         }
         const QString data = registroJSON.getString(QStringLiteral("in_dt_abate"));
@@ -445,6 +518,7 @@ bool TFMXEcoTrace::SolicitaCodigoBarrasEcotraceMETODO(TConjuntoDados *ADataSet)
                                  QStringLiteral("&in_nr_lote_abate=") + valorConsulta(lote) +
                                  QStringLiteral("&in_nr_lado=") + valorConsulta(lado);
         for (int tentativa = 0; tentativa < 3; ++tentativa) {
+            TTentativa prazo(*this);
             QString resposta;
             try {
                 const QString token = AutenticacaoExceptionEcoTraceMETODO();
@@ -460,8 +534,7 @@ bool TFMXEcoTrace::SolicitaCodigoBarrasEcotraceMETODO(TConjuntoDados *ADataSet)
                 entregue = true;
                 break;
             } catch (const EErro &e) {
-                GravaLogIntegracao(resposta.isEmpty() ? consulta : resposta,
-                                   MontaJSONErro(ocultaSegredos(e.mensagem())));
+                GravaLogIntegracao(resposta.isEmpty() ? consulta : resposta, MontaJSONErro(e.mensagem()));
             }
         }
         ADataSet->Next();
@@ -596,19 +669,23 @@ QString TFMXEcoTrace::AutenticacaoExceptionEcoTraceMETODO_IA()
     RESTClient->adicionaCabecalho("Content-Type", "application/json");
     RESTClient->Method = QStringLiteral("POST");
     const TRespostaHTTP r =
-        RESTClient->envia(a->BASEURL() + QStringLiteral("/auth/get-token"), corpo.toString().toUtf8());
+        envia(*RESTClient, a->BASEURL() + QStringLiteral("/auth/get-token"), corpo.toString().toUtf8());
     if (r.falhaTransporte())
-        falha(r.erroTransporte);
+        throw EErro(r.erroTransporte);
     if (r.status != 200) {
         if (r.corpo.isEmpty())
-            falha(
+            throw EErro(
                 QStringLiteral("Autenticação falhou. Código: %1 Mensagem:  Erro desconhecido").arg(r.status));
-        const QString mensagem = UJSON::parseObjeto(textoResposta(r)).getString(QStringLiteral("message"));
-        falha(QStringLiteral("Autenticação falhou. Código: %1 Mensagem: %2").arg(r.status).arg(mensagem));
+        try {
+            const QString mensagem =
+                UJSON::parseObjeto(textoResposta(r)).getString(QStringLiteral("message"));
+            throw EErro(
+                QStringLiteral("Autenticação falhou. Código: %1 Mensagem: %2").arg(r.status).arg(mensagem));
+        } catch (const EErro &e) {
+            throw EErro(mascaraSenha(mascaraToken(e.mensagem()), a->SENHA()));
+        }
     }
-    const QString token = UJSON::parseObjeto(textoResposta(r)).getString(QStringLiteral("token"));
-    guardaSegredo(token);
-    return token;
+    return tokenDaResposta(textoResposta(r), a->SENHA());
 }
 
 bool TFMXEcoTrace::ConsultaSequencialMETODO_IA(const QDateTime &ADataAbate, const QString &ASequencia,
@@ -621,6 +698,7 @@ bool TFMXEcoTrace::ConsultaSequencialMETODO_IA(const QDateTime &ADataAbate, cons
                              QStringLiteral("&slaughterDt=") +
                              ADataAbate.toString(QStringLiteral("yyyy-MM-dd"));
     for (int tentativa = 0; tentativa < 3; ++tentativa) {
+        TTentativa prazo(*this);
         try {
             const QString token = AutenticacaoExceptionEcoTraceMETODO_IA();
             FIntegracao = TIntegracao::tiConsultaSequencialIA;
@@ -630,27 +708,28 @@ bool TFMXEcoTrace::ConsultaSequencialMETODO_IA(const QDateTime &ADataAbate, cons
             RESTClient->Method = QStringLiteral("GET");
             RESTClient->adicionaCabecalho("Authorization", "Bearer " + token.toUtf8());
             const TRespostaHTTP r =
-                RESTClient->envia(a->BASEURL() + recurso + QLatin1Char('?') + consulta, QByteArray());
+                envia(*RESTClient, a->BASEURL() + recurso + QLatin1Char('?') + consulta, QByteArray());
             if (r.falhaTransporte())
-                falha(r.erroTransporte);
+                throw EErro(r.erroTransporte);
             if (r.status != 200) {
                 if (r.corpo.isEmpty())
-                    falha(QStringLiteral("O Serviço (%1) falhou. Código: %2 Mensagem: Erro desconhecido")
-                              .arg(recurso)
-                              .arg(r.status));
+                    throw EErro(
+                        QStringLiteral("O Serviço (%1) falhou. Código: %2 Mensagem: Erro desconhecido")
+                            .arg(recurso)
+                            .arg(r.status));
                 const QString mensagem =
                     UJSON::parseObjeto(textoResposta(r)).getString(QStringLiteral("message"));
-                falha(QStringLiteral("O Serviço (%1) falhou. Código: %2 Mensagem: %3")
-                          .arg(recurso)
-                          .arg(r.status)
-                          .arg(mensagem));
+                throw EErro(QStringLiteral("O Serviço (%1) falhou. Código: %2 Mensagem: %3")
+                                .arg(recurso)
+                                .arg(r.status)
+                                .arg(mensagem));
             }
-            FMSGRetorno = ocultaSegredos(textoResposta(r));
+            FMSGRetorno = textoResposta(r);
             GravaLogIntegracao(consulta, FMSGRetorno);
             ARetorno = FMSGRetorno;
             return true;
         } catch (const EErro &e) {
-            GravaLogIntegracao(consulta, MontaJSONErro(ocultaSegredos(e.mensagem())));
+            GravaLogIntegracao(consulta, MontaJSONErro(e.mensagem()));
         }
     }
     return false;

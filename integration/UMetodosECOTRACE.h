@@ -6,6 +6,7 @@
 #include "integration/UFMXRecursosAPI.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -33,8 +34,14 @@ enum class TIntegracao
 //
 // Calling order: construct; set CodigoEmpresaAutenticacao; IdApiIntegracao when not 0; SQLConexao or
 // DataBaseNameLog (this builds the registry); Identificador; then any operation. Calls are
-// synchronous; each wait for the service is bounded by the 1000 ms connect and read time-outs.
-// Neither the password nor a token is ever written to a log row, MSGRetorno or a message.
+// synchronous; each wait for the service is bounded by the 1000 ms connect and read time-outs, and
+// each attempt as a whole (authentication and request) by EcoTrace/TempoMaximoTentativa (3000 ms by
+// default), so an operation of three attempts waits at most three times that.
+//
+// What the service sends and receives is never altered: replies are parsed, stored and logged as
+// they came. Secrets stay out of logs by what is logged: the authentication body and the token
+// header never are; a message made of an authentication reply shows its token member masked, and an
+// authentication error message has the password masked where the service echoed it.
 class TFMXEcoTrace
 {
 public:
@@ -117,11 +124,21 @@ private:
     void problemaJSON(const QString &ANome);
     bool enviaRegistro(const TConjuntoDados *ADataSet, TIntegracao ATipo, TOperacaoRegistro AOperacao,
                        const TListaMapeamento &AMapa, const QString &ANome);
-    // Masks the password and tokens known to this client in a text bound for a log, a message or
-    // MSGRetorno.
-    QString ocultaSegredos(QString texto) const;
-    void guardaSegredo(const QString &s);
-    [[noreturn]] void falha(const QString &mensagem) const;
+    // One attempt of an operation: its requests share one deadline, EcoTrace/TempoMaximoTentativa
+    // from the attempt's start.
+    class TTentativa
+    {
+    public:
+        explicit TTentativa(TFMXEcoTrace &c);
+        ~TTentativa();
+        TTentativa(const TTentativa &) = delete;
+        TTentativa &operator=(const TTentativa &) = delete;
+
+    private:
+        TFMXEcoTrace &FCliente;
+    };
+    // one request on a stack, within the attempt's deadline
+    TRespostaHTTP envia(TClienteHTTP &http, const QString &alvo, const QByteArray &corpo);
 
     QString FSeqCodBarras;
     QString FLoteCodBarras;
@@ -141,5 +158,6 @@ private:
     TIntegracao FIntegracao = TIntegracao::tiCorrelacionamento;
     // the second HTTP stack (sequence query): made anew for each use
     std::unique_ptr<TClienteHTTP> RESTClient;
-    QStringList FSegredos;
+    int FTempoMaximoTentativa = 3000;
+    QDeadlineTimer FPrazoTentativa = QDeadlineTimer(QDeadlineTimer::Forever);
 };

@@ -4,6 +4,7 @@
 #include "integration/UBancoIntegracao.h"
 #include "integration/UJSON.h"
 #include "integration/UMetodosECOTRACE.h"
+#include "tests/integracao/ServidorRoteirizado.h"
 #include "tests/integracao/SimuladorTeste.h"
 #include "tests/suporte/BancoTeste.h"
 
@@ -41,6 +42,7 @@ class TstEcoTrace : public QObject
     std::unique_ptr<TBancoTeste> banco;
     std::unique_ptr<TGlobal_Library> lib;
     std::unique_ptr<TSimuladorTeste> sim;
+    std::unique_ptr<TServidorRoteirizado> roteirizado;
 
     void executa(const QString &sql) { TBancoTeste::executa(*lib, sql); }
 
@@ -96,6 +98,37 @@ class TstEcoTrace : public QObject
         return TConjuntoDados::le(q);
     }
 
+    // the error the correlation raised after its attempts; empty when it raised none
+    QString erroDoCorrelacionamento(TFMXEcoTrace &c)
+    {
+        TConjuntoDados ds = correlacionamento();
+        try {
+            c.EnviaCorrelacionamentoAbateEcotraceMETODO(&ds);
+        } catch (const EErro &e) {
+            return e.mensagem();
+        }
+        return QString();
+    }
+
+    // rows asking for carcass barcodes
+    static TConjuntoDados pedidoCodigoBarras(const QList<QList<TValor>> &linhas)
+    {
+        return TConjuntoDados({{"ID_CARCACA_PESAGEM", false},
+                               {"dt_abate", false},
+                               {"nr_sequencial", false},
+                               {"nr_lote_abate", false},
+                               {"nr_lado", false}},
+                              linhas);
+    }
+
+    void defineSenha(const QString &senha)
+    {
+        TConsultaAvulsa q(*lib);
+        q.sql(QStringLiteral("UPDATE ZELTA_MAT.INTEGRACAO_API SET SENHA = :s WHERE ID_INTEGRACAO_API = 1"));
+        q.param(QStringLiteral("s"), senha);
+        q.executa();
+    }
+
     QString corpoCorrelacionamento()
     {
         TConjuntoDados ds = correlacionamento();
@@ -127,15 +160,19 @@ private Q_SLOTS:
         banco = std::make_unique<TBancoTeste>(true);
         lib = banco->conecta(QStringLiteral("1"));
         sim = std::make_unique<TSimuladorTeste>();
+        roteirizado = std::make_unique<TServidorRoteirizado>();
     }
     void init()
     {
         sim->limpa();
+        roteirizado->limpa();
         apontaPara(sim->url());
+        defineSenha(Senha);
         executa(QStringLiteral("DELETE FROM ZELTA_MAT.INTEGRACAO_LOG"));
     }
     void cleanupTestCase()
     {
+        roteirizado.reset();
         sim.reset();
         lib.reset();
         banco.reset();
@@ -381,17 +418,52 @@ private Q_SLOTS:
 
     void enderecoAbsolutoUsadoComoEsta()
     {
-        executa(
-            QStringLiteral("UPDATE ZELTA_MAT.INTEGRACAO_RECURSO SET STORED_PROCEDURE = '%1/outro/caminho' "
-                           "WHERE ID_INTEGRACAO_RECURSO = 1")
-                .arg(sim->url()));
+        // the same service under another host name than the base URL's
+        executa(QStringLiteral("UPDATE ZELTA_MAT.INTEGRACAO_RECURSO SET STORED_PROCEDURE = "
+                               "'http://localhost:%1/Ecotrace/CorrelacionamentoAbate' "
+                               "WHERE ID_INTEGRACAO_RECURSO = 1")
+                    .arg(sim->porta()));
         auto c = cliente();
         TConjuntoDados ds = correlacionamento();
         const bool r = c->EnviaCorrelacionamentoAbateEcotraceMETODO(&ds);
         executa(QStringLiteral("UPDATE ZELTA_MAT.INTEGRACAO_RECURSO SET STORED_PROCEDURE = "
                                "'/Ecotrace/CorrelacionamentoAbate' WHERE ID_INTEGRACAO_RECURSO = 1"));
         QVERIFY(r);
-        QCOMPARE(sim->requisicoes().at(1).toObject().value("alvo").toString(), "/outro/caminho");
+        const QJsonObject envio = sim->requisicoes().at(1).toObject();
+        QCOMPARE(envio.value("cabecalhos").toObject().value("host").toString(),
+                 QStringLiteral("localhost:%1").arg(sim->porta()));
+        QCOMPARE(envio.value("alvo").toString(), "/Ecotrace/CorrelacionamentoAbate");
+    }
+
+    // the stand-in answers as the service would: an address that is not a resource, or a verb the
+    // resource does not take, fails every attempt
+    void simuladorRecusaCaminhoEVerbo_data()
+    {
+        QTest::addColumn<QString>("endereco");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("misspelt path") << "/Ecotrace/CorrelacionamentoAbat"
+                                       << "Recurso não encontrado: /Ecotrace/CorrelacionamentoAbat";
+        QTest::newRow("wrong verb") << "/Ecotrace/CodigoBarras"
+                                    << "Método POST não permitido em /Ecotrace/CodigoBarras";
+    }
+    void simuladorRecusaCaminhoEVerbo()
+    {
+        QFETCH(QString, endereco);
+        QFETCH(QString, mensagem);
+        executa(QStringLiteral("UPDATE ZELTA_MAT.INTEGRACAO_RECURSO SET STORED_PROCEDURE = '%1' "
+                               "WHERE ID_INTEGRACAO_RECURSO = 1")
+                    .arg(endereco));
+        const QString erro = erroDoCorrelacionamento(*cliente());
+        executa(QStringLiteral("UPDATE ZELTA_MAT.INTEGRACAO_RECURSO SET STORED_PROCEDURE = "
+                               "'/Ecotrace/CorrelacionamentoAbate' WHERE ID_INTEGRACAO_RECURSO = 1"));
+        QCOMPARE(erro, mensagem);
+        QCOMPARE(sim->requisicoes().size(), 6);
+        const auto linhas = log();
+        QCOMPARE(linhas.size(), 3);
+        for (const TLinhaLog &l : linhas) {
+            QCOMPARE(l.situacao, QStringLiteral("Falha na Execução"));
+            QCOMPARE(l.mensagem, mensagem);
+        }
     }
 
     void idApiDepoisDaConexaoNaoMudaORegistro()
@@ -484,12 +556,7 @@ private Q_SLOTS:
     void codigoDeBarrasDuasLinhas()
     {
         executa(QStringLiteral("DELETE FROM ZELTA_PEC.CARCACA_PESAGEM_ECOTRACE"));
-        TConjuntoDados ds(
-            {{"ID_CARCACA_PESAGEM", false},
-             {"dt_abate", false},
-             {"nr_sequencial", false},
-             {"nr_lote_abate", false},
-             {"nr_lado", false}},
+        TConjuntoDados ds = pedidoCodigoBarras(
             {{11, QDate(2024, 5, 17), 15, "5001-1", 1}, {12, QDate(2024, 5, 17), 15, "5001-1", 2}});
         auto c = cliente();
         QVERIFY(c->SolicitaCodigoBarrasEcotraceMETODO(&ds));
@@ -548,12 +615,7 @@ private Q_SLOTS:
         const QString semPesoCarcaca =
             QString(semCodigo).replace("\\\"tipo_selo", "\\\"cod_barra\\\":\\\"99\\\",\\\"tipo_selo");
         sim->roteiro("{\"/Ecotrace/CodigoBarras\":[" + semCodigo + "," + semPesoCarcaca + "]}");
-        TConjuntoDados ds({{"ID_CARCACA_PESAGEM", false},
-                           {"dt_abate", false},
-                           {"nr_sequencial", false},
-                           {"nr_lote_abate", false},
-                           {"nr_lado", false}},
-                          {{21, QDate(2024, 5, 17), 15, "A&B #1", 1}});
+        TConjuntoDados ds = pedidoCodigoBarras({{21, QDate(2024, 5, 17), 15, "A&B #1", 1}});
         auto c = cliente();
         QVERIFY(c->SolicitaCodigoBarrasEcotraceMETODO(&ds));
         const QJsonArray r = sim->requisicoes();
@@ -793,6 +855,229 @@ private Q_SLOTS:
             linhas.at(0).envio,
             QStringLiteral("Não foi possível autenticar o serviço. Verifique as credenciais cadastradas. "));
         QCOMPARE(linhas.at(0).mensagem, QStringLiteral("HTTP/1.1 401 Unauthorized"));
+    }
+
+    // ---------------------------------------------------------------------------------------------
+    // A server that misbehaves on purpose. It counts every request that reaches it: one send per
+    // attempt, never a silent re-send.
+
+    std::unique_ptr<TFMXEcoTrace> clienteComTempoMaximo(int ms)
+    {
+        QTemporaryDir pasta;
+        const QString ini = pasta.filePath("pontocontrole1.ini");
+        {
+            QSettings s(ini, QSettings::IniFormat);
+            s.setValue("EcoTrace/TempoMaximoTentativa", ms);
+        }
+        QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        qputenv("PONTOCONTROLE_SETTINGS", ini.toUtf8());
+        auto c = cliente();
+        qunsetenv("PONTOCONTROLE_SETTINGS");
+        return c;
+    }
+
+    void respostaQuebradaEFalha_data()
+    {
+        QTest::addColumn<QByteArray>("imediato");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("gotejaMs");
+        QTest::addColumn<bool>("fecha");
+        QTest::addColumn<QString>("mensagem");
+        const QByteArray corpo = "{\"msg\":\"" + QByteArray(200, 'x') + "\",\"success\":true}";
+        const QByteArray completa = TServidorRoteirizado::resposta(200, "OK", corpo);
+        const qsizetype fimCabecalho = completa.indexOf("\r\n\r\n") + 4;
+        QTest::newRow("truncated body")
+            << QByteArray() << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{\"msg") << 0
+            << false << "HTTP 200: Resposta interrompida: corpo com 5 de 100 bytes.";
+        QTest::newRow("cut chunked body")
+            << QByteArray()
+            << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\n{\"msg\r\n") << 0
+            << false << "HTTP 200: Resposta interrompida: corpo em blocos (chunked) incompleto.";
+        QTest::newRow("bad compression")
+            << QByteArray()
+            << QByteArray(
+                   "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 12\r\n\r\n{\"msg\":\"ok\"}")
+            << 0 << false << "HTTP 200: A resposta comprimida está corrompida. (gzip)";
+        QTest::newRow("closed after the request")
+            << QByteArray() << QByteArray() << 0 << true << "O servidor encerrou a conexão sem responder.";
+        QTest::newRow("malformed status line")
+            << QByteArray() << QByteArray("HTTP/1.1 2OO OK\r\nContent-Length: 2\r\n\r\n{}") << 0 << false
+            << "Linha de status inválida na resposta: HTTP/1.1 2OO OK";
+        // a byte every 100 ms keeps the read time-out (1 s) at bay; the attempt's bound ends it
+        QTest::newRow("slow drip past the attempt bound")
+            << completa.left(fimCabecalho) << completa.mid(fimCabecalho) << 100 << false
+            << "HTTP 200: Tempo máximo da tentativa esgotado (1500 ms).";
+        QTest::newRow("slow headers")
+            << QByteArray() << completa << 100 << false << "Tempo máximo da tentativa esgotado (1500 ms).";
+        QTest::newRow("redirect")
+            << QByteArray()
+            << QByteArray("HTTP/1.1 302 Found\r\nLocation: "
+                          "http://127.0.0.1:1/Ecotrace/Outro\r\nContent-Length: 0\r\n\r\n")
+            << 0 << false << "HTTP 302 Found (redirecionamento para http://127.0.0.1:1/Ecotrace/Outro)";
+        QTest::newRow("error status, empty body")
+            << QByteArray() << QByteArray("HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\n\r\n")
+            << 0 << false << "HTTP 503 Service Unavailable";
+    }
+    void respostaQuebradaEFalha()
+    {
+        QFETCH(QByteArray, imediato);
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, gotejaMs);
+        QFETCH(bool, fecha);
+        QFETCH(QString, mensagem);
+        TServidorRoteirizado::TAcao acao;
+        acao.imediato = imediato;
+        acao.bytes = bytes;
+        acao.gotejaMs = gotejaMs;
+        acao.fechaSemResponder = fecha;
+        for (int i = 0; i < 3; ++i)
+            roteirizado->roteiro("/Ecotrace/CorrelacionamentoAbate", acao);
+        apontaPara(roteirizado->url());
+        auto c = clienteComTempoMaximo(1500);
+        QCOMPARE(erroDoCorrelacionamento(*c), mensagem);
+        QCOMPARE(roteirizado->contagem("/Ecotrace/Autenticacao"), 3);
+        QCOMPARE(roteirizado->contagem("/Ecotrace/CorrelacionamentoAbate"), 3);
+        QCOMPARE(roteirizado->contagem(), 6);
+        const auto linhas = log();
+        QCOMPARE(linhas.size(), 3);
+        for (const TLinhaLog &l : linhas) {
+            QCOMPARE(l.situacao, QStringLiteral("Falha na Execução"));
+            QCOMPARE(l.mensagem, mensagem);
+            QCOMPARE(l.envio, corpoCorrelacionamento());
+            QCOMPARE(l.retorno.comoTexto(), TFMXEcoTrace::MontaJSONErro(mensagem));
+        }
+        QVERIFY(c->MSGRetorno().isEmpty());
+    }
+
+    void respostaBemFormadaEntregue_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray json = "{\"msg\":\"Registro recebido\",\"success\":true}";
+        QTest::newRow("chunked, with an extension and a trailer") << QByteArray(
+            "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10;x=1\r\n" + json.left(16) + "\r\n" +
+            QByteArray::number(json.size() - 16, 16) + "\r\n" + json.mid(16) + "\r\n0\r\nX-Fim: 1\r\n\r\n");
+        const QByteArray zlib = qCompress(json).mid(4);
+        QTest::newRow("deflate") << TServidorRoteirizado::resposta(200, "OK", zlib,
+                                                                   "Content-Encoding: deflate\r\n");
+        QTest::newRow("ended by the connection") << QByteArray("HTTP/1.0 200 OK\r\n\r\n" + json);
+        QTest::newRow("interim reply first") << QByteArray(
+            "HTTP/1.1 100 Continue\r\n\r\n" + TServidorRoteirizado::resposta(201, "Created", json));
+    }
+    void respostaBemFormadaEntregue()
+    {
+        QFETCH(QByteArray, bytes);
+        TServidorRoteirizado::TAcao acao;
+        acao.bytes = bytes;
+        roteirizado->roteiro("/Ecotrace/CorrelacionamentoAbate", acao);
+        apontaPara(roteirizado->url());
+        auto c = cliente();
+        TConjuntoDados ds = correlacionamento();
+        QVERIFY(c->EnviaCorrelacionamentoAbateEcotraceMETODO(&ds));
+        QCOMPARE(roteirizado->contagem(), 2);
+        QCOMPARE(c->MSGRetorno(), QStringLiteral("{\"msg\":\"Registro recebido\",\"success\":true}"));
+        const auto linhas = log();
+        QCOMPARE(linhas.size(), 1);
+        QCOMPARE(linhas.at(0).situacao, QStringLiteral("Executada"));
+        QCOMPARE(linhas.at(0).mensagem, QStringLiteral("Registro recebido"));
+        // the request went out once, whole, with its length
+        const TServidorRoteirizado::TPedido &p = roteirizado->pedidos().at(1);
+        QCOMPARE(p.verbo, QByteArray("POST"));
+        QCOMPARE(QString::fromUtf8(p.corpo), corpoCorrelacionamento());
+    }
+
+    // a barcode reply cut off stores nothing and is retried: three requests for the code, no more
+    void codigoDeBarrasCortadoNadaGrava()
+    {
+        executa(QStringLiteral("DELETE FROM ZELTA_PEC.CARCACA_PESAGEM_ECOTRACE"));
+        TServidorRoteirizado::TAcao acao;
+        acao.bytes = "HTTP/1.1 200 OK\r\nContent-Length: 300\r\n\r\n{\"msg\":\"{\\\"cod_barra\\\":\\\"0789";
+        for (int i = 0; i < 3; ++i)
+            roteirizado->roteiro("/Ecotrace/CodigoBarras", acao);
+        apontaPara(roteirizado->url());
+        TConjuntoDados ds = pedidoCodigoBarras({{11, QDate(2024, 5, 17), 15, "5001-1", 1}});
+        auto c = cliente();
+        QVERIFY(!c->SolicitaCodigoBarrasEcotraceMETODO(&ds));
+        QCOMPARE(roteirizado->contagem("/Ecotrace/CodigoBarras"), 3);
+        QCOMPARE(roteirizado->contagem(), 6);
+        const auto linhas = log();
+        QCOMPARE(linhas.size(), 3);
+        for (const TLinhaLog &l : linhas) {
+            QCOMPARE(l.situacao, QStringLiteral("Falha na Execução"));
+            QCOMPARE(l.mensagem,
+                     QStringLiteral("HTTP 200: Resposta interrompida: corpo com 29 de 300 bytes."));
+        }
+        TConsultaAvulsa q(*lib);
+        q.sql(QStringLiteral("SELECT COUNT(*) FROM ZELTA_PEC.CARCACA_PESAGEM_ECOTRACE"));
+        q.abre();
+        QCOMPARE(q.campo(0).comoInteiro(), 0);
+    }
+
+    // the data are the bytes the service sent, whatever the password looks like
+    void codigoDeBarrasGuardadoComoVeio_data()
+    {
+        QTest::addColumn<QString>("senha");
+        QTest::newRow("password inside the barcode") << "0789";
+        QTest::newRow("password inside the date") << "2024";
+    }
+    void codigoDeBarrasGuardadoComoVeio()
+    {
+        QFETCH(QString, senha);
+        defineSenha(senha);
+        executa(QStringLiteral("DELETE FROM ZELTA_PEC.CARCACA_PESAGEM_ECOTRACE"));
+        TConjuntoDados ds = pedidoCodigoBarras({{11, QDate(2024, 5, 17), 15, "5001-1", 1}});
+        auto c = cliente();
+        QVERIFY(c->SolicitaCodigoBarrasEcotraceMETODO(&ds));
+        QCOMPARE(sim->requisicoes().size(), 2);
+        TConsultaAvulsa q(*lib);
+        q.sql(QStringLiteral("SELECT CODIGO_BARRA, DATA_ABATE FROM ZELTA_PEC.CARCACA_PESAGEM_ECOTRACE"));
+        q.abre();
+        QCOMPARE(q.campo(0).comoTexto(), QStringLiteral("0789000000151"));
+        QCOMPARE(q.campo(1).comoDataHora().date(), QDate(2024, 5, 17));
+        const auto linhas = log();
+        QCOMPARE(linhas.size(), 1);
+        QCOMPARE(linhas.at(0).situacao, QStringLiteral("Executada"));
+        QVERIFY(linhas.at(0).retorno.comoTexto().contains(QStringLiteral("0789000000151")));
+        QVERIFY(c->MSGRetorno().contains(QStringLiteral("2024-05-17")));
+    }
+
+    // an authentication reply shown in a message keeps its token masked as a member, and the
+    // password the service echoed is masked in that message only
+    void autenticacaoComSegredosNaResposta()
+    {
+        TServidorRoteirizado::TAcao acao;
+        acao.bytes = TServidorRoteirizado::resposta(500, "Internal Server Error",
+                                                    "{\"token\":\"tk-segredo-9\",\"detalhe\":\"senha " +
+                                                        Senha.toUtf8() + "\"}");
+        for (int i = 0; i < 3; ++i)
+            roteirizado->roteiro("/Ecotrace/Autenticacao", acao);
+        apontaPara(roteirizado->url());
+        const QString erro = erroDoCorrelacionamento(*cliente());
+        QCOMPARE(erro, QStringLiteral(
+                           "Autenticação falhou: {\"detalhe\":\"senha ********\",\"token\":\"********\"}"));
+        QCOMPARE(roteirizado->contagem(), 3);
+        const auto linhas = log();
+        QCOMPARE(linhas.size(), 3);
+        for (const TLinhaLog &l : linhas)
+            for (const QString &texto : {l.envio, l.retorno.comoTexto(), l.mensagem}) {
+                QVERIFY2(!texto.contains(QStringLiteral("tk-segredo-9")), qPrintable(texto));
+                QVERIFY2(!texto.contains(Senha), qPrintable(texto));
+            }
+    }
+
+    // a token that would add a header of its own is refused before anything leaves
+    void tokenComQuebraDeLinhaNaoSai()
+    {
+        TServidorRoteirizado::TAcao acao;
+        acao.bytes = TServidorRoteirizado::resposta(200, "OK", "{\"token\":\"tk\\r\\nX-Outro: 1\"}");
+        for (int i = 0; i < 3; ++i)
+            roteirizado->roteiro("/Ecotrace/Autenticacao", acao);
+        apontaPara(roteirizado->url());
+        auto c = cliente();
+        TConjuntoDados ds = correlacionamento();
+        QVERIFY_THROWS_EXCEPTION(EErro, c->EnviaCorrelacionamentoAbateEcotraceMETODO(&ds));
+        QCOMPARE(roteirizado->contagem("/Ecotrace/CorrelacionamentoAbate"), 0);
+        QCOMPARE(roteirizado->contagem(), 3);
+        QCOMPARE(log().at(0).mensagem, QStringLiteral("Cabeçalho inválido na requisição: x-access-token"));
     }
 };
 

@@ -36,6 +36,34 @@ QByteArray json(const QJsonObject &o)
 {
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
+
+// The service's resources and the verb each takes, as the ERP registers them.
+struct TRecurso
+{
+    const char *caminho;
+    QHttpServerRequest::Method verbo;
+};
+constexpr TRecurso Recursos[] = {
+    {"/Ecotrace/Autenticacao", QHttpServerRequest::Method::Post},
+    {"/auth/get-token", QHttpServerRequest::Method::Post},
+    {"/Ecotrace/CorrelacionamentoAbate", QHttpServerRequest::Method::Post},
+    {"/Ecotrace/ClassificacaoAbate", QHttpServerRequest::Method::Post},
+    {"/Ecotrace/CodigoBarras", QHttpServerRequest::Method::Get},
+    {"/Ecotrace/EscalaAbate", QHttpServerRequest::Method::Post},
+    {"/Ecotrace/PesoResgate", QHttpServerRequest::Method::Post},
+    {"/Ecotrace/AtualizaPeso", QHttpServerRequest::Method::Post},
+    {"/Ecotrace/CancelaPeso", QHttpServerRequest::Method::Post},
+    {"/Ecotrace/CancelaPesoMorto", QHttpServerRequest::Method::Post},
+    {"/api/slaughter/sequence", QHttpServerRequest::Method::Get},
+};
+
+const TRecurso *recurso(const QString &caminho)
+{
+    for (const TRecurso &r : Recursos)
+        if (caminho == QLatin1String(r.caminho))
+            return &r;
+    return nullptr;
+}
 } // namespace
 
 TSimuladorEcoTrace::TSimuladorEcoTrace(QObject *parent) : QAbstractHttpServer(parent) {}
@@ -53,6 +81,8 @@ QString TSimuladorEcoTrace::tokenDoPedido(const QHttpServerRequest &request) con
 
 bool TSimuladorEcoTrace::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
 {
+    // answers go out at once, not held back waiting for the client's acknowledgement
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     const QString caminho = request.url().path();
     if (caminho.startsWith(QLatin1String("/__controle/")))
         return controle(request, socket, caminho);
@@ -71,6 +101,29 @@ bool TSimuladorEcoTrace::handleRequest(const QHttpServerRequest &request, QTcpSo
     FRequisicoes.append(registro);
 
     TResposta r;
+    // an address that is none of the service's resources, or a verb the resource does not take, is
+    // refused as the service refuses it, whatever was queued
+    const TRecurso *conhecido = recurso(caminho);
+    if (!conhecido) {
+        r.status = 404;
+        r.corpo = json({{QStringLiteral("error"), QStringLiteral("Recurso não encontrado: ") + caminho},
+                        {QStringLiteral("code"), 404}});
+        responde(request, socket, r);
+        return true;
+    }
+    const bool autenticacao =
+        caminho == QLatin1String("/Ecotrace/Autenticacao") || caminho == QLatin1String("/auth/get-token");
+    // the authentication paths keep their own rule: anything but a POST with credentials is a 401
+    if (!autenticacao && request.method() != conhecido->verbo) {
+        r.status = 405;
+        r.corpo =
+            json({{QStringLiteral("error"), QStringLiteral("Método %1 não permitido em %2")
+                                                .arg(QString::fromLatin1(verbo(request.method())), caminho)},
+                  {QStringLiteral("code"), 405}});
+        r.cabecalhos.append({QByteArrayLiteral("Allow"), verbo(conhecido->verbo)});
+        responde(request, socket, r);
+        return true;
+    }
     QList<TResposta> *fila = nullptr;
     if (FRoteiro.contains(caminho) && !FRoteiro[caminho].isEmpty())
         fila = &FRoteiro[caminho];

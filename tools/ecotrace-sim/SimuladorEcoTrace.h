@@ -10,11 +10,14 @@
 
 // Stand-in for the EcoTrace service on loopback, for the demo and the tests.
 //
-// Service paths: POST /Ecotrace/Autenticacao and POST /auth/get-token hand out a token; every other
-// path wants a token it issued ("x-access-token" or "Authorization: Bearer") and answers 401
-// without one. By default a resource answers {"msg":"...","success":true}; a path holding
-// "CodigoBarras" answers with a barcode record in "msg"; a path holding "ConsultaSequencial" with
-// the sequence asked for.
+// Service paths: POST /Ecotrace/Autenticacao and POST /auth/get-token hand out a token. The other
+// resources are those the ERP registers (/Ecotrace/CorrelacionamentoAbate, ClassificacaoAbate,
+// EscalaAbate, PesoResgate, AtualizaPeso, CancelaPeso, CancelaPesoMorto by POST;
+// /Ecotrace/CodigoBarras and /api/slaughter/sequence by GET): any other path is a 404 and another
+// verb a 405 (with Allow), both with {"error": ..., "code": ...}, before any queued answer. A resource
+// wants a token it issued ("x-access-token" or "Authorization: Bearer") and answers 401 without one.
+// By default a resource answers {"msg":"...","success":true}; the barcode resource answers with a
+// barcode record in "msg"; the sequence resource with the sequence asked for.
 //
 // Control paths (not recorded):
 //   POST /__controle/roteiro      {"<path or *>": [answer, ...]} queues answers for a path; an

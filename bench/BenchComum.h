@@ -3,10 +3,17 @@
 // What the checkpoint benchmarks share: a silent screen, percentiles, a scratch PostgreSQL database.
 #include "checkpoint/ITelaPontoControle.h"
 
+#include "data/Erro.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QUuid>
 #include <algorithm>
 
 namespace bench {
@@ -43,6 +50,7 @@ public:
     void abreLista(const QString &, bool) override {}
     bool listaAberta(const QString &) const override { return false; }
     void defineGrade(const QString &, const QList<TLinha> &) override {}
+    void acrescentaGrade(const QString &, const QList<TLinha> &) override {}
     std::optional<QString> caixaEntrada(const QString &, const QString &, const QString &) override
     {
         return std::nullopt;
@@ -88,6 +96,102 @@ inline void apagaPostgres(const QString &servidor, const QString &banco)
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench"));
+}
+
+// The arguments the checkpoint benchmarks share: [N] [postgresql:...] [--banco "SERVER NAME"]. --banco names
+// an existing database (a plant's, made by zelta-erp create ... --demo --planta) measured beside the demo
+// day of the same run.
+struct TArgumentos
+{
+    int n = 0;
+    QString postgres;
+    QString banco;
+
+    TArgumentos(const QStringList &args, int nPadrao)
+    {
+        n = nPadrao;
+        QStringList posicionais;
+        for (int i = 1; i < args.size(); ++i) {
+            if (args.at(i) == QLatin1String("--banco") && i + 1 < args.size())
+                banco = args.at(++i);
+            else
+                posicionais << args.at(i);
+        }
+        if (!posicionais.isEmpty())
+            n = std::max(1, posicionais.at(0).toInt());
+        if (posicionais.size() > 1)
+            postgres = posicionais.at(1);
+        // a plant on PostgreSQL: the demo day is made on the same server
+        if (postgres.isEmpty() && banco.startsWith(QLatin1String("postgresql:")) &&
+            !banco.startsWith(QLatin1String("postgresql://")))
+            postgres = banco;
+    }
+    bool bancoPostgres() const { return banco.startsWith(QLatin1String("postgresql")); }
+};
+
+// plant / demo, as the figures are printed
+inline QString razao(double planta, double demo)
+{
+    return demo > 0 ? QString::number(planta / demo, 'f', 2) : QStringLiteral("-");
+}
+
+// The resident memory of this process, in KB.
+inline qint64 rssKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &linha : f.readAll().split('\n'))
+        if (linha.startsWith("VmRSS:"))
+            return linha.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
+// The PostgreSQL server of a "postgresql:... dbname=..." SERVER NAME, as its maintenance database.
+inline QString servidorPostgres(const QString &banco)
+{
+    const QString dbname = banco.section(QStringLiteral("dbname="), 1).section(QLatin1Char(' '), 0, 0);
+    return QString(banco).replace(QStringLiteral("dbname=") + dbname, QStringLiteral("dbname=postgres"));
+}
+
+// A copy of an existing ERP database for a benchmark that writes: the folder of a SQLite one, copied into
+// pasta, or a PostgreSQL database made from it as a template (nobody may be connected to it meanwhile).
+// Returns the copy's SERVER NAME; apagaCopia removes a PostgreSQL copy.
+inline QString copiaBanco(const QString &banco, const QString &pasta, QString *bancoPg)
+{
+    if (banco.startsWith(QLatin1String("sqlite:"))) {
+        const QDir origem(banco.mid(7));
+        const QString destino = pasta + QStringLiteral("/copia");
+        QDir().mkpath(destino);
+        for (const QString &arquivo : origem.entryList(QStringList{QStringLiteral("*.db")}, QDir::Files))
+            if (!QFile::copy(origem.filePath(arquivo), destino + QLatin1Char('/') + arquivo))
+                throw EErro(QStringLiteral("Não foi possível copiar %1.").arg(origem.filePath(arquivo)));
+        return QStringLiteral("sqlite:") + destino;
+    }
+    const QString dbname = banco.section(QStringLiteral("dbname="), 1).section(QLatin1Char(' '), 0, 0);
+    if (banco.startsWith(QLatin1String("postgresql://")) || dbname.isEmpty())
+        throw EErro(QStringLiteral("--banco no PostgreSQL: use a forma postgresql:host=... dbname=..."));
+    *bancoPg = QStringLiteral("bench_copia_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    const QString servidor = servidorPostgres(banco);
+    bool ok = false;
+    QString erro;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench_copia"));
+        db.setConnectOptions(
+            servidor.mid(servidor.indexOf(QLatin1Char(':')) + 1).replace(QLatin1Char(' '), QLatin1Char(';')));
+        if (db.open()) {
+            QSqlQuery q(db);
+            ok = q.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(*bancoPg, dbname));
+            erro = q.lastError().text();
+        } else {
+            erro = db.lastError().text();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_copia"));
+    if (!ok)
+        throw EErro(QStringLiteral("Não foi possível copiar o banco %1: %2").arg(dbname, erro));
+    return QString(banco).replace(QStringLiteral("dbname=") + dbname, QStringLiteral("dbname=") + *bancoPg);
 }
 
 } // namespace bench

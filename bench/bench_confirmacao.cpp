@@ -5,6 +5,9 @@
 // The bare SQL of the registration's transaction (registration id, sequence, insert, one history row,
 // commit) is timed alone in the same run and printed beside it as a ratio. Prints the figures; never
 // fails on a slow machine.
+// With --banco "SERVER NAME" (an existing database holding the demo day, a plant's: zelta-erp create ...
+// --demo --planta) the same confirmations run on a copy of it and are printed beside the demo figures of
+// its engine, with the ratio plant / demo.
 #include "bench/BenchComum.h"
 #include "checkpoint/U_PontoControleLogica.h"
 #include "data/ConsultaAvulsa.h"
@@ -70,7 +73,8 @@ QString numero(double ms)
     return QString::number(ms, 'f', 2);
 }
 
-void mede(const QString &motor, const QString &serverName, int n, const TSimulador &simulador)
+QPair<double, double> mede(const QString &motor, const QString &serverName, int n,
+                           const TSimulador &simulador)
 {
     TGlobal_Library biblioteca;
     biblioteca.DBXConnection().Database = serverName;
@@ -150,6 +154,7 @@ void mede(const QString &motor, const QString &serverName, int n, const TSimulad
           << numero(bench::percentil(sql, 0.99))
           << " ms; confirmação / SQL = " << QString::number(p50Sql > 0 ? p50 / p50Sql : 0, 'f', 1) << "x\n";
     saida.flush();
+    return {p50, bench::percentil(tempos, 0.99)};
 }
 } // namespace
 
@@ -158,8 +163,10 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     // the demo's keyboard-only station: no serial reader is opened
     qputenv("ClientName", "ESTACAO-DEMO");
-    const int n = argc > 1 ? std::clamp(QString::fromLocal8Bit(argv[1]).toInt(), 1, 45) : 30;
-    const QString postgres = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    const bench::TArgumentos a(app.arguments(), 30);
+    const int n = std::clamp(a.n, 1, 45);
+    const QString postgres = a.postgres.isEmpty() ? QString() : bench::servidorPostgres(a.postgres);
+    QPair<double, double> demoSqlite, demoPostgres;
     try {
         QTemporaryDir pasta;
         const QString ini = pasta.filePath(QStringLiteral("pontocontrole1.ini"));
@@ -175,19 +182,39 @@ int main(int argc, char **argv)
         {
             const QString banco = QStringLiteral("sqlite:%1/erp").arg(pasta.path());
             erp::CriaBancoERP(banco, opcoes);
-            mede(QStringLiteral("SQLite"), banco, n, simulador);
+            demoSqlite = mede(QStringLiteral("SQLite"), banco, n, simulador);
         }
         if (!postgres.isEmpty()) {
             bench::apagaPostgres(postgres, QStringLiteral("bench_confirmacao"));
             const QString banco = erp::TrocaBancoPostgres(postgres, QStringLiteral("bench_confirmacao"));
             erp::CriaBancoERP(banco, opcoes);
             try {
-                mede(QStringLiteral("PostgreSQL"), banco, n, simulador);
+                demoPostgres = mede(QStringLiteral("PostgreSQL"), banco, n, simulador);
             } catch (...) {
                 bench::apagaPostgres(postgres, QStringLiteral("bench_confirmacao"));
                 throw;
             }
             bench::apagaPostgres(postgres, QStringLiteral("bench_confirmacao"));
+        }
+        if (!a.banco.isEmpty()) {
+            // the plant's database stays as it was: the confirmations go to a copy
+            const QString motor = a.bancoPostgres() ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite");
+            QString bancoPg;
+            const QString copia = bench::copiaBanco(a.banco, pasta.path(), &bancoPg);
+            QPair<double, double> planta;
+            try {
+                planta = mede(motor + QStringLiteral(" (planta)"), copia, n, simulador);
+            } catch (...) {
+                if (!bancoPg.isEmpty())
+                    bench::apagaPostgres(bench::servidorPostgres(a.banco), bancoPg);
+                throw;
+            }
+            if (!bancoPg.isEmpty())
+                bench::apagaPostgres(bench::servidorPostgres(a.banco), bancoPg);
+            const QPair<double, double> demo = a.bancoPostgres() ? demoPostgres : demoSqlite;
+            saida << motor << ", planta / demonstração: confirmação p50 "
+                  << bench::razao(planta.first, demo.first) << ", p99 "
+                  << bench::razao(planta.second, demo.second) << "\n";
         }
     } catch (const EErro &e) {
         QTextStream(stderr) << e.mensagem() << "\n";

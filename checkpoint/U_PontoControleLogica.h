@@ -17,6 +17,7 @@ struct TConsultasPontoControle;
 // The checkpoint's state and operations, apart from its screen: the screen is reached only through
 // ITelaPontoControle. Database errors are not caught here; they reach the caller of the operation.
 struct TConsultasConfirmacao;
+struct TSequenciasGeradas;
 
 class TPontoControleLogica : public QObject
 {
@@ -213,6 +214,8 @@ private:
     // steps 1 to 7 of the confirmation
     void confirma();
     std::unique_ptr<TConsultasConfirmacao> FConsultasConfirmacao;
+    // the generated-sequences grid between refreshes (U_PontoControleLotes.cpp)
+    std::shared_ptr<TSequenciasGeradas> FSequenciasGeradas;
     QString crachaDoRegistro() const;
     bool confirmacaoRecusada();
     QString resultadoDaClassificacao() const;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/U_Global_Library.h"
+#include "erp/CriaBanco.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -13,6 +14,8 @@ class TBancoTeste
 {
 public:
     explicit TBancoTeste(bool demo = false);
+    // a database made by the scripts with these options (no template), e.g. a small grown plant
+    explicit TBancoTeste(const erp::TOpcoesCriacao &opcoes);
     ~TBancoTeste();
     TBancoTeste(const TBancoTeste &) = delete;
     TBancoTeste &operator=(const TBancoTeste &) = delete;

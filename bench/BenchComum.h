@@ -2,13 +2,16 @@
 
 // What the checkpoint benchmarks share: a silent screen, percentiles, a scratch PostgreSQL database.
 #include "checkpoint/ITelaPontoControle.h"
+#include "checkpoint/U_PontoControleLogica.h"
 
 #include "data/Erro.h"
+#include "data/U_Global_Library.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QHash>
+#include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -74,11 +77,44 @@ private:
     QHash<QString, TValor> FChaves;
 };
 
+// The checkpoint on a silent screen, shown (its start-up run), its label going to LPT1.
+struct TPontoControleMudo
+{
+    TTelaMuda tela;
+    TPontoControleLogica logica{tela};
+    TPontoControleMudo()
+    {
+        logica.FormCreate();
+        logica.FormShow();
+        logica.Parametros.portaImpressora = QStringLiteral("LPT1");
+    }
+};
+
 inline double percentil(QList<double> ms, double p)
 {
     std::sort(ms.begin(), ms.end());
     const int i = std::clamp(int(p * ms.size() + 0.5) - 1, 0, int(ms.size()) - 1);
     return ms.at(i);
+}
+
+// The module's data module connected to an ERP database as company 1.
+inline void conecta(TGlobal_Library &biblioteca, const QString &serverName)
+{
+    biblioteca.DBXConnection().Database = serverName;
+    biblioteca.DBXConnection().Params.insert(QStringLiteral("DEFAULT COMPANY"), QStringLiteral("1"));
+    biblioteca.conecta();
+}
+
+// The module's settings file in pasta, with the label port LPT1 going to a file there.
+inline void etiquetaEmArquivo(const QString &pasta)
+{
+    const QString ini = pasta + QStringLiteral("/pontocontrole1.ini");
+    {
+        QSettings s(ini, QSettings::IniFormat);
+        s.setValue(QStringLiteral("Portas/LPT1"), pasta + QStringLiteral("/etiqueta.prn"));
+    }
+    QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner);
+    qputenv("PONTOCONTROLE_SETTINGS", QFile::encodeName(ini));
 }
 
 // Drops the benchmark's database on the server given as "postgresql:<libpq options>".
@@ -156,7 +192,7 @@ inline QString servidorPostgres(const QString &banco)
 
 // A copy of an existing ERP database for a benchmark that writes: the folder of a SQLite one, copied into
 // pasta, or a PostgreSQL database made from it as a template (nobody may be connected to it meanwhile).
-// Returns the copy's SERVER NAME; apagaCopia removes a PostgreSQL copy.
+// Returns the copy's SERVER NAME.
 inline QString copiaBanco(const QString &banco, const QString &pasta, QString *bancoPg)
 {
     if (banco.startsWith(QLatin1String("sqlite:"))) {
@@ -193,5 +229,27 @@ inline QString copiaBanco(const QString &banco, const QString &pasta, QString *b
         throw EErro(QStringLiteral("Não foi possível copiar o banco %1: %2").arg(dbname, erro));
     return QString(banco).replace(QStringLiteral("dbname=") + dbname, QStringLiteral("dbname=") + *bancoPg);
 }
+
+// A copy of an existing ERP database for the life of the object (see copiaBanco); a PostgreSQL copy is
+// dropped at the end.
+class TCopiaBanco
+{
+public:
+    TCopiaBanco(const QString &banco, const QString &pasta) : FBanco(banco)
+    {
+        FServerName = copiaBanco(banco, pasta, &FBancoPg);
+    }
+    ~TCopiaBanco()
+    {
+        if (!FBancoPg.isEmpty())
+            apagaPostgres(servidorPostgres(FBanco), FBancoPg);
+    }
+    TCopiaBanco(const TCopiaBanco &) = delete;
+    TCopiaBanco &operator=(const TCopiaBanco &) = delete;
+    const QString &serverName() const { return FServerName; }
+
+private:
+    QString FBanco, FBancoPg, FServerName;
+};
 
 } // namespace bench

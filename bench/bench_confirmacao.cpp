@@ -169,13 +169,7 @@ int main(int argc, char **argv)
     QPair<double, double> demoSqlite, demoPostgres;
     try {
         QTemporaryDir pasta;
-        const QString ini = pasta.filePath(QStringLiteral("pontocontrole1.ini"));
-        {
-            QSettings s(ini, QSettings::IniFormat);
-            s.setValue(QStringLiteral("Portas/LPT1"), pasta.filePath(QStringLiteral("etiqueta.prn")));
-        }
-        QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner);
-        qputenv("PONTOCONTROLE_SETTINGS", QFile::encodeName(ini));
+        bench::etiquetaEmArquivo(pasta.path());
         TSimulador simulador;
         erp::TOpcoesCriacao opcoes;
         opcoes.demo = true;
@@ -199,18 +193,9 @@ int main(int argc, char **argv)
         if (!a.banco.isEmpty()) {
             // the plant's database stays as it was: the confirmations go to a copy
             const QString motor = a.bancoPostgres() ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite");
-            QString bancoPg;
-            const QString copia = bench::copiaBanco(a.banco, pasta.path(), &bancoPg);
-            QPair<double, double> planta;
-            try {
-                planta = mede(motor + QStringLiteral(" (planta)"), copia, n, simulador);
-            } catch (...) {
-                if (!bancoPg.isEmpty())
-                    bench::apagaPostgres(bench::servidorPostgres(a.banco), bancoPg);
-                throw;
-            }
-            if (!bancoPg.isEmpty())
-                bench::apagaPostgres(bench::servidorPostgres(a.banco), bancoPg);
+            const bench::TCopiaBanco copia(a.banco, pasta.path());
+            const QPair<double, double> planta =
+                mede(motor + QStringLiteral(" (planta)"), copia.serverName(), n, simulador);
             const QPair<double, double> demo = a.bancoPostgres() ? demoPostgres : demoSqlite;
             saida << motor << ", planta / demonstração: confirmação p50 "
                   << bench::razao(planta.first, demo.first) << ", p99 "

@@ -20,7 +20,6 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
-#include <optional>
 
 namespace {
 QTextStream saida(stdout);
@@ -48,7 +47,7 @@ QString ms(double v)
     return QString::number(v, 'f', 2);
 }
 
-TFiguras mede(const QString &motor, const QString &serverName, int n, bool desfaz)
+TFiguras mede(const QString &motor, const QString &serverName, int n)
 {
     TFiguras f;
     QList<double> partidas;
@@ -56,16 +55,9 @@ TFiguras mede(const QString &motor, const QString &serverName, int n, bool desfa
         QElapsedTimer t;
         t.start();
         TGlobal_Library biblioteca;
-        biblioteca.DBXConnection().Database = serverName;
-        biblioteca.DBXConnection().Params.insert(QStringLiteral("DEFAULT COMPANY"), QStringLiteral("1"));
-        biblioteca.conecta();
-        std::optional<TTransacao> transacao;
-        if (desfaz)
-            transacao.emplace(biblioteca);
-        bench::TTelaMuda tela;
-        TPontoControleLogica logica(tela);
-        logica.FormCreate();
-        logica.FormShow();
+        bench::conecta(biblioteca, serverName);
+        TTransacao transacao(biblioteca);
+        const bench::TPontoControleMudo ponto;
         partidas << t.nsecsElapsed() / 1e6;
     }
     f.partida = bench::percentil(partidas, 0.5);
@@ -73,18 +65,13 @@ TFiguras mede(const QString &motor, const QString &serverName, int n, bool desfa
           << " ms\n";
 
     TGlobal_Library biblioteca;
-    biblioteca.DBXConnection().Database = serverName;
-    biblioteca.DBXConnection().Params.insert(QStringLiteral("DEFAULT COMPANY"), QStringLiteral("1"));
-    biblioteca.conecta();
+    bench::conecta(biblioteca, serverName);
     // what the scans write (the key lists) goes when the transaction is rolled back
-    std::optional<TTransacao> transacao;
-    if (desfaz)
-        transacao.emplace(biblioteca);
+    TTransacao transacao(biblioteca);
 
-    bench::TTelaMuda tela;
-    TPontoControleLogica logica(tela);
-    logica.FormCreate();
-    logica.FormShow();
+    bench::TPontoControleMudo ponto;
+    TPontoControleLogica &logica = ponto.logica;
+    const bench::TTelaMuda &tela = ponto.tela;
     if (!logica.operacaoTela.selecionouLoteAbate)
         throw EErro(QStringLiteral("O dia de demonstração não tem lote na escala."));
 
@@ -140,7 +127,7 @@ int main(int argc, char **argv)
             QTemporaryDir pasta;
             const QString banco = QStringLiteral("sqlite:%1/erp").arg(pasta.path());
             erp::CriaBancoERP(banco, opcoes);
-            sqlite = mede(QStringLiteral("SQLite"), banco, a.n, false);
+            sqlite = mede(QStringLiteral("SQLite"), banco, a.n);
         }
         if (!a.postgres.isEmpty()) {
             const QString servidor = bench::servidorPostgres(a.postgres);
@@ -148,7 +135,7 @@ int main(int argc, char **argv)
             const QString banco = erp::TrocaBancoPostgres(servidor, QStringLiteral("bench_leitura"));
             erp::CriaBancoERP(banco, opcoes);
             try {
-                postgres = mede(QStringLiteral("PostgreSQL"), banco, a.n, false);
+                postgres = mede(QStringLiteral("PostgreSQL"), banco, a.n);
             } catch (...) {
                 bench::apagaPostgres(servidor, QStringLiteral("bench_leitura"));
                 throw;
@@ -157,7 +144,7 @@ int main(int argc, char **argv)
         }
         if (!a.banco.isEmpty()) {
             const QString motor = a.bancoPostgres() ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite");
-            const TFiguras planta = mede(motor + QStringLiteral(" (planta)"), a.banco, a.n, true);
+            const TFiguras planta = mede(motor + QStringLiteral(" (planta)"), a.banco, a.n);
             comparacao(motor, a.bancoPostgres() ? postgres : sqlite, planta);
         }
     } catch (const EErro &e) {

@@ -17,7 +17,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -27,22 +26,18 @@ QTextStream saida(stdout);
 void turno(const QString &motor, const QString &serverName, int n)
 {
     TGlobal_Library biblioteca;
-    biblioteca.DBXConnection().Database = serverName;
-    biblioteca.DBXConnection().Params.insert(QStringLiteral("DEFAULT COMPANY"), QStringLiteral("1"));
-    biblioteca.conecta();
+    bench::conecta(biblioteca, serverName);
     for (const char *preparo :
-         {"UPDATE ZELTA_PEC.LOTE_ABATE_CURRAL SET QUANTIDADE = 1000000 WHERE ID_LOTE_ABATE_CURRAL = 2",
+         {"UPDATE ZELTA_PEC.LOTE_ABATE_CURRAL SET QUANTIDADE = 100000 WHERE ID_LOTE_ABATE_CURRAL = 2",
           "UPDATE ZELTA_MAT.INTEGRACAO_API SET NOME = 'ECOTRACE-DESLIGADO' WHERE NOME = 'ECOTRACE'"}) {
         TConsultaAvulsa q(biblioteca);
         q.sql(QString::fromLatin1(preparo));
         q.executa();
     }
 
-    bench::TTelaMuda tela;
-    TPontoControleLogica logica(tela);
-    logica.FormCreate();
-    logica.FormShow();
-    logica.Parametros.portaImpressora = QStringLiteral("LPT1");
+    bench::TPontoControleMudo ponto;
+    TPontoControleLogica &logica = ponto.logica;
+    const bench::TTelaMuda &tela = ponto.tela;
 
     const qint64 inicio = bench::rssKb();
     qint64 aposCem = 0;
@@ -87,28 +82,12 @@ int main(int argc, char **argv)
     const bench::TArgumentos a(app.arguments(), 5000);
     try {
         QTemporaryDir pasta;
-        const QString ini = pasta.filePath(QStringLiteral("pontocontrole1.ini"));
-        {
-            QSettings s(ini, QSettings::IniFormat);
-            s.setValue(QStringLiteral("Portas/LPT1"), pasta.filePath(QStringLiteral("etiqueta.prn")));
-        }
-        QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner);
-        qputenv("PONTOCONTROLE_SETTINGS", QFile::encodeName(ini));
-
+        bench::etiquetaEmArquivo(pasta.path());
         if (!a.banco.isEmpty()) {
-            const QString motor =
-                a.bancoPostgres() ? QStringLiteral("PostgreSQL (planta)") : QStringLiteral("SQLite (planta)");
-            QString bancoPg;
-            const QString copia = bench::copiaBanco(a.banco, pasta.path(), &bancoPg);
-            try {
-                turno(motor, copia, a.n);
-            } catch (...) {
-                if (!bancoPg.isEmpty())
-                    bench::apagaPostgres(bench::servidorPostgres(a.banco), bancoPg);
-                throw;
-            }
-            if (!bancoPg.isEmpty())
-                bench::apagaPostgres(bench::servidorPostgres(a.banco), bancoPg);
+            const bench::TCopiaBanco copia(a.banco, pasta.path());
+            turno(a.bancoPostgres() ? QStringLiteral("PostgreSQL (planta)")
+                                    : QStringLiteral("SQLite (planta)"),
+                  copia.serverName(), a.n);
             return 0;
         }
         erp::TOpcoesCriacao opcoes;

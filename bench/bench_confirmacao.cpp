@@ -6,6 +6,9 @@
 // commit) and the two bare HTTP exchanges of a confirmation (authentication and correlation, each on
 // a blocking socket against the same stand-in) are timed alone in the same run; the confirmation is
 // printed beside their sum as a ratio. Prints the figures; never fails on a slow machine.
+// With --banco "SERVER NAME" (an existing database holding the demo day, a plant's: zelta-erp create ...
+// --demo --planta) the same confirmations run on a copy of it and are printed beside the demo figures of
+// its engine, with the ratio plant / demo.
 #include "bench/BenchComum.h"
 #include "checkpoint/U_PontoControleLogica.h"
 #include "data/ConsultaAvulsa.h"
@@ -122,7 +125,8 @@ double httpNu(quint16 porta, const QByteArray &autenticacao, const QByteArray &c
     return t.nsecsElapsed() / 1e6;
 }
 
-void mede(const QString &motor, const QString &serverName, int n, const TSimulador &simulador)
+QPair<double, double> mede(const QString &motor, const QString &serverName, int n,
+                           const TSimulador &simulador)
 {
     TGlobal_Library biblioteca;
     biblioteca.DBXConnection().Database = serverName;
@@ -249,6 +253,7 @@ void mede(const QString &motor, const QString &serverName, int n, const TSimulad
           << motor << ": confirmação / (SQL + HTTP nu) = "
           << QString::number(p50Sql + p50Http > 0 ? p50 / (p50Sql + p50Http) : 0, 'f', 2) << "\n";
     saida.flush();
+    return {p50, bench::percentil(tempos, 0.99)};
 }
 } // namespace
 
@@ -257,36 +262,43 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     // the demo's keyboard-only station: no serial reader is opened
     qputenv("ClientName", "ESTACAO-DEMO");
-    const int n = argc > 1 ? std::clamp(QString::fromLocal8Bit(argv[1]).toInt(), 1, 45) : 30;
-    const QString postgres = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    const bench::TArgumentos a(app.arguments(), 30);
+    const int n = std::clamp(a.n, 1, 45);
+    const QString postgres = a.postgres.isEmpty() ? QString() : bench::servidorPostgres(a.postgres);
+    QPair<double, double> demoSqlite, demoPostgres;
     try {
         QTemporaryDir pasta;
-        const QString ini = pasta.filePath(QStringLiteral("pontocontrole1.ini"));
-        {
-            QSettings s(ini, QSettings::IniFormat);
-            s.setValue(QStringLiteral("Portas/LPT1"), pasta.filePath(QStringLiteral("etiqueta.prn")));
-        }
-        QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner);
-        qputenv("PONTOCONTROLE_SETTINGS", QFile::encodeName(ini));
+        bench::etiquetaEmArquivo(pasta.path());
         TSimulador simulador;
         erp::TOpcoesCriacao opcoes;
         opcoes.demo = true;
         {
             const QString banco = QStringLiteral("sqlite:%1/erp").arg(pasta.path());
             erp::CriaBancoERP(banco, opcoes);
-            mede(QStringLiteral("SQLite"), banco, n, simulador);
+            demoSqlite = mede(QStringLiteral("SQLite"), banco, n, simulador);
         }
         if (!postgres.isEmpty()) {
             bench::apagaPostgres(postgres, QStringLiteral("bench_confirmacao"));
             const QString banco = erp::TrocaBancoPostgres(postgres, QStringLiteral("bench_confirmacao"));
             erp::CriaBancoERP(banco, opcoes);
             try {
-                mede(QStringLiteral("PostgreSQL"), banco, n, simulador);
+                demoPostgres = mede(QStringLiteral("PostgreSQL"), banco, n, simulador);
             } catch (...) {
                 bench::apagaPostgres(postgres, QStringLiteral("bench_confirmacao"));
                 throw;
             }
             bench::apagaPostgres(postgres, QStringLiteral("bench_confirmacao"));
+        }
+        if (!a.banco.isEmpty()) {
+            // the plant's database stays as it was: the confirmations go to a copy
+            const QString motor = a.bancoPostgres() ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite");
+            const bench::TCopiaBanco copia(a.banco, pasta.path());
+            const QPair<double, double> planta =
+                mede(motor + QStringLiteral(" (planta)"), copia.serverName(), n, simulador);
+            const QPair<double, double> demo = a.bancoPostgres() ? demoPostgres : demoSqlite;
+            saida << motor << ", planta / demonstração: confirmação p50 "
+                  << bench::razao(planta.first, demo.first) << ", p99 "
+                  << bench::razao(planta.second, demo.second) << "\n";
         }
     } catch (const EErro &e) {
         QTextStream(stderr) << e.mensagem() << "\n";

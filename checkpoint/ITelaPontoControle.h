@@ -72,6 +72,8 @@ public:
 
     // read-only grid
     virtual void defineGrade(const QString &componente, const QList<TLinha> &linhas) = 0;
+    // Puts rows on top of a grid, above the rows it shows.
+    virtual void acrescentaGrade(const QString &componente, const QList<TLinha> &linhas) = 0;
 
     // dialogs
     virtual std::optional<QString> caixaEntrada(const QString &titulo, const QString &prompt,

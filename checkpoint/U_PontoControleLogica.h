@@ -19,6 +19,7 @@ struct TConsultasPontoControle;
 // The checkpoint's state and operations, apart from its screen: the screen is reached only through
 // ITelaPontoControle. Database errors are not caught here; they reach the caller of the operation.
 struct TConsultasConfirmacao;
+struct TSequenciasGeradas;
 
 class TPontoControleLogica : public QObject
 {
@@ -268,6 +269,8 @@ private:
     bool sequenciaOcupada();
     void recusaBrincoJaLido();
     void mensagemTecnica(const QString &texto);
+    // the generated-sequences grid between refreshes (U_PontoControleLotes.cpp)
+    std::shared_ptr<TSequenciasGeradas> FSequenciasGeradas;
     QString crachaDoRegistro() const;
     bool confirmacaoRecusada();
     QString resultadoDaClassificacao() const;

@@ -17,6 +17,7 @@
 #include "data/U_FuncoesGerais.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -259,31 +260,53 @@ const QString SqlSeqGlobal = QStringLiteral("SELECT COALESCE(MAX(R.SEQUENCIA_ABA
                                             "AND (R.CODIGO_EMPRESA = :CODIGO_EMPRESA "
                                             "OR CAST(:CODIGO_EMPRESA AS NUMERIC) = 0)");
 
-const QString SqlSequenciaGerada =
+// The day's registrations of the company for the generated-sequences grid, newest first. The lot's
+// position and the destination codes are read per row, by key, so that the plan starts from the day's
+// registrations whatever the size of the lot history.
+const QString ColunasSequenciaGerada =
     QStringLiteral("SELECT R.SEQUENCIA_ABATE, "
-                   "L.SEQUENCIA NUMERO_LOTE, "
+                   "(SELECT L.SEQUENCIA FROM ZELTA_PEC.LOTE_ABATE L "
+                   "WHERE L.ID_LOTE_ABATE = R.ID_LOTE_ABATE) NUMERO_LOTE, "
                    "R.NUMERO_BRINCO, "
-                   "COALESCE(DC.SIGLA, DL.SIGLA) SIGLA, "
+                   "COALESCE((SELECT DC.SIGLA FROM ZELTA_PEC.DESTINO_ABATE DC "
+                   "WHERE DC.ID_DESTINO_ABATE = R.PROCEDENCIA_CALHA), "
+                   "(SELECT DL.SIGLA FROM ZELTA_PEC.LOTE_ABATE L "
+                   "JOIN ZELTA_PEC.DESTINO_ABATE DL ON DL.ID_DESTINO_ABATE = L.ID_DESTINO_ABATE "
+                   "WHERE L.ID_LOTE_ABATE = R.ID_LOTE_ABATE)) SIGLA, "
                    "R.ID_REGISTRO_ABATE, "
                    "R.ID_LOTE_ABATE, "
                    "R.IDADE_MESES, "
                    "I.DESCRICAO IDADE_DESCRICAO, "
-                   "R.SEXO "
-                   "FROM ZELTA_PEC.REGISTRO_ABATE R "
-                   "JOIN ZELTA_PEC.IDADE I ON I.ID_IDADE = R.ID_IDADE "
-                   "LEFT JOIN ZELTA_PEC.LOTE_ABATE L ON L.ID_LOTE_ABATE = R.ID_LOTE_ABATE "
-                   "LEFT JOIN ZELTA_PEC.DESTINO_ABATE DC ON DC.ID_DESTINO_ABATE = R.PROCEDENCIA_CALHA "
-                   "LEFT JOIN ZELTA_PEC.DESTINO_ABATE DL ON DL.ID_DESTINO_ABATE = L.ID_DESTINO_ABATE "
-                   "WHERE R.CODIGO_EMPRESA = :codigo_empresa "
-                   "AND R.DATA_ABATE = :data_abate "
-                   "ORDER BY R.ID_REGISTRO_ABATE DESC");
+                   "R.SEXO ");
+const QString RegistrosDoDia = QStringLiteral("FROM ZELTA_PEC.REGISTRO_ABATE R "
+                                              "JOIN ZELTA_PEC.IDADE I ON I.ID_IDADE = R.ID_IDADE "
+                                              "WHERE R.CODIGO_EMPRESA = :codigo_empresa "
+                                              "AND R.DATA_ABATE = :data_abate");
+const QString SqlSequenciaGerada =
+    ColunasSequenciaGerada + RegistrosDoDia + QStringLiteral(" ORDER BY R.ID_REGISTRO_ABATE DESC");
+// the rows registered after the newest one the grid shows
+const QString SequenciasNovas = ColunasSequenciaGerada + RegistrosDoDia +
+                                QStringLiteral(" AND R.ID_REGISTRO_ABATE > :id_registro_abate "
+                                               "ORDER BY R.ID_REGISTRO_ABATE DESC");
+// how many rows the grid would list and the first three moments of their keys about a reference key: the
+// grid is current when they match its own
+const QString ResumoSequencias =
+    QStringLiteral(
+        "SELECT COUNT(*) QUANTIDADE, "
+        "COALESCE(SUM(R.ID_REGISTRO_ABATE - :referencia), 0) SOMA_1, "
+        "COALESCE(SUM((R.ID_REGISTRO_ABATE - :referencia) * (R.ID_REGISTRO_ABATE - :referencia)), 0) "
+        "SOMA_2, "
+        "COALESCE(SUM((R.ID_REGISTRO_ABATE - :referencia) * (R.ID_REGISTRO_ABATE - :referencia) * "
+        "(R.ID_REGISTRO_ABATE - :referencia)), 0) SOMA_3 ") +
+    RegistrosDoDia;
 
-// The permits (GTA) of the receptions whose items lie in the lot's pens, each counted once.
-const QString GtasDoLote = QStringLiteral("EXISTS (SELECT 1 FROM ZELTA_PEC.LOTE_ABATE_CURRAL LC "
+// The permits (GTA) of the receptions whose items lie in the lot's pens, each counted once; written
+// as a list of the lot's receptions so that the plan starts from the lot.
+const QString GtasDoLote = QStringLiteral("%1.ID_RECEBIMENTO_GADO IN (SELECT RI.ID_RECEBIMENTO_GADO "
+                                          "FROM ZELTA_PEC.LOTE_ABATE_CURRAL LC "
                                           "JOIN ZELTA_PEC.RECEBIMENTO_GADO_ITEM RI "
                                           "ON RI.ID_RECEBIMENTO_GADO_ITEM = LC.ID_RECEBIMENTO_GADO_ITEM "
-                                          "WHERE LC.ID_LOTE_ABATE = :ID_LOTE_ABATE "
-                                          "AND RI.ID_RECEBIMENTO_GADO = %1.ID_RECEBIMENTO_GADO)");
+                                          "WHERE LC.ID_LOTE_ABATE = :ID_LOTE_ABATE)");
 
 QString sqlGta()
 {
@@ -294,14 +317,14 @@ QString sqlGta()
             colunas << QStringLiteral("COALESCE(SUM(G.%1), 0) %1").arg(coluna);
             (sexo == QLatin1String("M") ? machos : femeas) << QStringLiteral("COALESCE(G.%1, 0)").arg(coluna);
         }
-    return QStringLiteral("SELECT %1, "
-                          "COALESCE(SUM(%2), 0) QTD_MACHO, "
-                          "COALESCE(SUM(%3), 0) QTD_FEMEA, "
-                          "(SELECT COUNT(*) FROM ZELTA_PEC.DIA DD "
-                          "JOIN ZELTA_PEC.GTA GD ON GD.ID_GTA = DD.ID_GTA "
-                          "WHERE %4) QUANTIDADE_DIA "
-                          "FROM ZELTA_PEC.GTA G "
-                          "WHERE %5")
+    return QStringLiteral(
+               "SELECT %1, "
+               "COALESCE(SUM(%2), 0) QTD_MACHO, "
+               "COALESCE(SUM(%3), 0) QTD_FEMEA, "
+               "(SELECT COUNT(*) FROM ZELTA_PEC.DIA DD "
+               "WHERE DD.ID_GTA IN (SELECT GD.ID_GTA FROM ZELTA_PEC.GTA GD WHERE %4)) QUANTIDADE_DIA "
+               "FROM ZELTA_PEC.GTA G "
+               "WHERE %5")
         .arg(colunas.join(QStringLiteral(", ")), machos.join(QStringLiteral(" + ")),
              femeas.join(QStringLiteral(" + ")), GtasDoLote.arg(QStringLiteral("GD")),
              GtasDoLote.arg(QStringLiteral("G")));
@@ -325,6 +348,10 @@ const TComandoSql Q_SeqGlobal{QStringLiteral("Q_SeqGlobal"), SqlSeqGlobal,
                               "DATA data, CODIGO_EMPRESA inteiro"};
 const TComandoSql Q_SequenciaGerada{QStringLiteral("Q_SequenciaGerada"), SqlSequenciaGerada,
                                     "codigo_empresa inteiro, data_abate data"};
+const TComandoSql SqlSequenciasNovas{QStringLiteral("AtualizaSequenciasGeradas.Novas"), SequenciasNovas,
+                                     "codigo_empresa inteiro, data_abate data, id_registro_abate número"};
+const TComandoSql SqlResumoSequencias{QStringLiteral("AtualizaSequenciasGeradas.Resumo"), ResumoSequencias,
+                                      "referencia número, codigo_empresa inteiro, data_abate data"};
 const TComandoSql SqlGtaDoLote{QStringLiteral("CarregaGta.GtasDoLote"), sqlGta(), "ID_LOTE_ABATE número"};
 const TComandoSql SqlSiglasDoLote{QStringLiteral("CarregaSiglasRastreabilidade.SiglasDoLote"), SqlSiglas,
                                   "ID_LOTE_ABATE número"};
@@ -671,17 +698,94 @@ void TPontoControleLogica::CalculaSequenciaAbate()
     FTela.defineTexto(QStringLiteral("lblDescricaoSeqAbate"), RegistroAbate.sequenciaAbate.comoTexto());
 }
 
+// The keys of the rows the generated-sequences grid shows, newest first, and the statements that refresh
+// it, prepared for the life of the screen.
+struct TSequenciasGeradas
+{
+    TConsultaMantida resumo{SqlResumoSequencias};
+    TConsultaMantida novas{SqlSequenciasNovas};
+    bool valido = false;
+    TValor empresa;
+    QDate data;
+    QList<double> chaves;
+
+    // count and moments of the keys, as the summary gives them for the database's rows
+    static std::array<double, 4> momentos(const QList<double> &chaves, double referencia)
+    {
+        std::array<double, 4> m{double(chaves.size()), 0, 0, 0};
+        for (const double c : chaves) {
+            const double d = c - referencia;
+            m[1] += d;
+            m[2] += d * d;
+            m[3] += d * d * d;
+        }
+        return m;
+    }
+};
+
+// The grid lists the day's registrations newest first. After the first reading only the rows above the
+// newest one shown are read and put on top, once a summary of the day's rows (their count and the moments
+// of their keys) says that nothing else changed; a row deleted, or one committed late by another station
+// under an older key, makes it read the day whole again.
 void TPontoControleLogica::AtualizaSequenciasGeradas()
 {
     if (!FTela.visivel(QStringLiteral("pnlSequenciaGerada")))
         return;
+    if (!FSequenciasGeradas)
+        FSequenciasGeradas = std::make_shared<TSequenciasGeradas>();
+    TSequenciasGeradas &g = *FSequenciasGeradas;
+    const QString grade = QStringLiteral("gridSequenciaGerada");
+    const QDate data = dataAbate();
+    const auto chave = [](const TLinha &l) {
+        return l.value(QStringLiteral("ID_REGISTRO_ABATE"), TValor::Nulo()).comoNumero();
+    };
+
+    if (g.valido && g.data == data && g.empresa == Parametros.defaultCompany) {
+        const double referencia = g.chaves.isEmpty() ? 0 : g.chaves.constFirst();
+        g.resumo.param(QStringLiteral("referencia"), TValor(referencia));
+        g.resumo.param(QStringLiteral("codigo_empresa"), Parametros.defaultCompany);
+        g.resumo.param(QStringLiteral("data_abate"), TValor(data));
+        g.resumo.abre();
+        const std::array<double, 4> banco{g.resumo.campo(QStringLiteral("QUANTIDADE")).comoNumero(),
+                                          g.resumo.campo(QStringLiteral("SOMA_1")).comoNumero(),
+                                          g.resumo.campo(QStringLiteral("SOMA_2")).comoNumero(),
+                                          g.resumo.campo(QStringLiteral("SOMA_3")).comoNumero()};
+        g.resumo.fecha();
+        if (banco == TSequenciasGeradas::momentos(g.chaves, referencia))
+            return;
+        if (banco[0] > g.chaves.size()) {
+            g.novas.param(QStringLiteral("codigo_empresa"), Parametros.defaultCompany);
+            g.novas.param(QStringLiteral("data_abate"), TValor(data));
+            g.novas.param(QStringLiteral("id_registro_abate"), TValor(referencia));
+            g.novas.abre();
+            const QList<TLinha> novas = g.novas.todasAsLinhas();
+            QList<double> chaves;
+            for (const TLinha &l : novas)
+                chaves << chave(l);
+            chaves += g.chaves;
+            if (banco == TSequenciasGeradas::momentos(chaves, referencia)) {
+                FTela.acrescentaGrade(grade, novas);
+                g.chaves = chaves;
+                return;
+            }
+        }
+    }
+
     // Q_SequenciaGerada
+    g.valido = false;
     TConsulta q;
     q.sql(Q_SequenciaGerada);
     q.param(QStringLiteral("codigo_empresa"), Parametros.defaultCompany);
-    q.param(QStringLiteral("data_abate"), dataAbate());
+    q.param(QStringLiteral("data_abate"), data);
     q.abre();
-    FTela.defineGrade(QStringLiteral("gridSequenciaGerada"), q.todasAsLinhas());
+    const QList<TLinha> linhas = q.todasAsLinhas();
+    FTela.defineGrade(grade, linhas);
+    g.chaves.clear();
+    for (const TLinha &l : linhas)
+        g.chaves << chave(l);
+    g.data = data;
+    g.empresa = Parametros.defaultCompany;
+    g.valido = true;
 }
 
 // ---------------------------------------------------------------------------------------------

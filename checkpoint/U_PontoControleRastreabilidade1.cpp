@@ -931,18 +931,38 @@ bool TF_PontoControleRastreabilidade1::listaAberta(const QString &componente) co
     return c && c->view() && c->view()->isVisible();
 }
 
+namespace {
+const char *const ColunasGrade[] = {"SEQUENCIA_ABATE", "NUMERO_LOTE",     "NUMERO_BRINCO",
+                                    "SIGLA",           "IDADE_DESCRICAO", "SEXO"};
+
+// rows 0 .. linhas.size()-1 of the grid take the rows' texts
+void preencheGrade(QTableWidget *g, const QList<TLinha> &linhas)
+{
+    for (int r = 0; r < linhas.size(); ++r)
+        for (int c = 0; c < 6; ++c)
+            g->setItem(
+                r, c,
+                new QTableWidgetItem(linhas.at(r).value(QString::fromLatin1(ColunasGrade[c])).comoTexto()));
+}
+} // namespace
+
 void TF_PontoControleRastreabilidade1::defineGrade(const QString &componente, const QList<TLinha> &linhas)
 {
     auto *g = qobject_cast<QTableWidget *>(FComponentes.value(componente));
     if (!g)
         return;
-    static const char *colunas[] = {"SEQUENCIA_ABATE", "NUMERO_LOTE",     "NUMERO_BRINCO",
-                                    "SIGLA",           "IDADE_DESCRICAO", "SEXO"};
     g->setRowCount(int(linhas.size()));
+    preencheGrade(g, linhas);
+}
+
+void TF_PontoControleRastreabilidade1::acrescentaGrade(const QString &componente, const QList<TLinha> &linhas)
+{
+    auto *g = qobject_cast<QTableWidget *>(FComponentes.value(componente));
+    if (!g)
+        return;
     for (int r = 0; r < linhas.size(); ++r)
-        for (int c = 0; c < 6; ++c)
-            g->setItem(r, c,
-                       new QTableWidgetItem(linhas.at(r).value(QString::fromLatin1(colunas[c])).comoTexto()));
+        g->insertRow(0);
+    preencheGrade(g, linhas);
 }
 
 std::optional<QString> TF_PontoControleRastreabilidade1::caixaEntrada(const QString &titulo,

@@ -58,6 +58,7 @@ public:
     void abreLista(const QString &componente, bool aberta) override;
     bool listaAberta(const QString &componente) const override;
     void defineGrade(const QString &componente, const QList<TLinha> &linhas) override;
+    void acrescentaGrade(const QString &componente, const QList<TLinha> &linhas) override;
     std::optional<QString> caixaEntrada(const QString &titulo, const QString &prompt,
                                         const QString &padrao) override;
     int escolheLote(const QList<TLinha> &lotes) override;

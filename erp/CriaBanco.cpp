@@ -1,4 +1,5 @@
 #include "erp/CriaBanco.h"
+#include "erp/Planta.h"
 
 #include "data/Dialeto.h"
 #include "data/Erro.h"
@@ -65,6 +66,37 @@ QString comDatas(QString texto, const QDate &hoje)
     return texto;
 }
 
+// The schema's statements for one engine, the indexes apart: they are made after the data, which loads
+// faster without them.
+struct TEsquema
+{
+    QStringList tabelas, indices;
+};
+
+TEsquema esquema(const QStringList &arquivos, Motor motor)
+{
+    static const QRegularExpression indice(QStringLiteral("^CREATE\\s+(UNIQUE\\s+)?INDEX\\s"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    TEsquema e;
+    for (const QString &arquivo : arquivos)
+        for (const QString &cmd : SeparaComandos(leRecurso(arquivo)))
+            for (const QString &t : TraduzDDL(cmd, motor))
+                (indice.match(t).hasMatch() ? e.indices : e.tabelas) << t;
+    return e;
+}
+
+// The demo day and, when asked, the plant's history around it.
+QStringList dados(const TOpcoesCriacao &opcoes, Motor motor)
+{
+    QStringList c;
+    if (!opcoes.demo)
+        return c;
+    c << SeparaComandos(comDatas(leRecurso(QStringLiteral("demo.sql")), opcoes.hoje));
+    if (opcoes.planta)
+        c << ComandosPlanta(motor, TTamanhoPlanta::escala(opcoes.fatorPlanta), opcoes.hoje);
+    return c;
+}
+
 class TConexaoTemporaria
 {
 public:
@@ -128,8 +160,12 @@ void criaSQLite(const QString &pastaTexto, const TOpcoesCriacao &opcoes)
                                     .replace(QLatin1Char('\''), QStringLiteral("''")),
                                 e));
         // nothing to lose while the database is being made: no syncing
-        for (const QString &e : QStringList{QStringLiteral("main")} + anexos)
+        for (const QString &e : QStringList{QStringLiteral("main")} + anexos) {
             executa(q, QStringLiteral("PRAGMA %1.synchronous=OFF").arg(e));
+            // a plant's history: room in memory for the indexes being made
+            if (opcoes.planta)
+                executa(q, QStringLiteral("PRAGMA %1.cache_size=-262144").arg(e));
+        }
         const QVariant h = c.db().driver()->handle();
         sqlite3 *nativo = *static_cast<sqlite3 *const *>(h.constData());
         registraRotinasSQLite(nativo);
@@ -141,16 +177,14 @@ void criaSQLite(const QString &pastaTexto, const TOpcoesCriacao &opcoes)
         executa(q, QStringLiteral(
                        "CREATE TABLE sequencias.SEQUENCIAS (NOME TEXT PRIMARY KEY, VALOR INTEGER NOT NULL, "
                        "INCREMENTO INTEGER NOT NULL)"));
-        for (const QString &cmd : SeparaComandos(leRecurso(QStringLiteral("schema.sql"))))
-            for (const QString &t : TraduzDDL(cmd, Motor::SQLite))
-                executa(q, t);
-        for (const QString &cmd : SeparaComandos(leRecurso(QStringLiteral("views.sql"))))
-            for (const QString &t : TraduzDDL(cmd, Motor::SQLite))
-                executa(q, t);
-        if (opcoes.demo)
-            for (const QString &cmd :
-                 SeparaComandos(comDatas(leRecurso(QStringLiteral("demo.sql")), opcoes.hoje)))
-                executa(q, cmd);
+        const TEsquema ddl =
+            esquema({QStringLiteral("schema.sql"), QStringLiteral("views.sql")}, Motor::SQLite);
+        for (const QString &t : ddl.tabelas)
+            executa(q, t);
+        for (const QString &cmd : dados(opcoes, Motor::SQLite))
+            executa(q, cmd);
+        for (const QString &t : ddl.indices)
+            executa(q, t);
         executa(q, QStringLiteral("COMMIT"));
         q.finish();
     } catch (...) {
@@ -218,16 +252,25 @@ void criaPostgreSQL(const QString &serverName, const TOpcoesCriacao &opcoes)
         if (q.next())
             throw EErro(QStringLiteral("O banco \"%1\" já contém o esquema ZELTA.").arg(banco));
         executa(q, QStringLiteral("SET client_min_messages = warning"));
+        if (opcoes.planta)
+            executa(q, QStringLiteral("SET maintenance_work_mem = '256MB'"));
         executa(q, QStringLiteral("BEGIN"));
         // the application role: cluster-wide, made once and shared by every ERP database
         executa(q, QStringLiteral("DO $$ BEGIN CREATE ROLE zelta_user NOLOGIN; "
                                   "EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END $$"));
         for (const QString &e : EsquemasERP())
             executa(q, QStringLiteral("CREATE SCHEMA ") + e);
+        // the tables, their data, their indexes, then what the server adds to them (routines, views)
+        const TEsquema ddl = esquema({QStringLiteral("schema.sql")}, Motor::PostgreSQL);
+        for (const QString &t : ddl.tabelas)
+            executa(q, t);
+        for (const QString &cmd : dados(opcoes, Motor::PostgreSQL))
+            executa(q, cmd);
+        for (const QString &t : ddl.indices)
+            executa(q, t);
         for (const QString &arquivo :
-             {QStringLiteral("schema.sql"), QStringLiteral("postgresql_funcoes.sql"),
-              QStringLiteral("postgresql_routines.sql"), QStringLiteral("postgresql_log_integracao.sql"),
-              QStringLiteral("views.sql")})
+             {QStringLiteral("postgresql_funcoes.sql"), QStringLiteral("postgresql_routines.sql"),
+              QStringLiteral("postgresql_log_integracao.sql"), QStringLiteral("views.sql")})
             for (const QString &cmd : SeparaComandos(leRecurso(arquivo)))
                 for (const QString &t : TraduzDDL(cmd, Motor::PostgreSQL))
                     executa(q, t);
@@ -242,10 +285,9 @@ void criaPostgreSQL(const QString &serverName, const TOpcoesCriacao &opcoes)
             executa(q, QStringLiteral("GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA %1 TO zelta_user").arg(e));
         }
         executa(q, QStringLiteral("GRANT zelta_user TO CURRENT_USER"));
-        if (opcoes.demo)
-            for (const QString &cmd :
-                 SeparaComandos(comDatas(leRecurso(QStringLiteral("demo.sql")), opcoes.hoje)))
-                executa(q, cmd);
+        // the planner's statistics, as the server's own maintenance would gather them
+        if (opcoes.planta)
+            executa(q, QStringLiteral("ANALYZE"));
         executa(q, QStringLiteral("COMMIT"));
     } catch (...) {
         QSqlQuery(c.db()).exec(QStringLiteral("ROLLBACK"));

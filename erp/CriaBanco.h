@@ -22,6 +22,9 @@ QStringList TraduzDDL(const QString &comando, Motor motor);
 struct TOpcoesCriacao
 {
     bool demo = false;
+    // with the demo day: a plant's history around it (erp/Planta.h), of the full size times fatorPlanta
+    bool planta = false;
+    double fatorPlanta = 1.0;
     QDate hoje = QDate::currentDate();
     QString usuario;
     QString senha;

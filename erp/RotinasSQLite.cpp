@@ -468,13 +468,18 @@ void retornaProximaProcedencia(sqlite3_context *ctx, int, sqlite3_value **argv)
 void concatenaNotaProdutor(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     listaDeUmArgumento(ctx, argv, "ZELTA_PEC.PKG_NOTA_FISCAL_PRODUTOR.CONCATENA_NOTA_PRODUTOR",
+                       // the order's own invoices and its receptions' apart, each through its index
                        "SELECT CAST(X.NUMERO AS TEXT) FROM ("
-                       " SELECT DISTINCT NF.NUMERO_NOTA_FISCAL_PRODUTOR AS NUMERO"
+                       " SELECT NF.NUMERO_NOTA_FISCAL_PRODUTOR AS NUMERO"
                        "   FROM ZELTA_PEC.NOTA_FISCAL_PRODUTOR NF"
-                       "  WHERE (NF.ID_ORDEM_COMPRA_GADO = ?1"
-                       "         OR NF.ID_RECEBIMENTO_GADO IN (SELECT RG.ID_RECEBIMENTO_GADO"
-                       "                                         FROM ZELTA_PEC.RECEBIMENTO_GADO RG"
-                       "                                        WHERE RG.ID_ORDEM_COMPRA_GADO = ?1))"
+                       "  WHERE NF.ID_ORDEM_COMPRA_GADO = ?1"
+                       "    AND NF.NUMERO_NOTA_FISCAL_PRODUTOR IS NOT NULL"
+                       " UNION"
+                       " SELECT NF.NUMERO_NOTA_FISCAL_PRODUTOR"
+                       "   FROM ZELTA_PEC.NOTA_FISCAL_PRODUTOR NF"
+                       "  WHERE NF.ID_RECEBIMENTO_GADO IN (SELECT RG.ID_RECEBIMENTO_GADO"
+                       "                                     FROM ZELTA_PEC.RECEBIMENTO_GADO RG"
+                       "                                    WHERE RG.ID_ORDEM_COMPRA_GADO = ?1)"
                        "    AND NF.NUMERO_NOTA_FISCAL_PRODUTOR IS NOT NULL) X"
                        " ORDER BY X.NUMERO",
                        ", ");

@@ -126,6 +126,62 @@ private Q_SLOTS:
         QVERIFY(form.isVisible());
         form.close();
     }
+
+    // The generated-sequences grid: the day's registrations newest first; a new one goes on top, the rows
+    // shown stay as they were, and a deleted one makes the grid read the day again.
+    void gradeAcompanhaODia()
+    {
+        auto lib = banco->conecta(QStringLiteral("1"));
+        TF_PontoControleRastreabilidade1 form;
+        form.FormShow();
+        auto *g = qobject_cast<QTableWidget *>(form.componente(QStringLiteral("gridSequenciaGerada")));
+        QVERIFY(g);
+        const auto linhas = [g] {
+            QStringList l;
+            for (int r = 0; r < g->rowCount(); ++r) {
+                QStringList celulas;
+                for (int c = 0; c < g->columnCount(); ++c)
+                    celulas << (g->item(r, c) ? g->item(r, c)->text() : QStringLiteral("<nada>"));
+                l << celulas.join(QLatin1Char('|'));
+            }
+            return l;
+        };
+        const QStringList demo = linhas();
+        QCOMPARE(demo.size(), 5);
+        QVERIFY2(demo.constFirst().startsWith(QStringLiteral("5|1|0105500004821051|UE|")),
+                 qPrintable(demo.constFirst()));
+        QTableWidgetItem *antes = g->item(1, 2);
+
+        TBancoTeste::executa(
+            *lib, QStringLiteral("INSERT INTO ZELTA_PEC.REGISTRO_ABATE (ID_REGISTRO_ABATE, DATA_ABATE, "
+                                 "CODIGO_EMPRESA, ID_LOTE_ABATE, SEQUENCIA_ABATE, NUMERO_BRINCO, SEXO, "
+                                 "ID_IDADE) SELECT 900, DATA_ABATE, 1, 1001, 6, 'B900', 'F', 3 "
+                                 "FROM ZELTA_PEC.REGISTRO_ABATE WHERE ID_REGISTRO_ABATE = 13"));
+        form.logica().AtualizaSequenciasGeradas();
+        QCOMPARE(linhas(), QStringList{QStringLiteral("6|1|B900|UE|25 A 30 MESES|F")} + demo);
+        // the rows already shown were kept, not made again
+        QCOMPARE(g->item(2, 2), antes);
+
+        TBancoTeste::executa(
+            *lib,
+            QStringLiteral("DELETE FROM ZELTA_PEC.REGISTRO_ABATE WHERE ID_REGISTRO_ABATE IN (900, 12)"));
+        form.logica().AtualizaSequenciasGeradas();
+        QStringList semDoze = demo;
+        semDoze.removeAt(1);
+        QCOMPARE(linhas(), semDoze);
+        TBancoTeste::executa(
+            *lib, QStringLiteral("INSERT INTO ZELTA_PEC.REGISTRO_ABATE (ID_REGISTRO_ABATE, DATA_ABATE, "
+                                 "CODIGO_EMPRESA, CRACHA, NUMERO_BRINCO, ID_DIA, ID_LOTE_ABATE, "
+                                 "SEQUENCIA_ABATE, SEXO, ID_IDADE, IDADE_MESES, ID_RACA, "
+                                 "RESULTADO_CLASSIFICACAO, MANUAL, ID_LINHA_ABATE, ID_ESPECIE, "
+                                 "ID_RECEBIMENTO_GADO, ID_TIPIFICACAO, ID_QUALIDADE) "
+                                 "SELECT 12, DATA_ABATE, 1, '0004', '0105500004821040', 104, 1001, 4, "
+                                 "'M', 3, 27, 3, 'EX', 0, 2, 4, 7001, 3, 2 "
+                                 "FROM ZELTA_PEC.REGISTRO_ABATE WHERE ID_REGISTRO_ABATE = 13"));
+        form.logica().AtualizaSequenciasGeradas();
+        QCOMPARE(linhas(), demo);
+        form.close();
+    }
 };
 
 QTEST_MAIN(TstTelaPontoControle)

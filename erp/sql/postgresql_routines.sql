@@ -287,12 +287,17 @@ DECLARE
 BEGIN
     SELECT string_agg(CAST(x.numero AS varchar), ', ' ORDER BY x.numero)
       INTO v_notas
-      FROM (SELECT DISTINCT nf.numero_nota_fiscal_produtor AS numero
+      FROM (-- the two ways an invoice names its order, apart, so that each takes its own index
+            SELECT nf.numero_nota_fiscal_produtor AS numero
               FROM zelta_pec.nota_fiscal_produtor nf
-             WHERE (nf.id_ordem_compra_gado = p_id_ordem_compra_gado
-                    OR nf.id_recebimento_gado IN (SELECT rg.id_recebimento_gado
-                                                    FROM zelta_pec.recebimento_gado rg
-                                                   WHERE rg.id_ordem_compra_gado = p_id_ordem_compra_gado))
+             WHERE nf.id_ordem_compra_gado = p_id_ordem_compra_gado
+               AND nf.numero_nota_fiscal_produtor IS NOT NULL
+            UNION
+            SELECT nf.numero_nota_fiscal_produtor
+              FROM zelta_pec.nota_fiscal_produtor nf
+             WHERE nf.id_recebimento_gado IN (SELECT rg.id_recebimento_gado
+                                                FROM zelta_pec.recebimento_gado rg
+                                               WHERE rg.id_ordem_compra_gado = p_id_ordem_compra_gado)
                AND nf.numero_nota_fiscal_produtor IS NOT NULL) x;
     RETURN v_notas;
 END;

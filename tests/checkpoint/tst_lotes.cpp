@@ -1069,6 +1069,69 @@ private Q_SLOTS:
         QVERIFY(!oculta.grades.contains(QStringLiteral("gridSequenciaGerada")));
     }
 
+    // The grid follows the day as a whole reading shows it: new rows on top, a row committed late
+    // under an older key, rows deleted, another company's rows and registrations without an age band
+    // left out, another date.
+    void sequenciasGeradasAcompanhamODia()
+    {
+        TTelaGravadora tela;
+        TPontoControleLogica logica(tela);
+        prepara(logica);
+        const QString grade = QStringLiteral("gridSequenciaGerada");
+        const auto insere = [this](int id, int empresa = 1, const QString &idade = QStringLiteral("1"),
+                                   const QString &data = Hoje) {
+            sql(QStringLiteral(
+                    "INSERT INTO ZELTA_PEC.REGISTRO_ABATE (ID_REGISTRO_ABATE, DATA_ABATE, CODIGO_EMPRESA, "
+                    "ID_LOTE_ABATE, SEQUENCIA_ABATE, NUMERO_BRINCO, SEXO, ID_IDADE) "
+                    "VALUES (%1, '%2', %3, 500, %1, 'B%1', 'M', %4)")
+                    .arg(id)
+                    .arg(data)
+                    .arg(empresa)
+                    .arg(idade));
+        };
+        const auto confere = [&](const QStringList &chaves) {
+            logica.AtualizaSequenciasGeradas();
+            TTelaGravadora outra;
+            TPontoControleLogica inteira(outra);
+            prepara(inteira);
+            inteira.defineDataAbate(logica.dataAbate());
+            inteira.AtualizaSequenciasGeradas();
+            QCOMPARE(coluna(tela.grades.value(grade), QStringLiteral("ID_REGISTRO_ABATE")), chaves);
+            QVERIFY(tela.grades.value(grade) == outra.grades.value(grade));
+        };
+
+        confere({});
+        insere(20);
+        insere(21);
+        confere({"21", "20"});
+        insere(22);
+        confere({"22", "21", "20"});
+        // another station's animal, committed after ours under an older key
+        insere(19);
+        confere({"22", "21", "20", "19"});
+        // as many rows as before, but not the same ones
+        insere(23);
+        sql(QStringLiteral("DELETE FROM ZELTA_PEC.REGISTRO_ABATE WHERE ID_REGISTRO_ABATE = 21"));
+        confere({"23", "22", "20", "19"});
+        // one more row and one fewer, each under an older key
+        insere(18);
+        insere(24);
+        sql(QStringLiteral("DELETE FROM ZELTA_PEC.REGISTRO_ABATE WHERE ID_REGISTRO_ABATE IN (20, 22)"));
+        confere({"24", "23", "19", "18"});
+        // nothing the grid lists: another company, no age band
+        insere(25, 2);
+        insere(26, 1, QStringLiteral("NULL"));
+        confere({"24", "23", "19", "18"});
+        insere(27);
+        confere({"27", "24", "23", "19", "18"});
+        // another date
+        insere(28, 1, QStringLiteral("1"), Ontem);
+        logica.defineDataAbate(Dia.addDays(-1));
+        confere({"28"});
+        logica.defineDataAbate(Dia);
+        confere({"27", "24", "23", "19", "18"});
+    }
+
     // ---- between animals
 
     void limpaRegistro_data()

@@ -53,9 +53,16 @@ bool TBancoTeste::semServidor()
 }
 
 TBancoTeste::TBancoTeste(bool demo)
+    : TBancoTeste([demo] {
+          erp::TOpcoesCriacao opcoes;
+          opcoes.demo = demo;
+          return opcoes;
+      }())
 {
-    erp::TOpcoesCriacao opcoes;
-    opcoes.demo = demo;
+}
+
+TBancoTeste::TBancoTeste(const erp::TOpcoesCriacao &opcoes)
+{
     if (motor() == QLatin1String("postgresql")) {
         if (servidorPg().isEmpty())
             throw EErro(QStringLiteral("ZELTA_TEST_PG não aponta um servidor PostgreSQL de teste."));
@@ -66,8 +73,9 @@ TBancoTeste::TBancoTeste(bool demo)
         // the templates of the run (a run in another time zone makes its own, whose demo day is that
         // zone's today)
         const QString prefixo = qEnvironmentVariable("ZELTA_TEST_MODELO", QStringLiteral("zelta_modelo"));
-        const QString modelo = demo ? prefixo + QStringLiteral("_demo") : prefixo;
-        if (!manutencao(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(FBanco, modelo)))
+        const QString modelo = opcoes.demo ? prefixo + QStringLiteral("_demo") : prefixo;
+        if (opcoes.planta ||
+            !manutencao(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(FBanco, modelo)))
             erp::CriaBancoERP(FServerName, opcoes);
     } else {
         FPasta = std::make_unique<QTemporaryDir>();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/U_Global_Library.h"
+#include "erp/CriaBanco.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -15,6 +16,8 @@ public:
     explicit TBancoTeste(bool demo = false);
     // A database another process made (a child of a test works on its parent's): used, never removed.
     explicit TBancoTeste(const QString &serverNameExistente);
+    // a database made by the scripts with these options (no template), e.g. a small grown plant
+    explicit TBancoTeste(const erp::TOpcoesCriacao &opcoes);
     ~TBancoTeste();
     TBancoTeste(const TBancoTeste &) = delete;
     TBancoTeste &operator=(const TBancoTeste &) = delete;

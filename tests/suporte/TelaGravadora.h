@@ -65,6 +65,10 @@ public:
     void abreLista(const QString &c, bool aberta) override { listas[c].aberta = aberta; }
     bool listaAberta(const QString &c) const override { return listas.value(c).aberta; }
     void defineGrade(const QString &c, const QList<TLinha> &l) override { grades[c] = l; }
+    void acrescentaGrade(const QString &c, const QList<TLinha> &l) override
+    {
+        grades[c] = l + grades.value(c);
+    }
     std::optional<QString> caixaEntrada(const QString &titulo, const QString &prompt,
                                         const QString &padrao) override;
     int escolheLote(const QList<TLinha> &lotes) override;

@@ -160,8 +160,9 @@ TPontoControleLogica::TPontoControleLogica(ITelaPontoControle &tela, QObject *pa
     connect(&FLeitores, &TLeitoresCodigo::advertencia, this,
             [this](const QString &texto) { FTela.advertencia(TituloAdvertenciaLeitor, texto); });
     // a reader flooding the station: said on the band, never in a box that would stop the line
-    connect(&FLeitores, &TLeitoresCodigo::excessoLeituras, this,
-            [this](const QString &texto) { trataEntrada([this, texto] { mensagem(texto, Cor::Vermelho); }); });
+    connect(&FLeitores, &TLeitoresCodigo::excessoLeituras, this, [this](const QString &texto) {
+        trataEntrada([this, texto] { mensagem(texto, Cor::Vermelho); });
+    });
 }
 
 TPontoControleLogica::~TPontoControleLogica() = default;

@@ -378,6 +378,7 @@ bool TFMXEcoTrace::tentativas(TIntegracao ATipo, TOperacaoRegistro AOperacao, co
 // ------------------------------------------------------------------------------------------------
 void TFMXEcoTrace::GravaLogIntegracao(const QString &AJSONEnvio, const QString &AJSONRetorno)
 {
+    FErroLog.clear();
     try {
         if (AJSONRetorno.trimmed().isEmpty())
             return;
@@ -428,8 +429,13 @@ void TFMXEcoTrace::GravaLogIntegracao(const QString &AJSONEnvio, const QString &
         q.param(QStringLiteral("json_retorno"), jsonRetorno);
         q.param(QStringLiteral("mensagem_retorno"), mensagem);
         q.executa();
-    } catch (...) {
-        // the log is best effort: the operation goes on without its row
+    } catch (const std::exception &e) {
+        // the operation goes on without its row; a caller that cannot (a registration that would
+        // stay without the row saying EcoTrace was told) reads FErroLog
+        const auto *erro = dynamic_cast<const EErro *>(&e);
+        FErroLog = erro ? erro->mensagem() : QString::fromUtf8(e.what());
+        if (FErroLog.trimmed().isEmpty())
+            FErroLog = QStringLiteral("o banco de dados não informou o motivo.");
     }
 }
 
@@ -463,8 +469,14 @@ bool TFMXEcoTrace::EnviaCorrelacionamentoAbateEcotraceMETODO(const TConjuntoDado
     }
     QString ultimoErro;
     if (tentativas(TIntegracao::tiCorrelacionamento, &TFMXRecursosAPI::EnviaCorrelacionamentoAbate, json,
-                   &ultimoErro))
+                   &ultimoErro)) {
+        // delivered, but without the log row that says so the registration must not stay
+        if (!FErroLog.isEmpty())
+            throw EErro(QStringLiteral("O EcoTrace recebeu o correlacionamento, mas o log da integração não "
+                                       "pôde ser gravado: ") +
+                        FErroLog);
         return true;
+    }
     throw EErro(ultimoErro);
 }
 

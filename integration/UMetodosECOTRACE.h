@@ -119,6 +119,8 @@ private:
     bool tentativas(TIntegracao ATipo, TOperacaoRegistro AOperacao, const QString &AJSON,
                     QString *ultimoErro = nullptr);
     void GravaLogIntegracao(const QString &AJSONEnvio, const QString &AJSONRetorno);
+    // why the last log row could not be written (empty: it was, or there was nothing to write)
+    QString FErroLog;
     void GravaCodigoBarras(const QString &AResposta, const TValor &AIdCarcacaPesagem);
     // the problem row of an operation without a request text
     void problemaJSON(const QString &ANome);

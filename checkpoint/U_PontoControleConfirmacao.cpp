@@ -373,6 +373,14 @@ TPontoControleLogica::TResultadoRegistro TPontoControleLogica::registra()
             perdida = verificaConexao(texto);
         } catch (const std::exception &) {
         }
+        if (confirmou && operacaoTela.atalhoAcionado == Atalho::ProximoAnimal)
+            // registered; the next animal's set-up stopped half-way: its ear tag is still taken
+            operacaoTela.atalhoAcionado = Atalho::F2;
+        if (!perdida && confirmou && FTela.texto(QStringLiteral("lblMensagem")).isEmpty())
+            // registered, and the label (if any) said nothing: what failed is the next animal's set-up
+            mensagem(QStringLiteral("O animal foi registrado, mas a tela não se preparou para o próximo. "
+                                    "Leia o próximo brinco."),
+                     Cor::Vermelho);
         if (!perdida && !falhouEcoTrace && !confirmou) {
             const QString frase = DescricaoFalhaBanco(texto);
             mensagem(frase.isEmpty()

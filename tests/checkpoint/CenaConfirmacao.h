@@ -11,7 +11,16 @@
 #include "tests/suporte/BancoTeste.h"
 #include "tests/suporte/TelaGravadora.h"
 
+#include "data/Dialeto.h"
+#include "data/Erro.h"
+
+#include <QDeadlineTimer>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
+#include <QThread>
+#include <atomic>
+#include <thread>
 
 namespace {
 // D.I.A.s of lot 101 not registered yet
@@ -139,3 +148,64 @@ struct TCena
     }
 };
 } // namespace
+
+// Another station on a connection and a thread of its own: it runs its insert in a transaction, holds
+// the transaction open a while (this station's own insert then waits for it), and commits.
+class TOutraEstacao
+{
+public:
+    TOutraEstacao(const QString &servidor, const QString &insert)
+        : FThread([this, servidor, insert] { roda(servidor, insert); })
+    {
+    }
+    ~TOutraEstacao()
+    {
+        if (FThread.joinable())
+            FThread.join();
+    }
+    // its row is in, not committed yet
+    bool inseriu()
+    {
+        QDeadlineTimer prazo(10000);
+        while (FEstado == 0 && !prazo.hasExpired())
+            QThread::msleep(20);
+        return FEstado == 1;
+    }
+    // it committed
+    bool confirmou()
+    {
+        FThread.join();
+        return FEstado == 2;
+    }
+    QString erro;
+
+private:
+    void roda(const QString &servidor, const QString &insert)
+    {
+        const QString nome = QStringLiteral("outra_estacao");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), nome);
+            try {
+                TParametrosConexao p;
+                p.Database = servidor;
+                CriaDialeto(servidor)->abre(db, p);
+                db.transaction();
+                QSqlQuery q(db);
+                if (!q.exec(insert))
+                    throw EErro(q.lastError().text());
+                FEstado = 1;
+                QThread::msleep(1500);
+                if (!db.commit())
+                    throw EErro(db.lastError().text());
+                FEstado = 2;
+            } catch (const EErro &e) {
+                erro = e.mensagem();
+                FEstado = -1;
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(nome);
+    }
+    std::atomic<int> FEstado{0}; // 1: its row is in, uncommitted; 2: committed; -1: failed
+    std::thread FThread;
+};

@@ -437,48 +437,17 @@ private Q_SLOTS:
             QSKIP("um banco SQLite serve uma estação só");
         c.animalCompleto(Dia14);
         const QString data = c.logica->dataAbate().toString(QStringLiteral("yyyy-MM-dd"));
-        std::atomic<int> estado{0}; // 1: its row is in, uncommitted; 2: committed; -1: failed
-        QString erroOutra;
-        const QString servidor = c.banco.serverName();
-        std::thread outra([&] {
-            {
-                QSqlDatabase db =
-                    QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("estacao2dia"));
-                try {
-                    TParametrosConexao p;
-                    p.Database = servidor;
-                    CriaDialeto(servidor)->abre(db, p);
-                    db.transaction();
-                    QSqlQuery q(db);
-                    // the same D.I.A. under another company's sequence
-                    if (!q.exec(QStringLiteral(
-                                    "INSERT INTO zelta_pec.registro_abate (id_registro_abate, data_abate, "
-                                    "codigo_empresa, numero_brinco, id_dia, id_lote_abate, sequencia_abate, "
-                                    "sexo) "
-                                    "VALUES (900003, '%1', 2, '%2', 106, 1001, 88, 'M')")
-                                    .arg(data, Dia14)))
-                        throw EErro(q.lastError().text());
-                    estado = 1;
-                    QThread::msleep(1500);
-                    if (!db.commit())
-                        throw EErro(db.lastError().text());
-                    estado = 2;
-                } catch (const EErro &e) {
-                    erroOutra = e.mensagem();
-                    estado = -1;
-                }
-                db.close();
-            }
-            QSqlDatabase::removeDatabase(QStringLiteral("estacao2dia"));
-        });
-        QDeadlineTimer prazo(10000);
-        while (estado == 0 && !prazo.hasExpired())
-            QThread::msleep(20);
-        QCOMPARE(estado.load(), 1);
+        // the same D.I.A. under another company's sequence
+        TOutraEstacao outra(
+            c.banco.serverName(),
+            QStringLiteral("INSERT INTO zelta_pec.registro_abate (id_registro_abate, data_abate, "
+                           "codigo_empresa, numero_brinco, id_dia, id_lote_abate, sequencia_abate, "
+                           "sexo) VALUES (900003, '%1', 2, '%2', 106, 1001, 88, 'M')")
+                .arg(data, Dia14));
+        QVERIFY2(outra.inseriu(), qPrintable(outra.erro));
         const int historicos = c.conta(QStringLiteral("SELECT COUNT(*) FROM ZELTA_PEC.HISTORICO_ANOMALIA"));
         c.logica->btnConfirmaClick();
-        outra.join();
-        QVERIFY2(estado == 2, qPrintable(erroOutra));
+        QVERIFY2(outra.confirmou(), qPrintable(outra.erro));
         QCOMPARE(c.tela.texto(QStringLiteral("lblMensagem")), QStringLiteral("Brinco já foi lido"));
         QCOMPARE(
             c.conta(QStringLiteral("SELECT COUNT(*) FROM ZELTA_PEC.REGISTRO_ABATE WHERE NUMERO_BRINCO = '%1'")
@@ -600,47 +569,16 @@ private Q_SLOTS:
             QSKIP("um banco SQLite serve uma estação só");
         c.animalCompleto(Dia14);
         const QString data = c.logica->dataAbate().toString(QStringLiteral("yyyy-MM-dd"));
-        // the other station, on a connection and a thread of its own
-        std::atomic<int> estado{0}; // 1: its row is in, uncommitted; 2: committed; -1: failed
-        QString erroOutra;
-        const QString servidor = c.banco.serverName();
-        std::thread outra([&] {
-            {
-                // a plain connection: the module's data module of this process stays the first station's
-                QSqlDatabase db =
-                    QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("estacao2"));
-                try {
-                    TParametrosConexao p;
-                    p.Database = servidor;
-                    CriaDialeto(servidor)->abre(db, p);
-                    db.transaction();
-                    QSqlQuery q(db);
-                    if (!q.exec(QStringLiteral(
-                                    "INSERT INTO zelta_pec.registro_abate (id_registro_abate, data_abate, "
-                                    "codigo_empresa, numero_brinco, id_lote_abate, sequencia_abate, sexo) "
-                                    "VALUES (900001, '%1', 1, '0105500004821130', 1001, 6, 'F')")
-                                    .arg(data)))
-                        throw EErro(q.lastError().text());
-                    estado = 1;
-                    QThread::msleep(1500);
-                    if (!db.commit())
-                        throw EErro(db.lastError().text());
-                    estado = 2;
-                } catch (const EErro &e) {
-                    erroOutra = e.mensagem();
-                    estado = -1;
-                }
-                db.close();
-            }
-            QSqlDatabase::removeDatabase(QStringLiteral("estacao2"));
-        });
-        QDeadlineTimer prazo(10000);
-        while (estado == 0 && !prazo.hasExpired())
-            QThread::msleep(20);
-        QCOMPARE(estado.load(), 1);
+        // the other station takes sequence 6 first
+        TOutraEstacao outra(
+            c.banco.serverName(),
+            QStringLiteral("INSERT INTO zelta_pec.registro_abate (id_registro_abate, data_abate, "
+                           "codigo_empresa, numero_brinco, id_lote_abate, sequencia_abate, sexo) "
+                           "VALUES (900001, '%1', 1, '0105500004821130', 1001, 6, 'F')")
+                .arg(data));
+        QVERIFY2(outra.inseriu(), qPrintable(outra.erro));
         c.logica->btnConfirmaClick();
-        outra.join();
-        QVERIFY2(estado == 2, qPrintable(erroOutra));
+        QVERIFY2(outra.confirmou(), qPrintable(outra.erro));
         // the insert waited for the other station and was refused by the day's key: the confirmation
         // took the next sequence by itself
         QVERIFY2(c.tela.texto(QStringLiteral("lblMensagem")) == QLatin1String("CONFIRMADO!"),

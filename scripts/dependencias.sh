@@ -9,6 +9,7 @@ PACOTES=(
     libsqlite3-dev sqlite3
     postgresql socat openssl
     xvfb xauth fonts-dejavu-core
+    nodejs npm
 )
 
 faltando=()

@@ -50,8 +50,7 @@ inline QString correlacionamento(const TDialeto &d)
                "COALESCE(PR.CNPJ_PROPRIEDADE, EP.CPF_CNPJ) AS \"st_forn_cpf_cnpj\", "
                "COALESCE(PR.INSCRICAO_PRODUTOR, EP.RG_INSCRICAO) AS \"st_forn_ie\", "
                "%1 AS \"forn_nfs\", "
-               "CAST(O.ID_ORDEM_COMPRA_GADO AS VARCHAR(20)) || '-' || CAST(L.SEQUENCIA AS VARCHAR(10)) "
-               "AS \"nr_lote_abate\", "
+               "%2 AS \"nr_lote_abate\", "
                "R.SEQUENCIA_ABATE AS \"nr_sequencial\", "
                "(SELECT MIN(R2.SEQUENCIA_ABATE) FROM ZELTA_PEC.REGISTRO_ABATE R2 "
                "WHERE R2.ID_LOTE_ABATE = :id_lote_abate_1) + "
@@ -67,7 +66,10 @@ inline QString correlacionamento(const TDialeto &d)
                "JOIN ZELTA_VEN.ENTIDADE EP ON EP.ID_ENTIDADE = O.ID_ENTIDADE_PROPRIETARIO "
                "WHERE R.ID_REGISTRO_ABATE = :id_registro_abate")
         .arg(d.funcao(QStringLiteral("ZELTA_PEC.PKG_NOTA_FISCAL_PRODUTOR.CONCATENA_NOTA_PRODUTOR"),
-                      QStringLiteral("O.ID_ORDEM_COMPRA_GADO")));
+                      QStringLiteral("O.ID_ORDEM_COMPRA_GADO")),
+             // a lot without its sequence is "123-", as Oracle's || gives it
+             d.concatena({QStringLiteral("CAST(O.ID_ORDEM_COMPRA_GADO AS VARCHAR(20))"),
+                          QStringLiteral("'-'"), QStringLiteral("CAST(L.SEQUENCIA AS VARCHAR(10))")}));
 }
 inline const TComandoSql Q_Correlacionamento{QStringLiteral("Q_Correlacionamento"), &correlacionamento,
                                              "id_lote_abate_1 número, id_lote_abate_2 número, "

@@ -181,7 +181,7 @@ QString formataCampo(const TCampoLayoutFixo &campo, const TValor &valor)
         switch (campo.tipo) {
         case TTipoColuna::Inteiro:
         case TTipoColuna::Flutuante:
-            texto = TrimOracle(ToCharNumero(valor.comoNumero(), formato));
+            texto = TrimOracle(ToCharNumero(valor.comoDecimal(), formato));
             break;
         case TTipoColuna::DataHora:
             texto = ToCharData(valor.comoDataHora(), formato);
@@ -260,12 +260,12 @@ void imprimeLayoutFixo(const TConsultaEtiqueta &consultaEtiqueta, double idLayou
     TConsulta q;
     abreConsulta(q, consultaImpressao);
 
-    // 5-7. the lines; the output is closed and the use recorded however this ends
+    // 5-7. the whole label is built before the port is opened, so a field that cannot be formatted
+    // prints nothing; the output is closed and the use recorded however this ends
     const bool formataAqui = dialeto.formataLayoutFixoNoModulo() && !campos.isEmpty();
     std::optional<TSaidaImpressora> saida;
     try {
-        saida.emplace(porta, TCodificacaoTexto::Ansi);
-        saida->Abre();
+        QStringList linhas;
         QStringList nomes;
         for (int c = 0; c < q.numCampos(); ++c)
             nomes << q.nomeCampo(c);
@@ -275,15 +275,19 @@ void imprimeLayoutFixo(const TConsultaEtiqueta &consultaEtiqueta, double idLayou
                 const TValor valor = q.campo(c);
                 const QString texto = formataAqui ? formataCampo(campos.at(c), valor) : valor.comoTexto();
                 if (c > 0 && registroDaColuna(nomes.at(c)) != registroDaColuna(nomes.at(c - 1))) {
-                    saida->Escreve(SemBrancosNasPontas(linha));
+                    linhas << SemBrancosNasPontas(linha);
                     linha = texto;
                 } else {
                     linha += texto;
                 }
             }
-            saida->Escreve(SemBrancosNasPontas(linha));
+            linhas << SemBrancosNasPontas(linha);
             q.proximo();
         }
+        saida.emplace(porta, TCodificacaoTexto::Ansi);
+        saida->Abre();
+        for (const QString &linha : std::as_const(linhas))
+            saida->Escreve(linha);
         saida->Fecha();
     } catch (...) {
         try {

@@ -64,6 +64,21 @@ TComandoSql::~TComandoSql()
     registro().removeOne(this);
 }
 
+QString TComandoSql::texto(const TDialeto &d) const
+{
+    const QString t = FGerador(d);
+    return t.isEmpty() ? t : d.comParametrosData(t, parametrosData());
+}
+
+QStringList TComandoSql::parametrosData() const
+{
+    QStringList nomes;
+    for (const TParametroSql &p : parametros())
+        if (p.tipo == TTipoParametro::Data)
+            nomes << p.nome;
+    return nomes;
+}
+
 QList<TParametroSql> TComandoSql::parametros() const
 {
     QList<TParametroSql> lista;
@@ -130,6 +145,43 @@ QStringList ParametrosDoSql(const QString &sql)
         }
     }
     return nomes;
+}
+
+QString SqlParaDriver(const QString &sql)
+{
+    QString t = sql;
+    const qsizetype n = t.size();
+    auto limpa = [&t](qsizetype de, qsizetype ate) {
+        for (qsizetype k = de; k < ate; ++k) {
+            const QChar c = t.at(k);
+            if (c == QLatin1Char(':') || c == QLatin1Char('?') || c == QLatin1Char('\'') ||
+                c == QLatin1Char('"') || c == QLatin1Char('`'))
+                t[k] = QLatin1Char(' ');
+        }
+    };
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = t.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const qsizetype fim = t.indexOf(c, i + 1);
+            i = fim < 0 ? n : fim + 1;
+        } else if (c == QLatin1Char('-') && i + 1 < n && t.at(i + 1) == QLatin1Char('-')) {
+            qsizetype fim = t.indexOf(QLatin1Char('\n'), i);
+            if (fim < 0)
+                fim = n;
+            limpa(i + 2, fim);
+            i = fim;
+        } else if (c == QLatin1Char('/') && i + 1 < n && t.at(i + 1) == QLatin1Char('*')) {
+            qsizetype fim = t.indexOf(QLatin1String("*/"), i + 2);
+            if (fim < 0)
+                fim = n;
+            limpa(i + 2, fim);
+            i = std::min(fim + 2, n);
+        } else {
+            ++i;
+        }
+    }
+    return t;
 }
 
 namespace CatalogoSql {

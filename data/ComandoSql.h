@@ -53,8 +53,11 @@ public:
 
     const QString &nome() const { return FNome; }
     // the text on the backend of d; for a variable statement with representative values. Empty when
-    // the statement does not exist on that backend.
-    QString texto(const TDialeto &d) const { return FGerador(d); }
+    // the statement does not exist on that backend. Parameters declared as dates are written as the
+    // backend takes a zone-less date (TDialeto::comParametrosData).
+    QString texto(const TDialeto &d) const;
+    // the names of the parameters declared as dates
+    QStringList parametrosData() const;
     bool variavel() const { return !FPartes.isEmpty(); }
     const QString &partesVariaveis() const { return FPartes; }
     // the declared parameters; throws EErro when their declaration is malformed
@@ -81,6 +84,12 @@ private:
 // The names of the ":NAME" parameters of a statement, each once, in order of first appearance.
 // Markers inside quoted texts, quoted names and comments, and "::" casts, are not parameters.
 QStringList ParametrosDoSql(const QString &sql);
+
+// The text handed to the driver. Qt's scanner of ":NAME" markers skips quoted texts but not comments,
+// and a quote inside a comment makes it take the real markers after it for quoted text: inside the
+// comments of a statement (a caller's SELECT, a layout's query) the characters that the scanner reads
+// (: ? ' " `) become blanks. Everything else is kept as written, optimizer hints included.
+QString SqlParaDriver(const QString &sql);
 
 namespace CatalogoSql {
 

@@ -58,7 +58,8 @@ template <typename TC> QList<QMap<QString, TValor>> linhasAteOFim(TC &consulta, 
 TConsulta::TConsulta(TGlobal_Library &biblioteca) : FBiblioteca(biblioteca), FQuery(biblioteca.banco())
 {
     FQuery.setForwardOnly(true);
-    FQuery.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    // exact numbers come as their digits, whole numbers as 64-bit integers
+    FQuery.setNumericalPrecisionPolicy(QSql::HighPrecision);
 }
 
 TConsulta::TConsulta() : TConsulta(*TGlobal_Library::instancia()) {}
@@ -92,6 +93,7 @@ void TConsulta::defineTexto(const TComandoSql *comando, const QString &texto)
     FComando = comando;
     FTexto = texto;
     FParametros.clear();
+    FNomesData.clear();
     FEof = true;
 }
 
@@ -100,6 +102,8 @@ void TConsulta::param(const QString &nome, const TValor &valor)
     if (FComando)
         CatalogoSql::confereValor(*FComando, nome, valor);
     defineParametro(FParametros, nome, dialeto().paraBanco(valor));
+    if (valor.isDataHora() && !FNomesData.contains(nome, Qt::CaseInsensitive))
+        FNomesData << nome;
 }
 
 void TConsulta::roda()
@@ -112,7 +116,9 @@ void TConsulta::roda()
     if (FParametros.isEmpty()) {
         ok = FQuery.exec(FTexto);
     } else {
-        if (!FQuery.prepare(FTexto))
+        // a date bound to a statement whose text was built at run time is written as the backend
+        // takes a zone-less date, as the declared ones are
+        if (!FQuery.prepare(SqlParaDriver(dialeto().comParametrosData(FTexto, FNomesData))))
             throw EErro(mensagemErro(FQuery.lastError()));
         for (const auto &[marcador, valor] : std::as_const(FParametros))
             FQuery.bindValue(marcador, valor);
@@ -223,9 +229,9 @@ void TConsultaMantida::roda()
             FQuery->finish();
         FQuery = std::make_unique<QSqlQuery>(banco);
         FQuery->setForwardOnly(true);
-        FQuery->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+        FQuery->setNumericalPrecisionPolicy(QSql::HighPrecision);
         FConexao = banco.connectionName();
-        if (!FQuery->prepare(FComando.texto(biblioteca->dialeto()))) {
+        if (!FQuery->prepare(SqlParaDriver(FComando.texto(biblioteca->dialeto())))) {
             const QString erro = mensagemErro(FQuery->lastError());
             FQuery.reset();
             throw EErro(erro);

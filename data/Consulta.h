@@ -72,6 +72,8 @@ private:
     const TComandoSql *FComando = nullptr;
     QString FTexto;
     QList<QPair<QString, QVariant>> FParametros;
+    // the parameters bound to dates
+    QStringList FNomesData;
     bool FEof = true;
 };
 

@@ -23,12 +23,26 @@ QVariant TDialeto::paraBanco(const TValor &v) const
 {
     if (v.isTexto() && v.comoTexto().isEmpty())
         return QVariant();
+    // ERP dates have no zone: they travel as the wall clock's text, whole seconds (fractions are
+    // dropped, never rounded), which the server takes as a zone-less date-time (PostgreSQL's and
+    // Oracle's drivers would send a timestamp with time zone, shifted by the difference between the
+    // session's zone and the workstation's; SQLite keeps dates as this text)
+    if (v.isDataHora()) {
+        const QDateTime d = v.comoDataHora();
+        return d.date().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
+               d.time().toString(QStringLiteral("HH:mm:ss"));
+    }
     return v.paraVariant();
 }
 
 TValor TDialeto::doBanco(const QSqlQuery &q, int coluna) const
 {
-    return doBanco(q.value(coluna));
+    const QVariant v = q.value(coluna);
+    // an exact numeric column comes as its digits, which are kept (a double would round them)
+    if (v.metaType().id() == QMetaType::QString && !v.isNull() &&
+        q.record().field(coluna).metaType().id() == QMetaType::Double)
+        return TValor::deDecimal(v.toString());
+    return doBanco(v);
 }
 
 const QStringList &EsquemasERP()
@@ -57,14 +71,6 @@ QString textoErro(const QSqlError &e)
 {
     db.close();
     throw EErro(QStringLiteral("Não foi possível conectar ao banco de dados %1: %2").arg(motor, detalhe));
-}
-
-// A zone-less date-time as the backends without Oracle's DATE take it: the wall clock as text.
-// Whole seconds, as the ERP's dates keep them (fractions are dropped, never rounded).
-QString textoData(const QDateTime &d)
-{
-    return d.date().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
-           d.time().toString(QStringLiteral("HH:mm:ss"));
 }
 
 // "SCHEMA.PKG.NAME(args)" -> name and argument list
@@ -128,6 +134,31 @@ protected:
     virtual QString nomeFuncao(const QString &nomeErp) const = 0;
 };
 
+// SQLite's own upper() and lower() change ASCII letters only; Oracle's change every letter ("ã" and
+// "Ã" included). Each connection gets functions of the same names that do.
+void caixaUnicode(sqlite3_context *contexto, int, sqlite3_value **argumentos, bool maiusculas)
+{
+    if (sqlite3_value_type(argumentos[0]) == SQLITE_NULL) {
+        sqlite3_result_null(contexto);
+        return;
+    }
+    const auto *texto = reinterpret_cast<const char *>(sqlite3_value_text(argumentos[0]));
+    const QString t = QString::fromUtf8(texto, sqlite3_value_bytes(argumentos[0]));
+    const QByteArray r = (maiusculas ? t.toUpper() : t.toLower()).toUtf8();
+    sqlite3_result_text(contexto, r.constData(), int(r.size()), SQLITE_TRANSIENT);
+}
+void registraCaixaUnicode(sqlite3 *handle)
+{
+    const int opcoes = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    auto maiusculas = [](sqlite3_context *c, int n, sqlite3_value **v) { caixaUnicode(c, n, v, true); };
+    auto minusculas = [](sqlite3_context *c, int n, sqlite3_value **v) { caixaUnicode(c, n, v, false); };
+    if (sqlite3_create_function_v2(handle, "upper", 1, opcoes, nullptr, maiusculas, nullptr, nullptr,
+                                   nullptr) != SQLITE_OK ||
+        sqlite3_create_function_v2(handle, "lower", 1, opcoes, nullptr, minusculas, nullptr, nullptr,
+                                   nullptr) != SQLITE_OK)
+        throw std::runtime_error(std::string("upper/lower: ") + sqlite3_errmsg(handle));
+}
+
 // ---------------------------------------------------------------------------------------------
 class TDialetoSQLite : public TDialetoPortavel
 {
@@ -180,6 +211,7 @@ public:
         try {
             erp::registraRotinasSQLite(handle);
             erp::registraSequenciasSQLite(handle);
+            registraCaixaUnicode(handle);
         } catch (const std::exception &e) {
             falhaAbertura(db, motorTxt, QString::fromUtf8(e.what()));
         }
@@ -204,17 +236,24 @@ public:
         return QStringLiteral("group_concat(%1, ',')").arg(expressao);
     }
     QString usuarioBanco() const override { return QStringLiteral("'SQLITE'"); }
+    // upper and lower are replaced on every connection by functions that change every letter
+    QString dataComoTextoExibido(const QString &e) const override
+    {
+        return QStringLiteral("CASE WHEN time(%1) = '00:00:00' THEN strftime('%d/%m/%Y', %1) "
+                              "ELSE strftime('%d/%m/%Y %H:%M:%S', %1) END")
+            .arg(e);
+    }
+    QString numeroComoTextoExibido(const QString &e, QChar separador) const override
+    {
+        return QStringLiteral("CASE WHEN %1 = CAST(%1 AS INTEGER) THEN CAST(CAST(%1 AS INTEGER) AS TEXT) "
+                              "ELSE replace(CAST(%1 AS TEXT), '.', '%2') END")
+            .arg(e, separador);
+    }
     QString numeroFormatado(const QString &expressao, int decimais) const override
     {
         return QStringLiteral("numero_br(%1, %2)").arg(expressao).arg(decimais);
     }
 
-    QVariant paraBanco(const TValor &v) const override
-    {
-        if (v.isDataHora())
-            return textoData(v.comoDataHora());
-        return TDialeto::paraBanco(v);
-    }
     TValor doBanco(const QSqlQuery &q, int coluna) const override
     {
         const QVariant v = q.value(coluna);
@@ -408,15 +447,6 @@ public:
     {
         return QStringLiteral("CAST(date_trunc('second', clock_timestamp()) AS timestamp(0))");
     }
-    // ERP dates have no zone: they travel as the wall clock's text, which the server takes as a
-    // timestamp without time zone (Qt's driver would send a timestamp with time zone, shifted by
-    // the difference between the session's zone and the workstation's)
-    QVariant paraBanco(const TValor &v) const override
-    {
-        if (v.isDataHora())
-            return textoData(v.comoDataHora());
-        return TDialeto::paraBanco(v);
-    }
     QString truncaData(const QString &expressao) const override
     {
         return QStringLiteral("date_trunc('day', %1)").arg(expressao);
@@ -438,7 +468,36 @@ public:
     {
         return QStringLiteral("CAST(%1 AS varchar)").arg(expressao);
     }
-    QString nomeNaoCitado(const QString &nome) const override { return nome.toLower(); }
+    // a name in upper case is what Oracle keeps of a name written without quotes, which PostgreSQL
+    // keeps in lower case; a name with lower-case letters can only be a quoted alias, kept as written
+    QString concatena(const QStringList &partes) const override
+    {
+        return vazioNulo(QStringLiteral("CONCAT(") + partes.join(QStringLiteral(", ")) + QLatin1Char(')'));
+    }
+    // ICU's case mapping: every letter, whatever the database's character type ("C" included)
+    QString maiusculas(const QString &expressao) const override
+    {
+        return QStringLiteral("UPPER(%1 COLLATE \"und-x-icu\")").arg(expressao);
+    }
+    QString minusculas(const QString &expressao) const override
+    {
+        return QStringLiteral("LOWER(%1 COLLATE \"und-x-icu\")").arg(expressao);
+    }
+    QString dataComoTextoExibido(const QString &e) const override
+    {
+        return QStringLiteral("CASE WHEN CAST(%1 AS time) = TIME '00:00:00' THEN to_char(%1, 'DD/MM/YYYY') "
+                              "ELSE to_char(%1, 'DD/MM/YYYY HH24:MI:SS') END")
+            .arg(e);
+    }
+    QString numeroComoTextoExibido(const QString &e, QChar separador) const override
+    {
+        return QStringLiteral("replace(CAST(trim_scale(CAST(%1 AS numeric)) AS varchar), '.', '%2')")
+            .arg(e, separador);
+    }
+    QString nomeNaoCitado(const QString &nome) const override
+    {
+        return nome == nome.toUpper() ? nome.toLower() : nome;
+    }
     QString semEscapeLike() const override { return QStringLiteral(" ESCAPE ''"); }
     QString numeroFormatado(const QString &expressao, int decimais) const override
     {
@@ -458,6 +517,51 @@ protected:
 private:
     QString FServerName;
 };
+
+// Each ":NAME" of the text for a name of nomes (outside quoted texts, quoted names and comments)
+// written between antes and depois, unless it already is.
+QString EnvolveParametros(const QString &texto, const QStringList &nomes, const QString &antes,
+                          const QString &depois)
+{
+    if (nomes.isEmpty())
+        return texto;
+    auto ehNome = [](QChar c) {
+        return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') ||
+               c == QLatin1Char('#');
+    };
+    QString r;
+    const qsizetype n = texto.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = texto.at(i);
+        qsizetype fim = i + 1;
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const qsizetype f = texto.indexOf(c, i + 1);
+            fim = f < 0 ? n : f + 1;
+        } else if (c == QLatin1Char('-') && i + 1 < n && texto.at(i + 1) == QLatin1Char('-')) {
+            const qsizetype f = texto.indexOf(QLatin1Char('\n'), i);
+            fim = f < 0 ? n : f;
+        } else if (c == QLatin1Char('/') && i + 1 < n && texto.at(i + 1) == QLatin1Char('*')) {
+            const qsizetype f = texto.indexOf(QLatin1String("*/"), i + 2);
+            fim = f < 0 ? n : f + 2;
+        } else if (c == QLatin1Char(':') && i + 1 < n && texto.at(i + 1) == QLatin1Char(':')) {
+            fim = i + 2;
+        } else if (c == QLatin1Char(':')) {
+            while (fim < n && ehNome(texto.at(fim)))
+                ++fim;
+            const QString nome = texto.mid(i + 1, fim - i - 1);
+            const bool envolvido = r.endsWith(antes, Qt::CaseInsensitive);
+            if (!nome.isEmpty() && !envolvido && nomes.contains(nome, Qt::CaseInsensitive)) {
+                r += antes + texto.mid(i, fim - i) + depois;
+                i = fim;
+                continue;
+            }
+        }
+        r += texto.mid(i, fim - i);
+        i = fim;
+    }
+    return r;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Production: the ERP's own Oracle database, through Qt's Oracle driver. Statement texts are the
@@ -518,6 +622,30 @@ public:
     QString aliasSubconsulta(const QString &) const override { return QString(); }
     QString apagaDe() const override { return QStringLiteral("DELETE "); }
     QString usuarioBanco() const override { return QStringLiteral("USER"); }
+    QString concatena(const QStringList &partes) const override
+    {
+        return partes.join(QStringLiteral(" || "));
+    }
+    QString vazioNulo(const QString &expressao) const override { return expressao; }
+    QString dataComoTextoExibido(const QString &e) const override
+    {
+        return QStringLiteral("CASE WHEN %1 = TRUNC(%1) THEN TO_CHAR(%1, 'DD/MM/YYYY') "
+                              "ELSE TO_CHAR(%1, 'DD/MM/YYYY HH24:MI:SS') END")
+            .arg(e);
+    }
+    // FM with a decimal marker always writes the marker: the trailing zeros and then a bare marker go
+    QString numeroComoTextoExibido(const QString &e, QChar separador) const override
+    {
+        const QChar grupo = separador == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
+        return QStringLiteral("RTRIM(RTRIM(TO_CHAR(%1, 'FM99999999999999999999999999990D9999999999', "
+                              "'NLS_NUMERIC_CHARACTERS=''%2%3'''), '0'), '%2')")
+            .arg(e, separador, grupo);
+    }
+    QString comParametrosData(const QString &texto, const QStringList &datas) const override
+    {
+        return EnvolveParametros(texto, datas, QStringLiteral("TO_DATE("),
+                                 QStringLiteral(", 'YYYY-MM-DD HH24:MI:SS')"));
+    }
     QString numeroFormatado(const QString &expressao, int decimais) const override
     {
         return QStringLiteral("TO_CHAR(%1, 'FM999G999G999G990D%2', 'NLS_NUMERIC_CHARACTERS='',.''')")
@@ -607,6 +735,14 @@ QString TDialeto::colunaLayoutFixo(bool variavel, TTipoColuna tipo, const QStrin
     if (tipo == TTipoColuna::Outro)
         return QString();
     return identificadorSql(conteudo) + x;
+}
+
+QString TDialeto::concatena(const QStringList &partes) const
+{
+    QStringList p;
+    for (const QString &parte : partes)
+        p << QStringLiteral("COALESCE(%1, '')").arg(parte);
+    return vazioNulo(p.join(QStringLiteral(" || ")));
 }
 
 QString TDialeto::identificadorSql(const QString &nome)

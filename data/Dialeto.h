@@ -81,8 +81,9 @@ public:
     // A column read as text inside UPPER, LOWER or LIKE (Oracle and SQLite convert numbers and dates
     // by themselves; PostgreSQL needs the cast).
     virtual QString colunaComoTexto(const QString &expressao) const { return expressao; }
-    // The name the server gives a column written without quotes (PostgreSQL folds it to lower case;
-    // Oracle's callers already write it in upper case; SQLite matches names without regard to case).
+    // The name the server gives a column that Oracle names nome (PostgreSQL folds a name written
+    // without quotes, which Oracle keeps in upper case, to lower case; a quoted alias with lower-case
+    // letters stays as written; SQLite matches names without regard to case).
     virtual QString nomeNaoCitado(const QString &nome) const { return nome; }
     // What follows a LIKE pattern so that no character of it escapes another (Oracle and SQLite have
     // no escape character unless one is named; PostgreSQL takes the backslash by default).
@@ -91,11 +92,43 @@ public:
     // the given count of decimals (TO_CHAR with NLS_NUMERIC_CHARACTERS).
     virtual QString numeroFormatado(const QString &expressao, int decimais) const = 0;
 
+    // Oracle's concatenation of texts (a || b || ...): a NULL part counts as an empty text, and an
+    // empty result is NULL. PostgreSQL's and SQLite's || give NULL as soon as one part is NULL.
+    virtual QString concatena(const QStringList &partes) const;
+    // A text expression as Oracle gives it: an empty text is NULL (a CASE that gives '').
+    virtual QString vazioNulo(const QString &expressao) const
+    {
+        return QStringLiteral("NULLIF(%1, '')").arg(expressao);
+    }
+    // A text expression in upper or lower case, every letter as Oracle's UPPER and LOWER change it
+    // (accented ones included), whatever the database's character type.
+    virtual QString maiusculas(const QString &expressao) const
+    {
+        return QStringLiteral("UPPER(%1)").arg(expressao);
+    }
+    virtual QString minusculas(const QString &expressao) const
+    {
+        return QStringLiteral("LOWER(%1)").arg(expressao);
+    }
+    // A column as the search dialogs show it: a date as dd/mm/yyyy (with hh:mm:ss when it has a time
+    // of day), a number in plain digits with the given decimal separator and no trailing zeros.
+    virtual QString dataComoTextoExibido(const QString &expressao) const = 0;
+    virtual QString numeroComoTextoExibido(const QString &expressao, QChar separador) const = 0;
+    // The statement text with each parameter that carries a zone-less date (named in datas) written as
+    // this backend takes such a value; the value itself goes through paraBanco. Oracle binds the
+    // wall clock as text inside TO_DATE, since its driver would send a TIMESTAMP WITH TIME ZONE.
+    virtual QString comParametrosData(const QString &texto, const QStringList &datas) const
+    {
+        Q_UNUSED(datas);
+        return texto;
+    }
+
     // Start of a DELETE statement (Oracle takes the table right after DELETE).
     virtual QString apagaDe() const { return QStringLiteral("DELETE FROM "); }
 
     // Value conversion between the module and the driver. As in the ERP's database, an empty text
-    // is Null: it is bound as Null on every backend, so IS NULL means the same everywhere.
+    // is Null: it is bound as Null on every backend, so IS NULL means the same everywhere. A date
+    // is bound as the wall clock's text "yyyy-MM-dd HH:mm:ss" (see comParametrosData).
     virtual QVariant paraBanco(const TValor &v) const;
     // A value read from column `coluna` of the current row of q.
     virtual TValor doBanco(const QSqlQuery &q, int coluna) const;

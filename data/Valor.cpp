@@ -4,7 +4,9 @@
 #include "data/Formato.h"
 
 #include <QDebug>
+#include <QRegularExpression>
 #include <cmath>
+#include <limits>
 
 namespace {
 // Day counts are calendar arithmetic: a day is always 86,400,000 ms, whatever the workstation's
@@ -25,7 +27,6 @@ TValor TValor::deVariant(const QVariant &v)
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
-    case QMetaType::ULongLong:
     case QMetaType::Long:
     case QMetaType::ULong:
     case QMetaType::Short:
@@ -33,6 +34,11 @@ TValor TValor::deVariant(const QVariant &v)
     case QMetaType::Char:
     case QMetaType::SChar:
     case QMetaType::UChar:
+        return TValor(v.toLongLong());
+    case QMetaType::ULongLong:
+        if (v.toULongLong() <= quint64(std::numeric_limits<qint64>::max()))
+            return TValor(v.toLongLong());
+        return deDecimal(QString::number(v.toULongLong()));
     case QMetaType::Double:
     case QMetaType::Float:
         return TValor(v.toDouble());
@@ -49,6 +55,35 @@ TValor TValor::deVariant(const QVariant &v)
     default:
         return TValor(v.toString());
     }
+}
+
+TValor TValor::deDecimal(const QString &digitos)
+{
+    static const QRegularExpression forma(QStringLiteral("^([-+]?)(\\d*)(?:\\.(\\d*))?$"));
+    const QRegularExpressionMatch m = forma.match(digitos.trimmed());
+    if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty()))
+        throw EErro(QStringLiteral("'%1' não é um número válido.").arg(digitos));
+    QString inteiro = m.captured(2);
+    QString fracao = m.captured(3);
+    while (inteiro.size() > 1 && inteiro.startsWith(QLatin1Char('0')))
+        inteiro.remove(0, 1);
+    if (inteiro.isEmpty())
+        inteiro = QStringLiteral("0");
+    while (fracao.endsWith(QLatin1Char('0')))
+        fracao.chop(1);
+    const bool negativo =
+        m.captured(1) == QLatin1String("-") && (inteiro != QLatin1String("0") || !fracao.isEmpty());
+    const QString canonico = (negativo ? QStringLiteral("-") : QString()) + inteiro +
+                             (fracao.isEmpty() ? QString() : QLatin1Char('.') + fracao);
+    if (fracao.isEmpty()) {
+        bool ok = false;
+        const qint64 n = canonico.toLongLong(&ok);
+        if (ok)
+            return TValor(n);
+    }
+    TValor v(canonico.toDouble());
+    v.FDecimal = canonico;
+    return v;
 }
 
 double TValor::paraDias(const QDateTime &dataHora)
@@ -76,6 +111,13 @@ QString TValor::comoTexto() const
     case Tipo::Nulo:
         return QString();
     case Tipo::Numero:
+        if (FInteiroExato)
+            return QString::number(FInteiro);
+        if (!FDecimal.isEmpty()) {
+            QString t = FDecimal;
+            t.replace(QLatin1Char('.'), FormatoModulo().DecimalSeparator);
+            return t;
+        }
         return NumeroParaTexto(FNumero);
     case Tipo::Texto:
         return FTexto;
@@ -111,7 +153,28 @@ double TValor::comoNumero() const
 
 qint64 TValor::comoInteiro() const
 {
+    if (FTipo == Tipo::Numero && FInteiroExato)
+        return FInteiro;
+    if (FTipo == Tipo::Texto) {
+        bool ok = false;
+        const qint64 n = FTexto.trimmed().toLongLong(&ok);
+        if (ok)
+            return n;
+    }
     return qint64(std::nearbyint(comoNumero()));
+}
+
+QString TValor::comoDecimal() const
+{
+    if (FTipo == Tipo::Numero && FInteiroExato)
+        return QString::number(FInteiro);
+    if (FTipo == Tipo::Numero && !FDecimal.isEmpty())
+        return FDecimal;
+    QString t = NumeroParaTexto(comoNumero());
+    const QChar sep = FormatoModulo().DecimalSeparator;
+    if (sep != QLatin1Char('.'))
+        t.replace(sep, QLatin1Char('.'));
+    return t;
 }
 
 QDateTime TValor::comoDataHora() const
@@ -146,6 +209,8 @@ QVariant TValor::paraVariant() const
     case Tipo::Nulo:
         return QVariant();
     case Tipo::Numero:
+        if (FInteiroExato)
+            return FInteiro;
         return FNumero;
     case Tipo::Texto:
         return FTexto;
@@ -168,15 +233,25 @@ int TValor::compara(const TValor &outro) const
 
     const bool aNum = a.isNumero() || a.isDataHora();
     const bool bNum = b.isNumero() || b.isDataHora();
-    if (aNum && bNum)
+    if (aNum && bNum) {
+        // whole numbers beyond a double's 53 bits compare exactly
+        if (a.FInteiroExato && b.FInteiroExato)
+            return sinal(a.FInteiro, b.FInteiro);
         return sinal(a.comoNumero(), b.comoNumero());
+    }
     if (aNum != bNum) {
         // number against text: numerically when the text is a number, else as texts
+        const TValor &numero = aNum ? a : b;
         const TValor &texto = aNum ? b : a;
         bool ok = false;
         const double n = TextoParaNumero(texto.FTexto, &ok);
-        if (ok)
-            return aNum ? sinal(a.comoNumero(), n) : sinal(n, b.comoNumero());
+        if (ok) {
+            bool inteiro = false;
+            const qint64 exato = texto.FTexto.trimmed().toLongLong(&inteiro);
+            const int c = numero.FInteiroExato && inteiro ? sinal(numero.FInteiro, exato)
+                                                          : sinal(numero.comoNumero(), n);
+            return aNum ? c : -c;
+        }
     }
     return sinal(QString::compare(a.comoTexto(), b.comoTexto(), Qt::CaseSensitive), 0);
 }

@@ -26,8 +26,12 @@ public:
 
     TValor() = default;
     TValor(double numero) : FTipo(Tipo::Numero), FNumero(numero) {}
-    TValor(int numero) : FTipo(Tipo::Numero), FNumero(numero) {}
-    TValor(qint64 numero) : FTipo(Tipo::Numero), FNumero(double(numero)) {}
+    TValor(int numero) : TValor(qint64(numero)) {}
+    // whole numbers are kept exactly (a double holds them only up to 2^53)
+    TValor(qint64 numero)
+        : FTipo(Tipo::Numero), FNumero(double(numero)), FInteiro(numero), FInteiroExato(true)
+    {
+    }
     TValor(const QString &texto) : FTipo(Tipo::Texto), FTexto(texto) {}
     TValor(const char *texto) : FTipo(Tipo::Texto), FTexto(QString::fromUtf8(texto)) {}
     TValor(const QDateTime &dataHora) : FTipo(Tipo::DataHora), FDataHora(dataHora) {}
@@ -41,6 +45,10 @@ public:
     }
     // A driver value: a null QVariant becomes Null, numbers, texts and date-times keep their kind.
     static TValor deVariant(const QVariant &v);
+    // A number given as its decimal digits ("-123.4500", "12345678901234567"), as a driver hands an
+    // exact numeric column: whole numbers and decimals keep every digit. Throws EErro for anything
+    // else.
+    static TValor deDecimal(const QString &digitos);
 
     Tipo tipo() const { return FTipo; }
     bool isNull() const { return FTipo == Tipo::Nulo; }
@@ -54,8 +62,11 @@ public:
     QString comoTexto() const;
     // Throws EErro for Null and for a text that is not a number.
     double comoNumero() const;
-    // comoNumero() rounded half to even, as a whole number.
+    // comoNumero() rounded half to even, as a whole number (exact for whole numbers of 64 bits).
     qint64 comoInteiro() const;
+    // A number in plain decimal digits with "." as decimal point and every digit it was given with
+    // ("-12.5", "12345678901234567"); a number held as a double has up to 15 significant digits.
+    QString comoDecimal() const;
     // Dates and date-times; a text in the module's date format or ISO form; a number as a day count
     // from 30/12/1899 with the time as the fraction. Throws EErro for anything else.
     QDateTime comoDataHora() const;
@@ -80,6 +91,11 @@ private:
 
     Tipo FTipo = Tipo::Vazio;
     double FNumero = 0;
+    // a whole number held exactly
+    qint64 FInteiro = 0;
+    bool FInteiroExato = false;
+    // a decimal held with its digits ("." as decimal point), when it came as digits
+    QString FDecimal;
     QString FTexto;
     QDateTime FDataHora;
 };

@@ -178,7 +178,8 @@ void TF_PesquisaGlobal7::Localiza()
 {
     TCursorEspera espera;
     const TPredicado filtro = LinhaFiltro(TGlobal_Library::instancia()->dialeto(), ComboBox1->currentText(),
-                                          caixaEscolhida(), ComboBox2->currentText(), Word_Search->text());
+                                          caixaEscolhida(), ComboBox2->currentText(), Word_Search->text(),
+                                          FDados.tipoCampo(FDados.indiceCampo(ComboBox1->currentText())));
     FDados.trocaFiltro(filtro.texto, filtro.valor);
     reabre();
     // one row left is the answer; with several the first is current already

@@ -305,7 +305,8 @@ std::optional<QStringList> TF_PesquisaGlobal7Report::Open()
         if (isVisible())
             hide();
         FUltimoErro = e.mensagem();
-        MostraErroPesquisa(nullptr, e.mensagem());
+        if (!FErroSemCaixa)
+            MostraErroPesquisa(nullptr, e.mensagem());
         return std::nullopt;
     }
     return lista;
@@ -351,7 +352,8 @@ void TF_PesquisaGlobal7Report::Localiza()
     TCursorEspera espera;
     MontaConsultaBase();
     const TPredicado filtro = LinhaFiltro(TGlobal_Library::instancia()->dialeto(), ComboBox1->currentText(),
-                                          caixaEscolhida(), ComboBox2->currentText(), Word_Search->text());
+                                          caixaEscolhida(), ComboBox2->currentText(), Word_Search->text(),
+                                          FDados.tipoCampo(FDados.indiceCampo(ComboBox1->currentText())));
     FDados.trocaFiltro(filtro.texto, filtro.valor);
     if (situacaoVisivel())
         FDados.linhas() << linhaSituacao(parametrosPesquisa.nomeCampoAtivo, chkAtivos->isChecked(),

@@ -72,6 +72,9 @@ public:
     // (UltimoErro() then holds its message).
     std::optional<QStringList> Open();
     const QString &UltimoErro() const { return FUltimoErro; }
+    // A caller with nobody at the screen (a script) takes the error of Open from UltimoErro() and no
+    // message box waits for a click.
+    void defineErroSemCaixa(bool semCaixa) { FErroSemCaixa = semCaixa; }
 
     static TPredicado Predicado(const QString &operador, const QString &valor)
     {
@@ -140,6 +143,7 @@ private:
     TModeloPesquisa *FModelo = nullptr;
     bool FConfirmado = false;
     QString FUltimoErro;
+    bool FErroSemCaixa = false;
 };
 
 extern TF_PesquisaGlobal7Report *F_PesquisaGlobal7Report;

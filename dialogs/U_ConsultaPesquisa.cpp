@@ -3,6 +3,7 @@
 #include "data/Consulta.h"
 #include "data/Dialeto.h"
 #include "data/Erro.h"
+#include "data/Formato.h"
 
 const QString TConsultaPesquisa::MarcadorWhere = QStringLiteral("/* Clausula WHERE */");
 const QString TConsultaPesquisa::MarcadorOrderBy = QStringLiteral("/* Clausula ORDER BY */");
@@ -50,8 +51,11 @@ void TConsultaPesquisa::abre()
         q.param(ParametroPesquisa, FParametro);
     q.abre();
     QStringList campos;
-    for (int i = 0; i < q.numCampos(); ++i)
+    QList<TTipoColuna> tipos;
+    for (int i = 0; i < q.numCampos(); ++i) {
         campos << q.nomeCampo(i);
+        tipos << q.tipoColuna(i);
+    }
     QList<QList<TValor>> registros;
     while (!q.eof()) {
         QList<TValor> registro;
@@ -62,6 +66,7 @@ void TConsultaPesquisa::abre()
         q.proximo();
     }
     FCampos = campos;
+    FTipos = tipos;
     FRegistros = std::move(registros);
     FAtivo = true;
 }
@@ -70,6 +75,7 @@ void TConsultaPesquisa::fecha()
 {
     FAtivo = false;
     FCampos.clear();
+    FTipos.clear();
     FRegistros.clear();
 }
 
@@ -136,28 +142,57 @@ QString IdentificadorEntreAspas(const QString &nome)
 }
 
 TPredicado LinhaFiltro(const TDialeto &dialeto, const QString &coluna, TCaixaPesquisa caixa,
-                       const QString &operador, const QString &texto)
+                       const QString &operador, const QString &texto, TTipoColuna tipo)
 {
     const QString identificador = IdentificadorEntreAspas(coluna);
+    // the column as the grid shows it
+    QString exibido;
+    switch (tipo) {
+    case TTipoColuna::DataHora:
+        exibido = dialeto.dataComoTextoExibido(identificador);
+        break;
+    case TTipoColuna::Inteiro:
+    case TTipoColuna::Flutuante:
+        exibido = dialeto.numeroComoTextoExibido(identificador, FormatoModulo().DecimalSeparator);
+        break;
+    case TTipoColuna::Texto:
+    case TTipoColuna::Outro:
+        exibido = dialeto.colunaComoTexto(identificador);
+        break;
+    }
+    const bool like = EhOperadorLike(operador);
     QString expressao;
     QString valor;
     switch (caixa) {
     case TCaixaPesquisa::Maiusculas:
-        expressao = QStringLiteral("UPPER(%1)").arg(dialeto.colunaComoTexto(identificador));
+        expressao = dialeto.maiusculas(exibido);
         valor = texto.toUpper();
         break;
     case TCaixaPesquisa::Minusculas:
-        expressao = QStringLiteral("LOWER(%1)").arg(dialeto.colunaComoTexto(identificador));
+        expressao = dialeto.minusculas(exibido);
         valor = texto.toLower();
         break;
     case TCaixaPesquisa::Identico:
-        expressao = EhOperadorLike(operador) ? dialeto.colunaComoTexto(identificador) : identificador;
+        expressao = like ? exibido : identificador;
         valor = texto;
         break;
     }
     TPredicado p = Predicado(operador, valor);
+    if (caixa == TCaixaPesquisa::Identico && !like) {
+        // the column compared in its own type, as Oracle converts the text to it
+        const QString t = valor.trimmed();
+        if (tipo == TTipoColuna::Inteiro || tipo == TTipoColuna::Flutuante) {
+            QString digitos = t;
+            digitos.replace(FormatoModulo().DecimalSeparator, QLatin1Char('.'));
+            if (FormatoModulo().DecimalSeparator != QLatin1Char('.') && t.contains(QLatin1Char('.')))
+                throw EErro(QStringLiteral("'%1' não é um número válido.").arg(t));
+            p.valor = TValor::deDecimal(digitos);
+        } else if (tipo == TTipoColuna::DataHora) {
+            p.valor = TValor(TValor(t).comoDataHora());
+        }
+    }
     p.texto = QStringLiteral("WHERE ") + expressao + QLatin1Char(' ') + p.texto;
-    if (EhOperadorLike(operador))
+    if (like)
         p.texto += dialeto.semEscapeLike();
     return p;
 }

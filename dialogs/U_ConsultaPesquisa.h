@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Dialeto.h"
 #include "data/Valor.h"
 
 #include <QList>
@@ -61,6 +62,8 @@ public:
     int numCampos() const { return int(FCampos.size()); }
     // Column of a name, compared upper-cased; -1 when missing.
     int indiceCampo(const QString &nome) const;
+    // Kind of a column (Texto for none).
+    TTipoColuna tipoCampo(int coluna) const { return FTipos.value(coluna, TTipoColuna::Texto); }
     int numLinhas() const { return int(FRegistros.size()); }
     TValor valor(int linha, int coluna) const;
     void defineValor(int linha, int coluna, const TValor &valor);
@@ -72,6 +75,7 @@ private:
     TValor FParametro;
     bool FAtivo = false;
     QStringList FCampos;
+    QList<TTipoColuna> FTipos;
     QList<QList<TValor>> FRegistros;
 };
 
@@ -103,9 +107,13 @@ bool EhOperadorLike(const QString &operador);
 QString IdentificadorEntreAspas(const QString &nome);
 
 // The filter line "WHERE <column> <predicate>": the column as a quoted identifier, inside UPPER or
-// LOWER when a case is chosen (the text is then upper- or lower-cased too).
+// LOWER when a case is chosen (the text is then upper- or lower-cased too, every letter, on every
+// backend). A date or number column is searched in the text the grid shows it in (dd/mm/yyyy, the
+// module's decimal separator), as Oracle converts it with the session's formats; compared as it is
+// ("=", "<", ... with "Idêntico") it takes the text as a date or number, and a text that is none
+// raises EErro.
 TPredicado LinhaFiltro(const TDialeto &dialeto, const QString &coluna, TCaixaPesquisa caixa,
-                       const QString &operador, const QString &texto);
+                       const QString &operador, const QString &texto, TTipoColuna tipo = TTipoColuna::Texto);
 
 // The statement catalog's example of the search dialogs: the caller's SELECT given by linhas, with
 // the filter an operator would choose most (names containing a text, in upper case).

@@ -146,7 +146,16 @@ std::optional<QStringList> Pesquisa(const TPedidoPesquisa &pedido)
         f->parametrosPesquisa.DefaultOperator = pedido.OperadorPadrao;
         f->parametrosPesquisa.utilizaMultiplasSelecao = pedido.MultiplaSelecao;
         f->ResultField = pedido.Campo - 1;
-        std::optional<QStringList> lista = f->Open();
+        // the error of the opening goes to the program that asked, not to a box on the screen
+        f->defineErroSemCaixa(true);
+        std::optional<QStringList> lista;
+        try {
+            lista = f->Open();
+        } catch (...) {
+            f->defineErroSemCaixa(false);
+            throw;
+        }
+        f->defineErroSemCaixa(false);
         if (!lista && !f->UltimoErro().isEmpty())
             throw EErro(f->UltimoErro());
         return lista;

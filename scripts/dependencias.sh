@@ -13,7 +13,13 @@ PACOTES=(
     libsqlite3-dev sqlite3 zlib1g-dev
     postgresql socat openssl
     xvfb xauth fonts-dejavu-core
+    nodejs
 )
+# the Oracle grammar check of the statement catalog runs on node with packages from npm; a nodejs
+# that brings its own npm (and conflicts with Debian's npm package) needs nothing more
+if ! command -v npm >/dev/null 2>&1; then
+    PACOTES+=(npm)
+fi
 
 faltando=()
 for p in "${PACOTES[@]}"; do

@@ -286,7 +286,8 @@ private Q_SLOTS:
             << "INSERT INTO ZELTA.CLAUSULA_IN ( CHAVE , NUMERO ) VALUES ( :CHAVE , :DADOS )";
         QTest::newRow("key list date")
             << "InsereClausulaIn.DATA"
-            << "INSERT INTO ZELTA.CLAUSULA_IN ( CHAVE , DATA ) VALUES ( :CHAVE , :DADOS )";
+            << "INSERT INTO ZELTA.CLAUSULA_IN ( CHAVE , DATA ) VALUES ( :CHAVE , TO_DATE(:DADOS, "
+               "'YYYY-MM-DD HH24:MI:SS') )";
         QTest::newRow("key list text")
             << "InsereClausulaIn.CARACTER"
             << "INSERT INTO ZELTA.CLAUSULA_IN ( CHAVE , CARACTER ) VALUES ( :CHAVE , :DADOS )";
@@ -387,6 +388,48 @@ private Q_SLOTS:
                 ++froms;
             QVERIFY2(froms >= selects, qPrintable(QStringLiteral("SELECT sem FROM:\n") + texto));
         }
+    }
+
+    // ERP dates are zone-less: on Oracle every date parameter is the wall clock's text inside TO_DATE,
+    // so a DATE column is compared with a DATE (its index serves, the session's zone plays no part)
+    void oracleDatasSemFuso()
+    {
+        const std::unique_ptr<TDialeto> oracle = dialetoDe(QStringLiteral("oracle"));
+        int comDatas = 0;
+        for (const TComandoSql *c : CatalogoSql::entradas()) {
+            const QString texto = c->texto(*oracle);
+            if (texto.isEmpty())
+                continue;
+            for (const QString &nome : c->parametrosData()) {
+                ++comDatas;
+                const QRegularExpression marcador(QStringLiteral("(.{0,8}):%1\\b").arg(nome),
+                                                  QRegularExpression::CaseInsensitiveOption);
+                int vezes = 0;
+                for (auto it = marcador.globalMatch(texto); it.hasNext();) {
+                    const QRegularExpressionMatch m = it.next();
+                    ++vezes;
+                    QVERIFY2(m.captured(1).endsWith(QLatin1String("TO_DATE("), Qt::CaseInsensitive),
+                             qPrintable(c->nome() + QStringLiteral(": ") + texto));
+                }
+                QVERIFY2(texto.contains(QStringLiteral(":%1, 'YYYY-MM-DD HH24:MI:SS')").arg(nome)),
+                         qPrintable(c->nome() + QStringLiteral(": ") + texto));
+                QVERIFY(vezes > 0);
+            }
+        }
+        QVERIFY2(comDatas >= 5, qPrintable(QString::number(comDatas)));
+        // the value travels as the wall clock's text, whatever the workstation's zone
+        const QVariant v = oracle->paraBanco(TValor(QDateTime(QDate(2026, 12, 15), QTime(6, 30, 1))));
+        QCOMPARE(v.metaType().id(), QMetaType::QString);
+        QCOMPARE(v.toString(), QStringLiteral("2026-12-15 06:30:01"));
+        // a date bound to a text built at run time (a label's query) is written the same way
+        QCOMPARE(
+            oracle->comParametrosData(
+                QStringLiteral("SELECT 1 FROM T WHERE A = :DATA_ABATE AND B = ':DATA_ABATE' -- :DATA_ABATE\n"
+                               "AND C = TO_DATE(:DATA_ABATE, 'YYYY-MM-DD HH24:MI:SS')"),
+                {QStringLiteral("data_abate")}),
+            QStringLiteral("SELECT 1 FROM T WHERE A = TO_DATE(:DATA_ABATE, 'YYYY-MM-DD HH24:MI:SS') AND B = "
+                           "':DATA_ABATE' -- :DATA_ABATE\nAND C = TO_DATE(:DATA_ABATE, 'YYYY-MM-DD "
+                           "HH24:MI:SS')"));
     }
 
     // ---- the run of a statement the catalog does not know is caught

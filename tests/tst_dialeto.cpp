@@ -207,6 +207,74 @@ private Q_SLOTS:
         QCOMPARE(ordem, (QStringList{"3", "1", "2"}));
     }
 
+    // Oracle's || treats a NULL part as an empty text, and an empty text is NULL (also in a CASE)
+    void concatenacaoComoOracle_data()
+    {
+        QTest::addColumn<QStringList>("partes");
+        QTest::addColumn<QString>("esperado"); // "<NULL>" for Null
+        QTest::newRow("lot without sequence")
+            << QStringList{"CAST(123 AS VARCHAR(20))", "'-'", "NULL"} << "123-";
+        QTest::newRow("null in the middle") << QStringList{"'A'", "NULL", "'B'"} << "AB";
+        QTest::newRow("all null") << QStringList{"NULL", "NULL"} << "<NULL>";
+        QTest::newRow("empty texts") << QStringList{"''", "''"} << "<NULL>";
+        QTest::newRow("numbers") << QStringList{"CAST(7 AS VARCHAR(5))", "'/'", "CAST(12 AS VARCHAR(5))"}
+                                 << "7/12";
+    }
+    void concatenacaoComoOracle()
+    {
+        QFETCH(QStringList, partes);
+        QFETCH(QString, esperado);
+        const TValor v = valor(QStringLiteral("SELECT ") + lib->dialeto().concatena(partes) +
+                               QStringLiteral(" AS R FROM DUAL"));
+        QCOMPARE(v.isNull() ? QStringLiteral("<NULL>") : v.comoTexto(), esperado);
+    }
+    void textoVazioEmCaseEhNulo()
+    {
+        const TValor v =
+            valor(QStringLiteral("SELECT ") +
+                  lib->dialeto().vazioNulo(QStringLiteral("CASE WHEN 1 = 1 THEN '' ELSE 'X' END")) +
+                  QStringLiteral(" AS R FROM DUAL"));
+        QVERIFY(v.isNull());
+        const TValor x =
+            valor(QStringLiteral("SELECT ") +
+                  lib->dialeto().vazioNulo(QStringLiteral("CASE WHEN 1 = 0 THEN '' ELSE 'X' END")) +
+                  QStringLiteral(" AS R FROM DUAL"));
+        QCOMPARE(x.comoTexto(), QStringLiteral("X"));
+    }
+
+    // UPPER and LOWER change every letter, accented ones included, as Oracle's do
+    void caixaDeTodasAsLetras_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("maiusculas");
+        QTest::addColumn<QString>("minusculas");
+        QTest::newRow("accents") << QStringLiteral("joão Ângela") << QStringLiteral("JOÃO ÂNGELA")
+                                 << QStringLiteral("joão ângela");
+        QTest::newRow("cedilla and umlaut")
+            << QStringLiteral("Seleção Müller") << QStringLiteral("SELEÇÃO MÜLLER")
+            << QStringLiteral("seleção müller");
+    }
+    void caixaDeTodasAsLetras()
+    {
+        QFETCH(QString, texto);
+        QFETCH(QString, maiusculas);
+        QFETCH(QString, minusculas);
+        const TDialeto &d = lib->dialeto();
+        const QString t = d.colunaComoTexto(QStringLiteral("CARACTER"));
+        TConsultaAvulsa q(*lib);
+        q.sql(QStringLiteral("INSERT INTO ZELTA.CLAUSULA_IN (CHAVE, CARACTER) VALUES (77, :t)"));
+        q.param(QStringLiteral("t"), TValor(texto));
+        q.executa();
+        QCOMPARE(valor(QStringLiteral("SELECT ") + d.maiusculas(t) +
+                       QStringLiteral(" AS R FROM ZELTA.CLAUSULA_IN WHERE CHAVE = 77"))
+                     .comoTexto(),
+                 maiusculas);
+        QCOMPARE(valor(QStringLiteral("SELECT ") + d.minusculas(t) +
+                       QStringLiteral(" AS R FROM ZELTA.CLAUSULA_IN WHERE CHAVE = 77"))
+                     .comoTexto(),
+                 minusculas);
+    }
+
     // a function that cannot be registered stops the connection instead of being left out
     void registroDeRotinaQueFalha()
     {

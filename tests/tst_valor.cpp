@@ -121,6 +121,64 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(EErro, TValor("32/12/2026").comoDataHora());
     }
 
+    // whole numbers beyond a double's 53 bits and decimals with many digits keep every digit
+    void numerosExatos_data()
+    {
+        QTest::addColumn<TValor>("v");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("decimal");
+        QTest::newRow("17 digits from the driver")
+            << TValor::deVariant(QVariant(qlonglong(12345678901234567))) << "12345678901234567"
+            << "12345678901234567";
+        QTest::newRow("18 digits as digits")
+            << TValor::deDecimal(QStringLiteral("123456789012345678")) << "123456789012345678"
+            << "123456789012345678";
+        QTest::newRow("negative 18 digits")
+            << TValor::deDecimal(QStringLiteral("-999999999999999999")) << "-999999999999999999"
+            << "-999999999999999999";
+        QTest::newRow("unsigned from the driver")
+            << TValor::deVariant(QVariant(qulonglong(9007199254740993ULL))) << "9007199254740993"
+            << "9007199254740993";
+        QTest::newRow("decimal keeps its digits")
+            << TValor::deDecimal(QStringLiteral("12345678901234.123456")) << "12345678901234.123456"
+            << "12345678901234.123456";
+        QTest::newRow("trailing zeros of the scale")
+            << TValor::deDecimal(QStringLiteral("1234.50")) << "1234.5"
+            << "1234.5";
+        QTest::newRow("leading zeros") << TValor::deDecimal(QStringLiteral("-007.10")) << "-7.1"
+                                       << "-7.1";
+        QTest::newRow("below one") << TValor::deDecimal(QStringLiteral(".25")) << "0.25"
+                                   << "0.25";
+        QTest::newRow("a double") << TValor(0.1) << "0.1"
+                                  << "0.1";
+    }
+    void numerosExatos()
+    {
+        QFETCH(TValor, v);
+        QFETCH(QString, texto);
+        QFETCH(QString, decimal);
+        QVERIFY(v.isNumero());
+        QCOMPARE(v.comoTexto(), texto);
+        QCOMPARE(v.comoDecimal(), decimal);
+        QCOMPARE(v, TValor(texto));
+    }
+
+    void inteirosComparadosExatamente()
+    {
+        const TValor a = TValor::deDecimal(QStringLiteral("12345678901234567"));
+        const TValor b = TValor(qint64(12345678901234568));
+        QVERIFY(a != b);
+        QVERIFY(a < b);
+        QVERIFY(a != TValor("12345678901234568"));
+        QVERIFY(a == TValor("12345678901234567"));
+        QCOMPARE(a.comoInteiro(), Q_INT64_C(12345678901234567));
+        QCOMPARE(a.paraVariant().metaType().id(), QMetaType::LongLong);
+        QCOMPARE(a.paraVariant().toLongLong(), Q_INT64_C(12345678901234567));
+        QCOMPARE(TValor(7) == TValor(7.0), true);
+        QVERIFY_THROWS_EXCEPTION(EErro, TValor::deDecimal(QStringLiteral("12a")));
+        QVERIFY_THROWS_EXCEPTION(EErro, TValor::deDecimal(QStringLiteral("-")));
+    }
+
     void separadorDecimalDoModulo()
     {
         FormatoModulo().DecimalSeparator = QLatin1Char(',');
@@ -128,6 +186,10 @@ private Q_SLOTS:
         QCOMPARE(TValor("2,25").comoNumero(), 2.25);
         QVERIFY_THROWS_EXCEPTION(EErro, TValor("2.25").comoNumero());
         QCOMPARE(TValor(1) == TValor("1,0"), true);
+        QCOMPARE(TValor::deDecimal(QStringLiteral("12345678901234.5")).comoTexto(),
+                 QStringLiteral("12345678901234,5"));
+        QCOMPARE(TValor::deDecimal(QStringLiteral("12345678901234.5")).comoDecimal(),
+                 QStringLiteral("12345678901234.5"));
         FormatoModulo().DecimalSeparator = QLatin1Char('.');
     }
 };

@@ -76,7 +76,8 @@ private Q_SLOTS:
                                           << "aBç%";
         QTest::newRow("PostgreSQL, Maiusculas")
             << "postgresql:dbname=x" << int(TCaixaPesquisa::Maiusculas) << "Contendo"
-            << "WHERE UPPER(CAST(\"NO\"\"ME\" AS varchar)) LIKE :textoPesquisa ESCAPE ''"
+            << "WHERE UPPER(CAST(\"NO\"\"ME\" AS varchar) COLLATE \"und-x-icu\") LIKE :textoPesquisa ESCAPE "
+               "''"
             << "%ABÇ%";
         QTest::newRow("PostgreSQL, Identico, LIKE")
             << "postgresql:dbname=x" << int(TCaixaPesquisa::Identico) << "Finalizado"

@@ -251,6 +251,29 @@ private Q_SLOTS:
                  qPrintable(sql));
     }
 
+    // the caller's alias in quotes, mixed case and blanks included, sorts on every backend as on
+    // Oracle; a ":word" in the caller's comment is no parameter of the search
+    void ordemPorApelidoCitado()
+    {
+        QStringList ordem;
+        auto vigia = QuandoModal<TF_PesquisaGlobal7>([&](TF_PesquisaGlobal7 *f) {
+            ordem = Coluna(f->DBGrid1, 1);
+            EscolheCaixa(f, QStringLiteral("maiusculas"));
+            Digita(f, QStringLiteral("souza"));
+            QTest::keyClick(f->Word_Search, Qt::Key_Return);
+        });
+        const TValor v =
+            form->Open(QStringLiteral("SELECT /* versao:2 */ NOME AS \"Nome Cliente\", ID_ENTIDADE "
+                                      "FROM ZELTA_VEN.ENTIDADE -- hora:minuto\n"
+                                      "WHERE ID_ENTIDADE <= 6"),
+                       2, 1, 3, pgStyle::pgWordSearch, QStringLiteral(" Nome Cliente "));
+        *vigia.encerrado = true;
+        QVERIFY(*vigia.visto);
+        QCOMPARE(ordem, (QStringList{"2", "4", "1", "3", "5", "6"}));
+        QVERIFY(form->Confirmado());
+        QCOMPARE(v.comoTexto(), QStringLiteral("3"));
+    }
+
     // a double click on a row confirms it
     void duploClique()
     {

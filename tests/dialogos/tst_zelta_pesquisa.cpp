@@ -145,13 +145,27 @@ private Q_SLOTS:
         QCOMPARE(s, QStringLiteral("1\n2\n3\n"));
     }
 
-    // a statement the server refuses: the message and status 2, nothing on standard output
+    // a statement the server refuses: the message and status 2, nothing on standard output, and no
+    // message box waits for a click (a script runs the program)
+    void erroDoServidor_data()
+    {
+        QTest::addColumn<QStringList>("opcoes");
+        QTest::newRow("generic dialog") << QStringList();
+        QTest::newRow("report dialog") << QStringList{QStringLiteral("--relatorio")};
+    }
     void erroDoServidor()
     {
+        QFETCH(QStringList, opcoes);
+        QString caixa;
+        auto vigia = FechaCaixaMensagem(&caixa);
         QString s, e;
-        QCOMPARE(
-            roda({QStringLiteral("--sql"), QStringLiteral("SELECT * FROM TABELA_QUE_NAO_EXISTE")}, &s, &e),
-            2);
+        const int r =
+            roda(QStringList{QStringLiteral("--sql"), QStringLiteral("SELECT * FROM TABELA_QUE_NAO_EXISTE")} +
+                     opcoes,
+                 &s, &e);
+        *vigia.encerrado = true;
+        QVERIFY2(!*vigia.visto, qPrintable(caixa));
+        QCOMPARE(r, 2);
         QVERIFY(s.isEmpty());
         QVERIFY2(e.startsWith(QStringLiteral("zelta-pesquisa: ")), qPrintable(e));
     }

@@ -314,26 +314,33 @@ private Q_SLOTS:
             << "(1, 1, 1, 'V', NULL, 10, 'BINARIO'), (2, 2, 1, 'V', NULL, 5, 'BINARIO')"
             << QByteArray("\r\n");
         QTest::newRow("no fields") << QString() << QByteArray("\r\n");
+        QTest::newRow("18-digit whole number")
+            << "(1, 1, 1, 'V', 'FM999G999G999G999G999G999', 30, 'GRANDE'), (2, 2, 1, 'V', "
+               "'999999999999999999', 20, 'GRANDE')"
+            << QByteArray("123.456.789.012.345.678\r\n123456789012345678\r\n");
+        QTest::newRow("format elements")
+            << "(1, 1, 1, 'V', 'FMRN', 6, 'NUMERO'), (2, 1, 2, 'V', '\"S\"IW', 4, 'DIA'), "
+               "(3, 2, 1, 'V', 'FML9999D99', 12, 'VALOR'), (4, 2, 2, 'V', 'DDTH Q', 8, 'DIA')"
+            << QByteArray("VII   S19\r\nR$1234,5    10TH 2\r\n");
     }
-    void layoutFixo()
+    // layout 5 over a table of one row: records 1 and 2; campos are its fields
+    static QString fixtureLayoutFixo(const QString &campos)
     {
-        QFETCH(QString, campos);
-        QFETCH(QByteArray, impresso);
         const bool pg = TBancoTeste::motor() == QLatin1String("postgresql");
         const QString binario = pg ? QStringLiteral("bytea") : QStringLiteral("BLOB");
         QString fixture =
             parametros("5") +
             QStringLiteral(
                 "CREATE TEMP TABLE TESTE_ETIQUETA (TEXTO VARCHAR(10), NUMERO INTEGER, DIA %1, VALOR "
-                "NUMERIC(10,2), NADA INTEGER, BINARIO %2);\n"
+                "NUMERIC(10,2), NADA INTEGER, BINARIO %2, GRANDE NUMERIC(18));\n"
                 "INSERT INTO TESTE_ETIQUETA VALUES ('AB', 7, '2024-05-10 00:00:00', 1234.5, NULL, "
-                "NULL);\n")
+                "NULL, 123456789012345678);\n")
                 .arg(pg ? QStringLiteral("timestamp(0)") : QStringLiteral("DATETIME"), binario) +
             QStringLiteral(
                 "INSERT INTO ZELTA_VEN.LAYOUT_EXP (ID_LAYOUT_EXP, SQL, NOVO_LAYOUT, ATIVO, "
                 "QUANTIDADE_UTILIZACAO) VALUES (5, 'SELECT T.TEXTO AS \"TEXTO\", T.NUMERO AS \"NUMERO\", "
-                "T.DIA AS \"DIA\", T.VALOR AS \"VALOR\", T.NADA AS \"NADA\", T.BINARIO AS \"BINARIO\" "
-                "FROM TESTE_ETIQUETA T WHERE 1 = :EMPRESA', 0, 1, 0);\n"
+                "T.DIA AS \"DIA\", T.VALOR AS \"VALOR\", T.NADA AS \"NADA\", T.BINARIO AS \"BINARIO\", "
+                "T.GRANDE AS \"GRANDE\" FROM TESTE_ETIQUETA T WHERE 1 = :EMPRESA', 0, 1, 0);\n"
                 "INSERT INTO ZELTA_VEN.LAYOUT_EXP_REGISTRO (ID_LAYOUT_EXP_REGISTRO, ID_LAYOUT_EXP, ORDEM) "
                 "VALUES (1, 5, 1);\n"
                 "INSERT INTO ZELTA_VEN.LAYOUT_EXP_REGISTRO (ID_LAYOUT_EXP_REGISTRO, ID_LAYOUT_EXP, ORDEM) "
@@ -343,10 +350,42 @@ private Q_SLOTS:
                 QStringLiteral("INSERT INTO ZELTA_VEN.LAYOUT_EXP_CAMPO (ID_LAYOUT_EXP_CAMPO, "
                                "ID_LAYOUT_EXP_REGISTRO, ORDEM, TIPO, FORMATO, TAMANHO, CONTEUDO) VALUES ") +
                 campos + QStringLiteral(";\n");
-        TCena c(fixture);
+        return fixture;
+    }
+    void layoutFixo()
+    {
+        QFETCH(QString, campos);
+        QFETCH(QByteArray, impresso);
+        TCena c(fixtureLayoutFixo(campos));
         c.registroNovo(1, 1, QStringLiteral("X"));
         QCOMPARE(c.imprime([&] { c.logica->ImprimeEtiquetaIdentificacao(); }), QString());
         QCOMPARE(c.portas.lpt1(), impresso);
+        QCOMPARE(c.conta(QStringLiteral(
+                     "SELECT QUANTIDADE_UTILIZACAO FROM ZELTA_VEN.LAYOUT_EXP WHERE ID_LAYOUT_EXP = 5")),
+                 1);
+    }
+
+    // a field that cannot be formatted fails the label before the port is opened: nothing is printed
+    void layoutFixoFormatoInvalido_data()
+    {
+        QTest::addColumn<QString>("campos");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("number format on the second line")
+            << "(1, 1, 1, 'V', NULL, 10, 'TEXTO'), (2, 2, 1, 'V', '9X9', 5, 'NUMERO')"
+            << QStringLiteral("Formato \"9X9\" inválido no layout da etiqueta.");
+        QTest::newRow("date format on the second line")
+            << "(1, 1, 1, 'V', '999', 10, 'NUMERO'), (2, 2, 1, 'V', 'DD/MM/YYYY QQ?', 20, 'DIA')"
+            << QStringLiteral("Formato \"DD/MM/YYYY QQ?\" inválido no layout da etiqueta.");
+    }
+    void layoutFixoFormatoInvalido()
+    {
+        QFETCH(QString, campos);
+        QFETCH(QString, mensagem);
+        TCena c(fixtureLayoutFixo(campos));
+        c.registroNovo(1, 1, QStringLiteral("X"));
+        QCOMPARE(c.imprime([&] { c.logica->ImprimeEtiquetaIdentificacao(); }), mensagem);
+        QVERIFY(!c.portas.lpt1Existe());
+        // the use of the layout is recorded all the same
         QCOMPARE(c.conta(QStringLiteral(
                      "SELECT QUANTIDADE_UTILIZACAO FROM ZELTA_VEN.LAYOUT_EXP WHERE ID_LAYOUT_EXP = 5")),
                  1);

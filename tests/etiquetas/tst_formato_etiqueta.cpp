@@ -47,6 +47,95 @@ private Q_SLOTS:
                                    << " +42";
         QTest::newRow("trailing MI") << -42.0 << "999MI"
                                      << " 42-";
+        // the examples of Oracle's documentation (number format models), with the session's comma
+        // where the format says D and Brazil's currencies where it says L, C or U
+        QTest::newRow("doc: 0 99.99") << 0.0 << "99.99"
+                                      << "   .00";
+        QTest::newRow("doc: 0.1 99.99") << 0.1 << "99.99"
+                                        << "   .10";
+        QTest::newRow("doc: -0.2 99.99") << -0.2 << "99.99"
+                                         << "  -.20";
+        QTest::newRow("doc: 0 90.99") << 0.0 << "90.99"
+                                      << "  0.00";
+        QTest::newRow("doc: -0.2 90.99") << -0.2 << "90.99"
+                                         << " -0.20";
+        QTest::newRow("doc: 0 9999") << 0.0 << "9999"
+                                     << "    0";
+        QTest::newRow("doc: 0 B9999") << 0.0 << "B9999"
+                                      << "     ";
+        QTest::newRow("doc: 1 B9999") << 1.0 << "B9999"
+                                      << "    1";
+        QTest::newRow("doc: 0 B90.99") << 0.0 << "B90.99"
+                                       << "      ";
+        QTest::newRow("B, zero integer part") << 0.5 << "B90.99"
+                                              << "   .50";
+        QTest::newRow("doc: 123.456 999.999") << 123.456 << "999.999"
+                                              << " 123.456";
+        QTest::newRow("doc: -123.456 999.999") << -123.456 << "999.999"
+                                               << "-123.456";
+        QTest::newRow("doc: FM999.009") << 123.456 << "FM999.009"
+                                        << "123.456";
+        QTest::newRow("doc: 123.45 FM999.009") << 123.45 << "FM999.009"
+                                               << "123.45";
+        QTest::newRow("doc: 123 FM999.009") << 123.0 << "FM999.009"
+                                            << "123.00";
+        QTest::newRow("doc: 9.9EEEE") << 123.456 << "9.9EEEE"
+                                      << "  1.2E+02";
+        QTest::newRow("doc: 1E+123 9.9EEEE") << 1e123 << "9.9EEEE"
+                                             << " 1.0E+123";
+        QTest::newRow("doc: FM9.9EEEE") << 123.456 << "FM9.9EEEE"
+                                        << "1.2E+02";
+        QTest::newRow("EEEE negative, small") << -0.000123 << "9.99EEEE"
+                                              << " -1.23E-04";
+        QTest::newRow("EEEE rounding up") << 9.99 << "FM9.9EEEE"
+                                          << "1.0E+01";
+        QTest::newRow("doc: 9999999999S") << 1234567890.0 << "9999999999S"
+                                          << "1234567890+";
+        QTest::newRow("S negative") << -1234.0 << "S9999"
+                                    << "-1234";
+        QTest::newRow("dollar") << 1234.0 << "$9999"
+                                << " $1234";
+        QTest::newRow("dollar negative") << -12.0 << "$9999"
+                                         << "  -$12";
+        QTest::newRow("local currency") << 123.45 << "FML999D99"
+                                        << "R$123,45";
+        QTest::newRow("local currency, width") << 1.0 << "L9" << QString(9, QLatin1Char(' ')) + "R$1";
+        QTest::newRow("ISO currency") << 123.0 << "FMC999"
+                                      << "BRL123";
+        QTest::newRow("dual currency") << 123.0 << "FMU999"
+                                       << "R$123";
+        QTest::newRow("trailing currency") << 12.0 << "FM99L"
+                                           << "12R$";
+        QTest::newRow("PR negative") << -1234.0 << "9999PR"
+                                     << "<1234>";
+        QTest::newRow("PR positive") << 1234.0 << "9999PR"
+                                     << " 1234 ";
+        QTest::newRow("PR fill mode") << 1234.0 << "FM9999PR"
+                                      << "1234";
+        QTest::newRow("MI negative") << -1234.0 << "9999MI"
+                                     << "1234-";
+        QTest::newRow("V") << 12.34 << "99V99"
+                           << " 1234";
+        QTest::newRow("V rounds") << 12.345 << "99V99"
+                                  << " 1235";
+        QTest::newRow("RN") << 1234.0 << "FMRN"
+                            << "MCCXXXIV";
+        QTest::newRow("rn") << 14.0 << "rn" << QString(12, QLatin1Char(' ')) + "xiv";
+        QTest::newRow("RN out of range") << 4000.0 << "RN" << QString(15, QLatin1Char('#'));
+        QTest::newRow("TM") << 1234.5 << "TM"
+                            << "1234,5";
+        QTest::newRow("TM below one") << -0.5 << "TM9"
+                                      << "-,5";
+        QTest::newRow("TME") << 1234.5 << "TME"
+                             << "1,2345E+03";
+        QTest::newRow("X") << 255.0 << "XXXX"
+                           << "   FF";
+        QTest::newRow("x with zeros") << 255.0 << "0xxx"
+                                      << " 00ff";
+        QTest::newRow("X fill mode") << 4095.0 << "FMXXXX"
+                                     << "FFF";
+        QTest::newRow("X too small") << 4096.0 << "XX"
+                                     << "###";
     }
     void numero()
     {
@@ -60,6 +149,35 @@ private Q_SLOTS:
     {
         QVERIFY(!ToCharNumero(7, QString()).has_value());
         QVERIFY_THROWS_EXCEPTION(EErro, ToCharNumero(7, QStringLiteral("9X9")));
+        QVERIFY_THROWS_EXCEPTION(EErro, ToCharNumero(7, QStringLiteral("99Q")));
+        QVERIFY_THROWS_EXCEPTION(EErro, ToCharNumero(7, QStringLiteral("9.9V9")));
+    }
+
+    // every digit of a number given as digits: 18-digit whole numbers and long decimals
+    void numeroExato_data()
+    {
+        QTest::addColumn<QString>("numero");
+        QTest::addColumn<QString>("formato");
+        QTest::addColumn<QString>("oracle");
+        QTest::newRow("18 digits") << "123456789012345678"
+                                   << "FM999999999999999999"
+                                   << "123456789012345678";
+        QTest::newRow("18 digits, groups") << "-123456789012345678"
+                                           << "FM999G999G999G999G999G999"
+                                           << "-123.456.789.012.345.678";
+        QTest::newRow("long decimal") << "12345678901234.123456"
+                                      << "FM99999999999999D999999"
+                                      << "12345678901234,123456";
+        QTest::newRow("rounded at the last digit") << "99999999999999999.5"
+                                                   << "999999999999999999"
+                                                   << " 100000000000000000";
+    }
+    void numeroExato()
+    {
+        QFETCH(QString, numero);
+        QFETCH(QString, formato);
+        QFETCH(QString, oracle);
+        QCOMPARE(ToCharNumero(numero, formato).value_or(QStringLiteral("<NULL>")), oracle);
     }
 
     void data_data()
@@ -84,6 +202,60 @@ private Q_SLOTS:
                                      << "Abate 15";
         QTest::newRow("day name") << m << "DY"
                                   << "TER";
+        // the elements of Oracle's date format models, worked out from its documentation for
+        // Tuesday 15/12/2026 19:05:09 (day 349 of the year, ISO week 51, Julian day 2461390)
+        QTest::newRow("WW") << m << "WW"
+                            << "50";
+        QTest::newRow("IW") << m << "IW"
+                            << "51";
+        QTest::newRow("IW, days of the next ISO year") << QDateTime(QDate(2024, 12, 30), QTime()) << "IYYY-IW"
+                                                       << "2025-01";
+        QTest::newRow("W") << m << "W"
+                           << "3";
+        QTest::newRow("Q") << m << "Q"
+                           << "4";
+        QTest::newRow("J") << m << "J"
+                           << "2461390";
+        QTest::newRow("SSSSS") << m << "SSSSS"
+                               << "68709";
+        QTest::newRow("SSSSS at midnight") << QDateTime(QDate(2026, 1, 1), QTime(0, 0, 7)) << "SSSSS"
+                                           << "00007";
+        QTest::newRow("TH") << m << "DDTH"
+                            << "15TH";
+        QTest::newRow("th") << QDateTime(QDate(2026, 3, 2), QTime()) << "fmDDth"
+                            << "2nd";
+        QTest::newRow("TH eleventh") << QDateTime(QDate(2026, 3, 11), QTime()) << "DDTH"
+                                     << "11TH";
+        QTest::newRow("SP") << m << "DDSP"
+                            << "FIFTEEN";
+        QTest::newRow("Sp") << m << "DdSP"
+                            << "Fifteen";
+        QTest::newRow("SPTH") << m << "DDSPTH"
+                              << "FIFTEENTH";
+        QTest::newRow("year spelled") << m << "YYYYSP"
+                                      << "TWO THOUSAND TWENTY-SIX";
+        QTest::newRow("twentieth") << QDateTime(QDate(2026, 3, 20), QTime()) << "DDSPTH"
+                                   << "TWENTIETH";
+        QTest::newRow("CC") << m << "CC"
+                            << "21";
+        QTest::newRow("CC of 2000") << QDateTime(QDate(2000, 5, 1), QTime()) << "CC"
+                                    << "20";
+        QTest::newRow("SYYYY") << m << "SYYYY"
+                               << " 2026";
+        QTest::newRow("Y,YYY") << m << "Y,YYY"
+                               << "2,026";
+        QTest::newRow("RM") << m << "RM"
+                            << "XII ";
+        QTest::newRow("rm fill mode") << QDateTime(QDate(2026, 4, 1), QTime()) << "FMrm"
+                                      << "iv";
+        QTest::newRow("AD") << m << "YYYY AD"
+                            << "2026 AD";
+        QTest::newRow("DS") << m << "DS"
+                            << "15/12/2026";
+        QTest::newRow("TS") << m << "TS"
+                            << "19:05:09";
+        QTest::newRow("FX") << m << "FXDD/MM"
+                            << "15/12";
     }
     void data()
     {
@@ -91,6 +263,13 @@ private Q_SLOTS:
         QFETCH(QString, formato);
         QFETCH(QString, oracle);
         QCOMPARE(ToCharData(momento, formato).value_or(QStringLiteral("<NULL>")), oracle);
+    }
+
+    void dataFormatoInvalido()
+    {
+        const QDateTime m(QDate(2026, 12, 15), QTime(19, 5, 9));
+        QVERIFY_THROWS_EXCEPTION(EErro, ToCharData(m, QStringLiteral("DD/MM/YYYY QQQ?")));
+        QVERIFY_THROWS_EXCEPTION(EErro, ToCharData(m, QStringLiteral("\"aberto")));
     }
 
     void rpadTrim()

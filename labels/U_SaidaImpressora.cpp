@@ -12,8 +12,10 @@
 #include <QStringEncoder>
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -62,8 +64,41 @@ int &EsperaSemProgressoMs()
 // Writes everything to a descriptor opened without blocking: a device that takes nothing (a printer
 // off line, a serial line with no one listening) fails after a while without progress instead of
 // freezing the screen; a slow line that keeps taking bytes is waited for.
+// While it lives, a write to a pipe or socket whose reader went away fails with EPIPE instead of
+// raising SIGPIPE, which would end the host program; a SIGPIPE this thread caused is consumed.
+class TSemSigpipe
+{
+public:
+    TSemSigpipe()
+    {
+        sigemptyset(&FSigpipe);
+        sigaddset(&FSigpipe, SIGPIPE);
+        sigset_t pendentes;
+        sigpending(&pendentes);
+        FJaPendente = sigismember(&pendentes, SIGPIPE) == 1;
+        pthread_sigmask(SIG_BLOCK, &FSigpipe, &FAnterior);
+    }
+    ~TSemSigpipe()
+    {
+        if (!FJaPendente) {
+            const timespec nada{0, 0};
+            while (sigtimedwait(&FSigpipe, nullptr, &nada) > 0) {
+            }
+        }
+        pthread_sigmask(SIG_SETMASK, &FAnterior, nullptr);
+    }
+    TSemSigpipe(const TSemSigpipe &) = delete;
+    TSemSigpipe &operator=(const TSemSigpipe &) = delete;
+
+private:
+    sigset_t FSigpipe;
+    sigset_t FAnterior;
+    bool FJaPendente = false;
+};
+
 bool EscreveTudo(int descritor, const QByteArray &bytes)
 {
+    const TSemSigpipe semSigpipe;
     const char *dados = bytes.constData();
     qsizetype resta = bytes.size();
     while (resta > 0) {

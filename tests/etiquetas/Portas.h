@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMutex>
+#include <QSemaphore>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
@@ -39,6 +40,8 @@ public:
     {
         recolheLpt2();
         delete FLeitor;
+        if (FEscritorProprio >= 0)
+            ::close(FEscritorProprio);
     }
 
     QString arquivoLpt1() const { return FPasta.filePath(QStringLiteral("lpt1.prn")); }
@@ -56,13 +59,12 @@ public:
     QByteArray recolheLpt2()
     {
         if (FLeitor->isRunning()) {
-            FParar = true;
-            // wakes the reader up with an empty writer until it has seen the stop
-            while (!FLeitor->wait(5)) {
-                const int fd = ::open(QFile::encodeName(filaLpt2()).constData(), O_WRONLY | O_NONBLOCK);
-                if (fd >= 0)
-                    ::close(fd);
-            }
+            // the reader's own writer goes: once no print holds the pipe either, it reads its end
+            FPronto.acquire();
+            const int proprio = FEscritorProprio.exchange(-1);
+            if (proprio >= 0)
+                ::close(proprio);
+            FLeitor->wait();
         }
         QMutexLocker trava(&FTrava);
         return FLpt2;
@@ -71,31 +73,35 @@ public:
 private:
     void le()
     {
+        // The pipe stays open for reading the whole time, with a writer of the reader's own, so a print
+        // never meets a pipe without reader (or one closing under it) between two labels: everything
+        // is read until that writer goes and the last print closed.
         const QByteArray caminho = QFile::encodeName(filaLpt2());
-        while (!FParar) {
-            const int fd = ::open(caminho.constData(), O_RDONLY);
-            if (fd < 0) {
-                if (errno == EINTR)
-                    continue;
-                return;
-            }
-            char bloco[4096];
-            for (;;) {
-                const ssize_t n = ::read(fd, bloco, sizeof bloco);
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n <= 0)
-                    break;
-                QMutexLocker trava(&FTrava);
-                FLpt2.append(bloco, n);
-            }
-            ::close(fd);
+        const int fd = ::open(caminho.constData(), O_RDONLY | O_NONBLOCK);
+        if (fd < 0) {
+            FPronto.release();
+            return;
         }
+        FEscritorProprio = ::open(caminho.constData(), O_WRONLY | O_NONBLOCK);
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        FPronto.release();
+        char bloco[4096];
+        for (;;) {
+            const ssize_t n = ::read(fd, bloco, sizeof bloco);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            QMutexLocker trava(&FTrava);
+            FLpt2.append(bloco, n);
+        }
+        ::close(fd);
     }
 
     QTemporaryDir FPasta;
     QThread *FLeitor = nullptr;
-    std::atomic<bool> FParar{false};
+    std::atomic<int> FEscritorProprio{-1};
+    QSemaphore FPronto;
     QMutex FTrava;
     QByteArray FLpt2;
 };

@@ -77,12 +77,13 @@ private:
         // never meets a pipe without reader (or one closing under it) between two labels: everything
         // is read until that writer goes and the last print closed.
         const QByteArray caminho = QFile::encodeName(filaLpt2());
-        const int fd = ::open(caminho.constData(), O_RDONLY | O_NONBLOCK);
+        // (never inherited: a program the test starts would hold the pipe open)
+        const int fd = ::open(caminho.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) {
             FPronto.release();
             return;
         }
-        FEscritorProprio = ::open(caminho.constData(), O_WRONLY | O_NONBLOCK);
+        FEscritorProprio = ::open(caminho.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         FPronto.release();
         char bloco[4096];

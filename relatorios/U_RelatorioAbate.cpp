@@ -66,21 +66,22 @@ QString siglaDoDestino(const QString &sigla)
 // days that had registrations of the company on it.
 QString sqlLotes(const TDialeto &)
 {
-    return QStringLiteral("SELECT L.ID_LOTE_ABATE, L.SEQUENCIA AS SEQUENCIA_LOTE, L.NUMERO_LOTE, "
-                          "L.ID_ORDEM_COMPRA_GADO, D.SIGLA AS SIGLA_DESTINO, "
-                          "%1 AS QUANTIDADE_CABECAS, %2 AS QTDE_MACHO, %3 AS QTDE_FEMEA, "
-                          "%4 AS GTA_MACHO, %5 AS GTA_FEMEA, "
-                          "%6 AS SIGLA_NR, %7 AS SIGLA_SB, %8 AS SIGLA_SB_EX "
-                          "FROM ZELTA_PEC.LOTE_ABATE L "
-                          "LEFT JOIN ZELTA_PEC.DESTINO_ABATE D ON D.ID_DESTINO_ABATE = L.ID_DESTINO_ABATE "
-                          "WHERE L.ID_LOTE_ABATE IN ("
-                          "SELECT LD.ID_LOTE_ABATE FROM ZELTA_PEC.LOTE_ABATE LD "
-                          "JOIN ZELTA_PEC.ORDEM_COMPRA_GADO O ON O.ID_ORDEM_COMPRA_GADO = LD.ID_ORDEM_COMPRA_GADO "
-                          "WHERE LD.DATA = :DATA_LOTE AND O.CODIGO_EMPRESA = :EMPRESA_LOTE "
-                          "UNION "
-                          "SELECT R.ID_LOTE_ABATE FROM ZELTA_PEC.REGISTRO_ABATE R "
-                          "WHERE R.DATA_ABATE = :DATA_ABATE AND R.CODIGO_EMPRESA = :EMPRESA) "
-                          "ORDER BY L.SEQUENCIA, L.NUMERO_LOTE, L.ID_LOTE_ABATE")
+    return QStringLiteral(
+               "SELECT L.ID_LOTE_ABATE, L.SEQUENCIA AS SEQUENCIA_LOTE, L.NUMERO_LOTE, "
+               "L.ID_ORDEM_COMPRA_GADO, D.SIGLA AS SIGLA_DESTINO, "
+               "%1 AS QUANTIDADE_CABECAS, %2 AS QTDE_MACHO, %3 AS QTDE_FEMEA, "
+               "%4 AS GTA_MACHO, %5 AS GTA_FEMEA, "
+               "%6 AS SIGLA_NR, %7 AS SIGLA_SB, %8 AS SIGLA_SB_EX "
+               "FROM ZELTA_PEC.LOTE_ABATE L "
+               "LEFT JOIN ZELTA_PEC.DESTINO_ABATE D ON D.ID_DESTINO_ABATE = L.ID_DESTINO_ABATE "
+               "WHERE L.ID_LOTE_ABATE IN ("
+               "SELECT LD.ID_LOTE_ABATE FROM ZELTA_PEC.LOTE_ABATE LD "
+               "JOIN ZELTA_PEC.ORDEM_COMPRA_GADO O ON O.ID_ORDEM_COMPRA_GADO = LD.ID_ORDEM_COMPRA_GADO "
+               "WHERE LD.DATA = :DATA_LOTE AND O.CODIGO_EMPRESA = :EMPRESA_LOTE "
+               "UNION "
+               "SELECT R.ID_LOTE_ABATE FROM ZELTA_PEC.REGISTRO_ABATE R "
+               "WHERE R.DATA_ABATE = :DATA_ABATE AND R.CODIGO_EMPRESA = :EMPRESA) "
+               "ORDER BY L.SEQUENCIA, L.NUMERO_LOTE, L.ID_LOTE_ABATE")
         .arg(cabecasDoLote(QString()), cabecasDoLote(QStringLiteral(" AND EG.SEXO = 'M'")),
              cabecasDoLote(QStringLiteral(" AND EG.SEXO = 'F'")), declaradosDoLote(QLatin1Char('M')),
              declaradosDoLote(QLatin1Char('F')), siglaDoDestino(QStringLiteral("NR")),
@@ -118,7 +119,8 @@ const QString SqlCorrelacoes =
                    "AND G.IDENTIFICADOR LIKE 'Lote %' "
                    "ORDER BY G.DATA_HORA, G.ID_INTEGRACAO_LOG");
 
-const TComandoSql SqlRelatorioEmpresa{QStringLiteral("RelatorioAbate.Empresa"), &sqlEmpresa, "EMPRESA inteiro"};
+const TComandoSql SqlRelatorioEmpresa{QStringLiteral("RelatorioAbate.Empresa"), &sqlEmpresa,
+                                      "EMPRESA inteiro"};
 const TComandoSql SqlRelatorioLotes{QStringLiteral("RelatorioAbate.Lotes"), &sqlLotes,
                                     "DATA_LOTE data, EMPRESA_LOTE inteiro, DATA_ABATE data, EMPRESA inteiro"};
 const TComandoSql SqlRelatorioRegistros{QStringLiteral("RelatorioAbate.Registros"), SqlRegistros,
@@ -174,7 +176,9 @@ void somaEm(TLoteRelatorio &total, const TLoteRelatorio &l)
     total.semEcotrace += l.semEcotrace;
 }
 
-void avaliaAlertas(TLoteRelatorio &l, const TRelatorioAbate &r)
+} // namespace
+
+void AvaliaAlertas(TLoteRelatorio &l, const TRelatorioAbate &r)
 {
     if (l.registrados > l.cabecas)
         l.alertas << QStringLiteral("Registrados além das cabeças do lote: %1 registrados para %2 cabeças.")
@@ -189,7 +193,8 @@ void avaliaAlertas(TLoteRelatorio &l, const TRelatorioAbate &r)
                          .arg(l.registrados)
                          .arg(declarados);
     if (r.ecotraceCadastrado && l.semEcotrace > 0)
-        l.alertas << QStringLiteral("%1 registro(s) sem correlacionamento entregue ao EcoTrace.").arg(l.semEcotrace);
+        l.alertas << QStringLiteral("%1 registro(s) sem correlacionamento entregue ao EcoTrace.")
+                         .arg(l.semEcotrace);
     if (l.registrados > 0 && double(l.semBrincoLegivel()) > LimiteSemBrinco * l.registrados)
         l.alertas << QStringLiteral("%1 de %2 animais sem brinco legível (%3%, acima de %4%).")
                          .arg(l.semBrincoLegivel())
@@ -197,8 +202,6 @@ void avaliaAlertas(TLoteRelatorio &l, const TRelatorioAbate &r)
                          .arg(FormataNumero(100.0 * l.semBrincoLegivel() / l.registrados, 1))
                          .arg(FormataNumero(100.0 * LimiteSemBrinco, 0));
 }
-
-} // namespace
 
 double TLoteRelatorio::ritmo() const
 {
@@ -257,9 +260,10 @@ TRelatorioAbate CarregaRelatorioAbate(TGlobal_Library &biblioteca, int empresa, 
             l.recebidosFemeas = inteiro(linha.value(QStringLiteral("QTDE_FEMEA")));
             l.declaradosMachos = inteiro(linha.value(QStringLiteral("GTA_MACHO")));
             l.declaradosFemeas = inteiro(linha.value(QStringLiteral("GTA_FEMEA")));
-            for (auto [coluna, campo] : {std::pair{QStringLiteral("SIGLA_NR"), &TLoteRelatorio::siglaNr},
-                                         std::pair{QStringLiteral("SIGLA_SB"), &TLoteRelatorio::siglaSb},
-                                         std::pair{QStringLiteral("SIGLA_SB_EX"), &TLoteRelatorio::siglaSbEx}}) {
+            for (auto [coluna, campo] :
+                 {std::pair{QStringLiteral("SIGLA_NR"), &TLoteRelatorio::siglaNr},
+                  std::pair{QStringLiteral("SIGLA_SB"), &TLoteRelatorio::siglaSb},
+                  std::pair{QStringLiteral("SIGLA_SB_EX"), &TLoteRelatorio::siglaSbEx}}) {
                 const QString s = texto(linha.value(coluna));
                 if (!s.isEmpty())
                     l.*campo = s;
@@ -308,7 +312,8 @@ TRelatorioAbate CarregaRelatorioAbate(TGlobal_Library &biblioteca, int empresa, 
             const TValor sequencia = linha.value(QStringLiteral("SEQUENCIA_ABATE"));
             if (!sequencia.isNullOuVazio())
                 loteDoIdentificador.insert(
-                    identificadorCorrelacao(l.idOrdemCompraGado, l.sequenciaLote, sequencia.comoInteiro()), i);
+                    identificadorCorrelacao(l.idOrdemCompraGado, l.sequenciaLote, sequencia.comoInteiro()),
+                    i);
         }
     }
 
@@ -366,7 +371,7 @@ TRelatorioAbate CarregaRelatorioAbate(TGlobal_Library &biblioteca, int empresa, 
 
     for (TLoteRelatorio &l : r.lotes) {
         l.semEcotrace = l.registrados - l.ecotraceEntregues;
-        avaliaAlertas(l, r);
+        AvaliaAlertas(l, r);
         somaEm(r.total, l);
     }
     return r;
@@ -465,7 +470,8 @@ TGrafico MontaGrafico(const TRelatorioAbate &r, double largura, double altura)
     const int topoEscala = ((g.maximo + escala - 1) / escala) * escala;
     for (int v = 0; v <= topoEscala; v += escala) {
         const double y = area.bottom() - area.height() * v / topoEscala;
-        linha(QLineF(area.left(), y, area.right(), y), v == 0 ? QStringLiteral("#000000") : QStringLiteral("#dddddd"));
+        linha(QLineF(area.left(), y, area.right(), y),
+              v == 0 ? QStringLiteral("#000000") : QStringLiteral("#dddddd"));
         texto(QPointF(area.left() - 4, y + 3), QString::number(v), Qt::AlignRight, 8);
     }
     const double larguraFaixa = area.width() / g.faixas;
@@ -477,8 +483,9 @@ TGrafico MontaGrafico(const TRelatorioAbate &r, double largura, double altura)
             if (n == 0)
                 continue;
             const double h = area.height() * n / topoEscala;
-            retangulo(QRectF(area.left() + f * larguraFaixa + larguraFaixa * 0.1, y - h, larguraFaixa * 0.8, h),
-                      CorDoLote(lote));
+            retangulo(
+                QRectF(area.left() + f * larguraFaixa + larguraFaixa * 0.1, y - h, larguraFaixa * 0.8, h),
+                CorDoLote(lote));
             y -= h;
         }
         if (f % rotulosACada == 0)
@@ -490,7 +497,9 @@ TGrafico MontaGrafico(const TRelatorioAbate &r, double largura, double altura)
     const double yLegenda = altura - legenda + 14;
     for (int lote = 0; lote < r.lotes.size(); ++lote) {
         retangulo(QRectF(x, yLegenda - 9, 10, 10), CorDoLote(lote));
-        const QString rotulo = QStringLiteral("Lote %1 (seq. %2)").arg(r.lotes[lote].numeroLote).arg(r.lotes[lote].sequenciaLote);
+        const QString rotulo = QStringLiteral("Lote %1 (seq. %2)")
+                                   .arg(r.lotes[lote].numeroLote)
+                                   .arg(r.lotes[lote].sequenciaLote);
         texto(QPointF(x + 14, yLegenda), rotulo, Qt::AlignLeft, 8);
         x += 24 + rotulo.size() * 5.0;
     }
@@ -513,18 +522,20 @@ QString n(double v)
 
 QString GraficoSvg(const TGrafico &g)
 {
-    QString s = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\" viewBox=\"0 0 %1 "
-                               "%2\" font-family=\"DejaVu Sans, Arial, sans-serif\" role=\"img\">\n")
+    QString s = QStringLiteral(
+                    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\" viewBox=\"0 0 %1 "
+                    "%2\" font-family=\"DejaVu Sans, Arial, sans-serif\" role=\"img\">\n")
                     .arg(n(g.largura), n(g.altura));
     for (const TFormaGrafico &f : g.formas) {
         switch (f.tipo) {
         case TFormaGrafico::Tipo::Retangulo:
             s += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"%5\"/>\n")
-                     .arg(n(f.retangulo.x()), n(f.retangulo.y()), n(f.retangulo.width()), n(f.retangulo.height()),
-                          f.cor);
+                     .arg(n(f.retangulo.x()), n(f.retangulo.y()), n(f.retangulo.width()),
+                          n(f.retangulo.height()), f.cor);
             break;
         case TFormaGrafico::Tipo::Linha:
-            s += QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\" stroke=\"%5\" stroke-width=\"1\"/>\n")
+            s += QStringLiteral(
+                     "<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\" stroke=\"%5\" stroke-width=\"1\"/>\n")
                      .arg(n(f.linha.x1()), n(f.linha.y1()), n(f.linha.x2()), n(f.linha.y2()), f.cor);
             break;
         case TFormaGrafico::Tipo::Texto: {
@@ -532,8 +543,10 @@ QString GraficoSvg(const TGrafico &g)
                                        ? QStringLiteral("end")
                                        : (f.alinhamento == Qt::AlignHCenter ? QStringLiteral("middle")
                                                                             : QStringLiteral("start"));
-            s += QStringLiteral("<text x=\"%1\" y=\"%2\" font-size=\"%3\" fill=\"%4\" text-anchor=\"%5\">%6</text>\n")
-                     .arg(n(f.ponto.x()), n(f.ponto.y()), n(f.tamanhoFonte), f.cor, ancora, escapaXml(f.texto));
+            s += QStringLiteral(
+                     "<text x=\"%1\" y=\"%2\" font-size=\"%3\" fill=\"%4\" text-anchor=\"%5\">%6</text>\n")
+                     .arg(n(f.ponto.x()), n(f.ponto.y()), n(f.tamanhoFonte), f.cor, ancora,
+                          escapaXml(f.texto));
             break;
         }
         }
@@ -548,8 +561,8 @@ namespace {
 
 QString campoCsv(const QString &valor)
 {
-    if (!valor.contains(QLatin1Char(';')) && !valor.contains(QLatin1Char('"')) && !valor.contains(QLatin1Char('\n')) &&
-        !valor.contains(QLatin1Char('\r')))
+    if (!valor.contains(QLatin1Char(';')) && !valor.contains(QLatin1Char('"')) &&
+        !valor.contains(QLatin1Char('\n')) && !valor.contains(QLatin1Char('\r')))
         return valor;
     QString v = valor;
     v.replace(QLatin1Char('"'), QStringLiteral("\"\""));
@@ -567,10 +580,11 @@ QString textoRitmo(const TLoteRelatorio &l)
 QByteArray RelatorioCsv(const TRelatorioAbate &r)
 {
     QStringList linhas;
-    linhas << QStringLiteral("sequencia_lote;numero_lote;cabecas;registrados;sb;sb_ex;nr;manual;ex;ne;resultado_nr;"
-                             "ecotrace_entregues;sem_ecotrace;destino;declarados_machos;declarados_femeas;"
-                             "recebidos_machos;recebidos_femeas;registrados_machos;registrados_femeas;"
-                             "primeiro_registro;ultimo_registro;cabecas_por_hora;desclassificacoes;alertas");
+    linhas << QStringLiteral(
+        "sequencia_lote;numero_lote;cabecas;registrados;sb;sb_ex;nr;manual;ex;ne;resultado_nr;"
+        "ecotrace_entregues;sem_ecotrace;destino;declarados_machos;declarados_femeas;"
+        "recebidos_machos;recebidos_femeas;registrados_machos;registrados_femeas;"
+        "primeiro_registro;ultimo_registro;cabecas_por_hora;desclassificacoes;alertas");
     for (const TLoteRelatorio &l : r.lotes) {
         QStringList c;
         c << QString::number(l.sequenciaLote) << campoCsv(l.numeroLote);
@@ -582,7 +596,8 @@ QByteArray RelatorioCsv(const TRelatorioAbate &r)
                       l.registradosMachos, l.registradosFemeas})
             c << QString::number(v);
         c << FormataMomento(l.primeiro) << FormataMomento(l.ultimo) << textoRitmo(l)
-          << campoCsv(TextoDesclassificacoes(l.desclassificacoes)) << campoCsv(l.alertas.join(QLatin1Char(' ')));
+          << campoCsv(TextoDesclassificacoes(l.desclassificacoes))
+          << campoCsv(l.alertas.join(QLatin1Char(' ')));
         linhas << c.join(QLatin1Char(';'));
     }
     return (linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
@@ -595,7 +610,8 @@ namespace {
 
 QString celula(const QString &t, bool numero = true)
 {
-    return QStringLiteral("<td%1>%2</td>").arg(numero ? QStringLiteral(" class=\"n\"") : QString(), t.toHtmlEscaped());
+    return QStringLiteral("<td%1>%2</td>")
+        .arg(numero ? QStringLiteral(" class=\"n\"") : QString(), t.toHtmlEscaped());
 }
 
 QString linhaTabela(const TLoteRelatorio &l, bool total)
@@ -612,8 +628,8 @@ QString linhaTabela(const TLoteRelatorio &l, bool total)
          celula(QString::number(l.sb)) + celula(QString::number(l.sbEx)) + celula(QString::number(l.nr)) +
          celula(QString::number(l.manual)) + celula(QString::number(l.ex)) + celula(QString::number(l.ne)) +
          celula(QString::number(l.resultadoNr)) + celula(FormataMomento(l.primeiro)) +
-         celula(FormataMomento(l.ultimo)) + celula(textoRitmo(l)) + celula(QString::number(l.ecotraceEntregues)) +
-         celula(QString::number(l.semEcotrace));
+         celula(FormataMomento(l.ultimo)) + celula(textoRitmo(l)) +
+         celula(QString::number(l.ecotraceEntregues)) + celula(QString::number(l.semEcotrace));
     return s + QStringLiteral("</tr>\n");
 }
 
@@ -640,12 +656,16 @@ div.grafico { page-break-inside: avoid; }
 QByteArray RelatorioHtml(const TRelatorioAbate &r)
 {
     QString h;
-    h += QStringLiteral("<!DOCTYPE html>\n<html lang=\"pt-BR\">\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n"
-                        "<style>%2</style>\n</head>\n<body>\n")
-             .arg(QStringLiteral("Mapa de abate - ") + r.titulo().toHtmlEscaped(), QString::fromUtf8(EstiloHtml));
-    h += QStringLiteral("<h1>Mapa de abate por lote</h1>\n<p class=\"sub\">%1</p>\n").arg(r.titulo().toHtmlEscaped());
+    h += QStringLiteral(
+             "<!DOCTYPE html>\n<html lang=\"pt-BR\">\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n"
+             "<style>%2</style>\n</head>\n<body>\n")
+             .arg(QStringLiteral("Mapa de abate - ") + r.titulo().toHtmlEscaped(),
+                  QString::fromUtf8(EstiloHtml));
+    h += QStringLiteral("<h1>Mapa de abate por lote</h1>\n<p class=\"sub\">%1</p>\n")
+             .arg(r.titulo().toHtmlEscaped());
     if (r.vazio()) {
-        h += QStringLiteral("<p class=\"vazio\">Nenhum lote nem registro de abate neste dia.</p>\n</body>\n</html>\n");
+        h += QStringLiteral(
+            "<p class=\"vazio\">Nenhum lote nem registro de abate neste dia.</p>\n</body>\n</html>\n");
         return h.toUtf8();
     }
     h += QStringLiteral(
@@ -665,7 +685,8 @@ QByteArray RelatorioHtml(const TRelatorioAbate &r)
     if (r.total.desclassificacoes.isEmpty()) {
         h += QStringLiteral("<p>Nenhuma desclassificação no dia.</p>\n");
     } else {
-        h += QStringLiteral("<table>\n<thead><tr><th>Lote</th><th>Motivo</th><th>Animais</th></tr></thead>\n<tbody>\n");
+        h += QStringLiteral(
+            "<table>\n<thead><tr><th>Lote</th><th>Motivo</th><th>Animais</th></tr></thead>\n<tbody>\n");
         for (const TLoteRelatorio &l : r.lotes)
             for (auto i = l.desclassificacoes.cbegin(); i != l.desclassificacoes.cend(); ++i)
                 h += QStringLiteral("<tr>") + celula(l.numeroLote, false) + celula(i.key(), false) +
@@ -687,15 +708,17 @@ QByteArray RelatorioHtml(const TRelatorioAbate &r)
     h += alertas.isEmpty() ? QStringLiteral("<p>Nenhum alerta.</p>\n")
                            : QStringLiteral("<ul class=\"alertas\">\n") + alertas + QStringLiteral("</ul>\n");
     if (!r.ecotraceCadastrado)
-        h += QStringLiteral("<p>Integração EcoTrace não cadastrada: os registros sem correlacionamento não são "
-                            "alertados.</p>\n");
+        h += QStringLiteral(
+            "<p>Integração EcoTrace não cadastrada: os registros sem correlacionamento não são "
+            "alertados.</p>\n");
 
     h += QStringLiteral("<h2>Ritmo do dia</h2>\n<div class=\"grafico\">\n") + GraficoSvg(MontaGrafico(r)) +
          QStringLiteral("</div>\n");
     const int semHorario = r.total.registrados - r.total.comHorario;
     if (semHorario > 0)
-        h += QStringLiteral("<p>%1 registro(s) sem horário conhecido (sem tentativa de correlacionamento EcoTrace "
-                            "no dia) ficam fora do gráfico e do ritmo.</p>\n")
+        h += QStringLiteral(
+                 "<p>%1 registro(s) sem horário conhecido (sem tentativa de correlacionamento EcoTrace "
+                 "no dia) ficam fora do gráfico e do ritmo.</p>\n")
                  .arg(semHorario);
     h += QStringLiteral("</body>\n</html>\n");
     return h.toUtf8();

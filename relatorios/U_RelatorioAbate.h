@@ -17,6 +17,7 @@
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <stdexcept>
 
 class TGlobal_Library;
 
@@ -111,6 +112,10 @@ TRelatorioAbate CarregaRelatorioAbate(TGlobal_Library &biblioteca, int empresa, 
 
 // The share of a lot's registrations without a readable ear tag above which the lot is flagged.
 constexpr double LimiteSemBrinco = 0.02;
+// Fills l.alertas: registered more than the lot's heads; fewer than declared (by the permits, else the
+// lot's heads) once the day is over; registrations without a delivered correlation (when the EcoTrace
+// integration is registered); more than LimiteSemBrinco without a readable ear tag.
+void AvaliaAlertas(TLoteRelatorio &l, const TRelatorioAbate &relatorio);
 
 // ---- the chart of registrations per 15 minutes, per lot: the shapes to draw, in points, so that
 // the HTML (as SVG) and the PDF (with a painter) draw the same picture

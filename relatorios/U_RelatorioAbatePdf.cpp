@@ -12,9 +12,9 @@
 
 namespace {
 
-const double Margem = 34;     // points, about 12 mm
-const double Cabecalho = 30;  // the title band of each page
-const double Rodape = 18;     // the page number band
+const double Margem = 34;    // points, about 12 mm
+const double Cabecalho = 30; // the title band of each page
+const double Rodape = 18;    // the page number band
 const double AlturaLinha = 13;
 
 // Lays the sheet out on pages. Run once without drawing to count the pages, then again to draw.
@@ -199,8 +199,8 @@ QStringList celulasDoLote(const TLoteRelatorio &l, bool total)
     else
         c << QString::number(l.sequenciaLote) << l.numeroLote << l.destino;
     for (int v : {l.cabecas, l.declaradosMachos, l.declaradosFemeas, l.recebidosMachos, l.recebidosFemeas,
-                  l.registrados, l.registradosMachos, l.registradosFemeas, l.sb, l.sbEx, l.nr, l.manual, l.ex, l.ne,
-                  l.resultadoNr})
+                  l.registrados, l.registradosMachos, l.registradosFemeas, l.sb, l.sbEx, l.nr, l.manual, l.ex,
+                  l.ne, l.resultadoNr})
         c << QString::number(v);
     c << FormataMomento(l.primeiro) << FormataMomento(l.ultimo)
       << (ritmo < 0 ? QString() : FormataNumero(ritmo, 1)) << QString::number(l.ecotraceEntregues)
@@ -220,12 +220,14 @@ void descreve(TPaginador &p, const TRelatorioAbate &r)
         linhas << celulasDoLote(l, false);
     linhas << celulasDoLote(r.total, true);
     const QStringList cabecalho{
-        QStringLiteral("Seq."),     QStringLiteral("Lote"),     QStringLiteral("Destino"),  QStringLiteral("Cab."),
-        QStringLiteral("GTA M"),    QStringLiteral("GTA F"),    QStringLiteral("Rec. M"),   QStringLiteral("Rec. F"),
-        QStringLiteral("Regist."),  QStringLiteral("Reg. M"),   QStringLiteral("Reg. F"),   QStringLiteral("SB"),
-        QStringLiteral("SB-EX"),    QStringLiteral("NR"),       QStringLiteral("Manual"),   QStringLiteral("EX"),
-        QStringLiteral("NE"),       QStringLiteral("Res. NR"),  QStringLiteral("Primeiro"), QStringLiteral("Último"),
-        QStringLiteral("Cab./h"),   QStringLiteral("EcoTrace"), QStringLiteral("Sem EcoT.")};
+        QStringLiteral("Seq."),     QStringLiteral("Lote"),     QStringLiteral("Destino"),
+        QStringLiteral("Cab."),     QStringLiteral("GTA M"),    QStringLiteral("GTA F"),
+        QStringLiteral("Rec. M"),   QStringLiteral("Rec. F"),   QStringLiteral("Regist."),
+        QStringLiteral("Reg. M"),   QStringLiteral("Reg. F"),   QStringLiteral("SB"),
+        QStringLiteral("SB-EX"),    QStringLiteral("NR"),       QStringLiteral("Manual"),
+        QStringLiteral("EX"),       QStringLiteral("NE"),       QStringLiteral("Res. NR"),
+        QStringLiteral("Primeiro"), QStringLiteral("Último"),   QStringLiteral("Cab./h"),
+        QStringLiteral("EcoTrace"), QStringLiteral("Sem EcoT.")};
     QList<double> larguras(cabecalho.size(), 1.0);
     larguras[1] = 1.3;
     larguras[2] = 1.5;
@@ -253,15 +255,16 @@ void descreve(TPaginador &p, const TRelatorioAbate &r)
     bool algum = false;
     for (const TLoteRelatorio &l : r.lotes)
         for (const QString &a : l.alertas) {
-            p.paragrafo(QStringLiteral("Lote %1 (seq. %2): %3").arg(l.numeroLote).arg(l.sequenciaLote).arg(a), 9,
-                        QColor(0xa0, 0, 0));
+            p.paragrafo(QStringLiteral("Lote %1 (seq. %2): %3").arg(l.numeroLote).arg(l.sequenciaLote).arg(a),
+                        9, QColor(0xa0, 0, 0));
             algum = true;
         }
     if (!algum)
         p.paragrafo(QStringLiteral("Nenhum alerta."));
     if (!r.ecotraceCadastrado)
-        p.paragrafo(QStringLiteral("Integração EcoTrace não cadastrada: os registros sem correlacionamento não "
-                                   "são alertados."));
+        p.paragrafo(
+            QStringLiteral("Integração EcoTrace não cadastrada: os registros sem correlacionamento não "
+                           "são alertados."));
 
     p.titulo(QStringLiteral("Ritmo do dia"), 11);
     p.grafico(MontaGrafico(r));

@@ -58,7 +58,8 @@ int ExecutaZeltaRelatorio(const QStringList &argumentos, QTextStream &mensagens,
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Mapa de abate de um dia: cada lote conciliado (cabeças recebidas, declaradas e registradas, animais "
-        "sem brinco legível, brincos digitados, resultados, desclassificações, ritmo e EcoTrace), os alertas, "
+        "sem brinco legível, brincos digitados, resultados, desclassificações, ritmo e EcoTrace), os "
+        "alertas, "
         "os totais do dia e os registros a cada 15 minutos."));
     parser.addHelpOption();
     const QCommandLineOption banco(QStringLiteral("banco"), QStringLiteral("Banco de dados (SERVER NAME)."),
@@ -70,9 +71,10 @@ int ExecutaZeltaRelatorio(const QStringList &argumentos, QTextStream &mensagens,
                                   QStringLiteral("DD/MM/AAAA"));
     const QCommandLineOption formato(QStringLiteral("formato"), QStringLiteral("html, pdf ou csv."),
                                      QStringLiteral("formato"));
-    const QCommandLineOption saida(QStringLiteral("saida"),
-                                   QStringLiteral("Arquivo a gravar; \"-\" escreve CSV ou HTML na saída padrão."),
-                                   QStringLiteral("arquivo"));
+    const QCommandLineOption saida(
+        QStringLiteral("saida"),
+        QStringLiteral("Arquivo a gravar; \"-\" escreve CSV ou HTML na saída padrão."),
+        QStringLiteral("arquivo"));
     parser.addOptions({banco, empresa, data, formato, saida});
     if (!parser.parse(argumentos)) {
         erro << parser.errorText() << Qt::endl;
@@ -84,7 +86,8 @@ int ExecutaZeltaRelatorio(const QStringList &argumentos, QTextStream &mensagens,
     }
     try {
         if (!parser.positionalArguments().isEmpty())
-            throw TRecusa{QStringLiteral("Argumento não reconhecido: %1").arg(parser.positionalArguments().first())};
+            throw TRecusa{
+                QStringLiteral("Argumento não reconhecido: %1").arg(parser.positionalArguments().first())};
         if (!parser.isSet(banco) || parser.value(banco).trimmed().isEmpty())
             throw TRecusa{QStringLiteral("Informe o banco de dados: --banco \"SERVER NAME\".")};
         const QString tipo = parser.value(formato).trimmed().toLower();
@@ -94,7 +97,8 @@ int ExecutaZeltaRelatorio(const QStringList &argumentos, QTextStream &mensagens,
                                     .arg(parser.value(formato))
                               : QStringLiteral("Informe o formato: --formato html|pdf|csv.")};
         if (!parser.isSet(saida) || parser.value(saida).isEmpty())
-            throw TRecusa{QStringLiteral("Informe o arquivo de saída: --saida ARQUIVO (ou - para a saída padrão).")};
+            throw TRecusa{
+                QStringLiteral("Informe o arquivo de saída: --saida ARQUIVO (ou - para a saída padrão).")};
         if (tipo == QLatin1String("pdf") && parser.value(saida) == QLatin1String("-"))
             throw TRecusa{QStringLiteral("O PDF é gravado em um arquivo: informe --saida ARQUIVO.")};
         const int codigoEmpresa = leEmpresa(parser.value(empresa));
@@ -104,13 +108,14 @@ int ExecutaZeltaRelatorio(const QStringList &argumentos, QTextStream &mensagens,
 
         TGlobal_Library biblioteca;
         biblioteca.DBXConnection().Database = parser.value(banco);
-        biblioteca.DBXConnection().Params.insert(QStringLiteral("DEFAULT COMPANY"), QString::number(codigoEmpresa));
+        biblioteca.DBXConnection().Params.insert(QStringLiteral("DEFAULT COMPANY"),
+                                                 QString::number(codigoEmpresa));
         biblioteca.conecta();
         TRelatorioAbate relatorio;
         try {
             // without a day, the server's today
-            relatorio = CarregaRelatorioAbate(biblioteca, codigoEmpresa,
-                                              dia ? *dia : DataHoraServidor().date());
+            relatorio =
+                CarregaRelatorioAbate(biblioteca, codigoEmpresa, dia ? *dia : DataHoraServidor().date());
         } catch (const ERecusaRelatorio &e) {
             throw TRecusa{e.mensagem()};
         }

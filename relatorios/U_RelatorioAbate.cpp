@@ -26,16 +26,19 @@ QString sqlEmpresa(const TDialeto &d)
         .arg(d.agora());
 }
 
-// the pens' heads of lot L, restricted by a condition on the species EG
-QString cabecasDoLote(const QString &condicao)
+// the pens' heads of lot L; of one sex (by the reception item's species) when sexo is given
+QString cabecasDoLote(const QString &sexo = QString())
 {
+    const QString especie =
+        sexo.isEmpty()
+            ? QString()
+            : QStringLiteral("JOIN ZELTA_PEC.RECEBIMENTO_GADO_ITEM RI "
+                             "ON RI.ID_RECEBIMENTO_GADO_ITEM = LC.ID_RECEBIMENTO_GADO_ITEM "
+                             "JOIN ZELTA_PEC.ESPECIE_GADO EG ON EG.ID_ESPECIE_GADO = RI.ID_ESPECIE_GADO ");
     return QStringLiteral("(SELECT COALESCE(SUM(LC.QUANTIDADE), 0) "
-                          "FROM ZELTA_PEC.LOTE_ABATE_CURRAL LC "
-                          "JOIN ZELTA_PEC.RECEBIMENTO_GADO_ITEM RI "
-                          "ON RI.ID_RECEBIMENTO_GADO_ITEM = LC.ID_RECEBIMENTO_GADO_ITEM "
-                          "JOIN ZELTA_PEC.ESPECIE_GADO EG ON EG.ID_ESPECIE_GADO = RI.ID_ESPECIE_GADO "
-                          "WHERE LC.ID_LOTE_ABATE = L.ID_LOTE_ABATE%1)")
-        .arg(condicao);
+                          "FROM ZELTA_PEC.LOTE_ABATE_CURRAL LC %1"
+                          "WHERE LC.ID_LOTE_ABATE = L.ID_LOTE_ABATE%2)")
+        .arg(especie, sexo.isEmpty() ? QString() : QStringLiteral(" AND EG.SEXO = '%1'").arg(sexo));
 }
 
 // the heads of one sex declared by the lot's transit permits: the permits of the receptions whose
@@ -82,10 +85,10 @@ QString sqlLotes(const TDialeto &)
                "SELECT R.ID_LOTE_ABATE FROM ZELTA_PEC.REGISTRO_ABATE R "
                "WHERE R.DATA_ABATE = :DATA_ABATE AND R.CODIGO_EMPRESA = :EMPRESA) "
                "ORDER BY L.SEQUENCIA, L.NUMERO_LOTE, L.ID_LOTE_ABATE")
-        .arg(cabecasDoLote(QString()), cabecasDoLote(QStringLiteral(" AND EG.SEXO = 'M'")),
-             cabecasDoLote(QStringLiteral(" AND EG.SEXO = 'F'")), declaradosDoLote(QLatin1Char('M')),
-             declaradosDoLote(QLatin1Char('F')), siglaDoDestino(QStringLiteral("NR")),
-             siglaDoDestino(QStringLiteral("SB")), siglaDoDestino(QStringLiteral("SB-EX")));
+        .arg(cabecasDoLote(), cabecasDoLote(QStringLiteral("M")), cabecasDoLote(QStringLiteral("F")),
+             declaradosDoLote(QLatin1Char('M')), declaradosDoLote(QLatin1Char('F')),
+             siglaDoDestino(QStringLiteral("NR")), siglaDoDestino(QStringLiteral("SB")),
+             siglaDoDestino(QStringLiteral("SB-EX")));
 }
 
 const QString SqlRegistros =

@@ -29,7 +29,8 @@ const QDate Dia(2024, 3, 5);
 //   not count);
 // - lot 8 (id 501, order 101, position 2, destination CHINA without codes): 5 male heads, permits
 //   declaring 6; 5 registrations, all delivered, from 09:00 every 10 minutes;
-// - lot 9 (id 502, order 102, position 3): 4 heads, no permits, nothing registered.
+// - lot 9 (id 502, order 102, position 3): 6 heads (4 female, 2 of an item without species), no
+//   permits, nothing registered.
 // Company 2 slaughters lot 600 on the same day; company 1 registered lot 7 the day before too.
 QString fixture()
 {
@@ -61,6 +62,7 @@ INSERT INTO ZELTA_PEC.RECEBIMENTO_GADO_ITEM (ID_RECEBIMENTO_GADO_ITEM, ID_RECEBI
 INSERT INTO ZELTA_PEC.RECEBIMENTO_GADO_ITEM (ID_RECEBIMENTO_GADO_ITEM, ID_RECEBIMENTO_GADO, ID_ESPECIE_GADO, QUANTIDADE) VALUES (5002, 1000, 2, 4);
 INSERT INTO ZELTA_PEC.RECEBIMENTO_GADO_ITEM (ID_RECEBIMENTO_GADO_ITEM, ID_RECEBIMENTO_GADO, ID_ESPECIE_GADO, QUANTIDADE) VALUES (5011, 1010, 1, 5);
 INSERT INTO ZELTA_PEC.RECEBIMENTO_GADO_ITEM (ID_RECEBIMENTO_GADO_ITEM, ID_RECEBIMENTO_GADO, ID_ESPECIE_GADO, QUANTIDADE) VALUES (5021, 1020, 2, 4);
+INSERT INTO ZELTA_PEC.RECEBIMENTO_GADO_ITEM (ID_RECEBIMENTO_GADO_ITEM, ID_RECEBIMENTO_GADO, ID_ESPECIE_GADO, QUANTIDADE) VALUES (5022, 1020, NULL, 2);
 INSERT INTO ZELTA_PEC.RECEBIMENTO_GADO_ITEM (ID_RECEBIMENTO_GADO_ITEM, ID_RECEBIMENTO_GADO, ID_ESPECIE_GADO, QUANTIDADE) VALUES (5031, 2000, 1, 3);
 INSERT INTO ZELTA_PEC.GTA (ID_GTA, ID_ORDEM_COMPRA_GADO, ID_RECEBIMENTO_GADO, NUMERO_GTA, FAIXA1_M, FAIXA2_M, FAIXA1_F) VALUES (1, 100, 1000, '111', 3, 3, 4);
 INSERT INTO ZELTA_PEC.GTA (ID_GTA, ID_ORDEM_COMPRA_GADO, ID_RECEBIMENTO_GADO, NUMERO_GTA, FAIXA3_M) VALUES (2, 101, 1010, '222', 6);
@@ -73,6 +75,7 @@ INSERT INTO ZELTA_PEC.LOTE_ABATE_CURRAL (ID_LOTE_ABATE_CURRAL, ID_LOTE_ABATE, ID
 INSERT INTO ZELTA_PEC.LOTE_ABATE_CURRAL (ID_LOTE_ABATE_CURRAL, ID_LOTE_ABATE, ID_CURRAL, ID_RECEBIMENTO_GADO_ITEM, QUANTIDADE) VALUES (3, 501, 3, 5011, 5);
 INSERT INTO ZELTA_PEC.LOTE_ABATE_CURRAL (ID_LOTE_ABATE_CURRAL, ID_LOTE_ABATE, ID_CURRAL, ID_RECEBIMENTO_GADO_ITEM, QUANTIDADE) VALUES (4, 502, 4, 5021, 4);
 INSERT INTO ZELTA_PEC.LOTE_ABATE_CURRAL (ID_LOTE_ABATE_CURRAL, ID_LOTE_ABATE, ID_CURRAL, ID_RECEBIMENTO_GADO_ITEM, QUANTIDADE) VALUES (5, 600, 5, 5031, 3);
+INSERT INTO ZELTA_PEC.LOTE_ABATE_CURRAL (ID_LOTE_ABATE_CURRAL, ID_LOTE_ABATE, ID_CURRAL, ID_RECEBIMENTO_GADO_ITEM, QUANTIDADE) VALUES (6, 502, 4, 5022, 2);
 )SQL");
     const auto registro = [&s](int id, const char *dia, int empresa, int lote, int sequencia,
                                const QString &brinco, const char *sexo, const char *resultado, int manual) {
@@ -249,13 +252,13 @@ private Q_SLOTS:
 
         const TLoteRelatorio &c = r.lotes[2];
         QCOMPARE(c.numeroLote, QStringLiteral("9"));
-        QCOMPARE(c.cabecas, 4);
+        QCOMPARE(c.cabecas, 6);
         QCOMPARE(c.recebidosFemeas, 4);
         QCOMPARE(c.declarados(), 0);
         QCOMPARE(c.registrados, 0);
         QVERIFY(c.ritmo() < 0);
 
-        QCOMPARE(r.total.cabecas, 19);
+        QCOMPARE(r.total.cabecas, 21);
         QCOMPARE(r.total.registrados, 17);
         QCOMPARE(r.total.semBrincoLegivel(), 3);
         QCOMPARE(r.total.ecotraceEntregues, 15);
@@ -281,7 +284,7 @@ private Q_SLOTS:
         QTest::newRow("lote 8: abaixo das GTAs")
             << 1 << abaixo + QStringLiteral(": 5 registrados para 6") << true;
         QTest::newRow("lote 9: abaixo das cabeças, sem GTA")
-            << 2 << abaixo + QStringLiteral(": 0 registrados para 4") << true;
+            << 2 << abaixo + QStringLiteral(": 0 registrados para 6") << true;
         QTest::newRow("lote 7: não abaixo") << 0 << abaixo << false;
         QTest::newRow("lote 7: sem EcoTrace") << 0 << semEcotrace << true;
         QTest::newRow("lote 8: todos entregues")
@@ -351,9 +354,9 @@ private Q_SLOTS:
             "2;8;5;5;0;0;0;0;5;0;0;5;0;CHINA;6;0;5;0;5;0;09:00:00;09:40:00;6,0;;Registrados abaixo dos "
             "declarados "
             "no fim do dia: 5 registrados para 6 declarados.\r\n"
-            "3;9;4;0;0;0;0;0;0;0;0;0;0;CHINA;0;0;0;4;0;0;;;;;Registrados abaixo dos declarados no fim do "
+            "3;9;6;0;0;0;0;0;0;0;0;0;0;CHINA;0;0;0;4;0;0;;;;;Registrados abaixo dos declarados no fim do "
             "dia: 0 "
-            "registrados para 4 declarados.\r\n";
+            "registrados para 6 declarados.\r\n";
         QCOMPARE(RelatorioCsv(carrega()), esperado);
         // the command writes the same bytes
         const TResultado r =

@@ -211,7 +211,8 @@ double TLoteRelatorio::ritmo() const
     if (!primeiro.isValid() || !ultimo.isValid() || comHorario < 2)
         return -1;
     const qint64 segundos = primeiro.secsTo(ultimo);
-    if (segundos <= 0)
+    // a pace over a few minutes says nothing of the day
+    if (segundos < IntervaloMinimoRitmo)
         return -1;
     return (comHorario - 1) * 3600.0 / double(segundos);
 }
@@ -455,7 +456,8 @@ TGrafico MontaGrafico(const TRelatorioAbate &r, double largura, double altura)
     const QDateTime base = r.momentos.first().first;
     const QDateTime inicio(base.date(), QTime(base.time().hour(), base.time().minute() / 15 * 15));
     const auto faixaDe = [&](const QDateTime &m) { return int(inicio.secsTo(m) / passo); };
-    g.faixas = faixaDe(r.momentos.last().first) + 1;
+    // two hours at least, so that a short day still reads as a time axis
+    g.faixas = std::max(faixaDe(r.momentos.last().first) + 1, 8);
     // counts[faixa][lote]
     QList<QList<int>> contagem(g.faixas, QList<int>(r.lotes.size(), 0));
     for (const auto &[momento, lote] : r.momentos)
@@ -486,8 +488,9 @@ TGrafico MontaGrafico(const TRelatorioAbate &r, double largura, double altura)
             if (n == 0)
                 continue;
             const double h = area.height() * n / topoEscala;
+            const double larguraBarra = std::min(larguraFaixa * 0.8, 40.0);
             retangulo(
-                QRectF(area.left() + f * larguraFaixa + larguraFaixa * 0.1, y - h, larguraFaixa * 0.8, h),
+                QRectF(area.left() + (f + 0.5) * larguraFaixa - larguraBarra / 2, y - h, larguraBarra, h),
                 CorDoLote(lote));
             y -= h;
         }

@@ -68,7 +68,8 @@ struct TLoteRelatorio
 
     int declarados() const { return declaradosMachos + declaradosFemeas; }
     int semBrincoLegivel() const { return sb + sbEx + nr; }
-    // heads per hour between the first and the last registration; negative when unknown
+    // heads per hour between the first and the last registration; negative when unknown or when they lie
+    // less than IntervaloMinimoRitmo apart
     double ritmo() const;
 };
 
@@ -110,6 +111,8 @@ private:
 // ERecusaRelatorio for a company that does not exist and EErro for a database failure.
 TRelatorioAbate CarregaRelatorioAbate(TGlobal_Library &biblioteca, int empresa, QDate dia);
 
+// The least time, in seconds, between a lot's first and last registration for its pace to be told.
+constexpr qint64 IntervaloMinimoRitmo = 10 * 60;
 // The share of a lot's registrations without a readable ear tag above which the lot is flagged.
 constexpr double LimiteSemBrinco = 0.02;
 // Fills l.alertas: registered more than the lot's heads; fewer than declared (by the permits, else the

@@ -339,6 +339,30 @@ private Q_SLOTS:
         QVERIFY2(l.alertas.size() == alertas, qPrintable(l.alertas.join(QLatin1Char('|'))));
     }
 
+    // heads per hour over the intervals between the first and the last registration, once they lie ten
+    // minutes apart at least
+    void ritmo_data()
+    {
+        QTest::addColumn<int>("registros");
+        QTest::addColumn<int>("segundos");
+        QTest::addColumn<double>("esperado");
+        QTest::newRow("um registro") << 1 << 0 << -1.0;
+        QTest::newRow("9 min 59 s") << 2 << 599 << -1.0;
+        QTest::newRow("10 min") << 2 << 600 << 6.0;
+        QTest::newRow("31 em 1 hora") << 31 << 3600 << 30.0;
+    }
+    void ritmo()
+    {
+        QFETCH(int, registros);
+        QFETCH(int, segundos);
+        QFETCH(double, esperado);
+        TLoteRelatorio l;
+        l.comHorario = registros;
+        l.primeiro = QDateTime(Dia, QTime(8, 0));
+        l.ultimo = l.primeiro.addSecs(segundos);
+        QCOMPARE(l.ritmo(), esperado);
+    }
+
     void csvExato()
     {
         const QByteArray esperado =
@@ -370,8 +394,8 @@ private Q_SLOTS:
     {
         const TRelatorioAbate r = carrega();
         const TGrafico g = MontaGrafico(r);
-        // 08:00 to 09:40: seven slots
-        QCOMPARE(g.faixas, 7);
+        // 08:00 to 09:40: seven slots, drawn as two hours at least
+        QCOMPARE(g.faixas, 8);
         // 08:45-09:00 holds sequences 10 and 11 of lot 7; 08:00, 08:15 and 08:30 hold three each
         QCOMPARE(g.maximo, 3);
         int barras = 0;

@@ -498,16 +498,22 @@ TGrafico MontaGrafico(const TRelatorioAbate &r, double largura, double altura)
             texto(QPointF(area.left() + (f + 0.5) * larguraFaixa, area.bottom() + 12),
                   inicio.addSecs(f * passo).toString(QStringLiteral("HH:mm")), Qt::AlignHCenter, 8);
     }
-    // the legend: one square per lot of the day
+    // the legend: one square per lot of the day, in as many lines as it takes (the chart grows)
     double x = area.left();
-    const double yLegenda = altura - legenda + 14;
+    double yLegenda = altura - legenda + 14;
     for (int lote = 0; lote < r.lotes.size(); ++lote) {
-        retangulo(QRectF(x, yLegenda - 9, 10, 10), CorDoLote(lote));
         const QString rotulo = QStringLiteral("Lote %1 (seq. %2)")
                                    .arg(r.lotes[lote].numeroLote)
                                    .arg(r.lotes[lote].sequenciaLote);
+        const double larguraRotulo = 24 + rotulo.size() * 5.0;
+        if (x > area.left() && x + larguraRotulo > largura) {
+            x = area.left();
+            yLegenda += 14;
+            g.altura += 14;
+        }
+        retangulo(QRectF(x, yLegenda - 9, 10, 10), CorDoLote(lote));
         texto(QPointF(x + 14, yLegenda), rotulo, Qt::AlignLeft, 8);
-        x += 24 + rotulo.size() * 5.0;
+        x += larguraRotulo;
     }
     return g;
 }

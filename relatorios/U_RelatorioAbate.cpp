@@ -419,30 +419,26 @@ TGrafico MontaGrafico(const TRelatorioAbate &r, double largura, double altura)
     TGrafico g;
     g.largura = largura;
     g.altura = altura;
-    const auto texto = [&g](QPointF p, const QString &t, Qt::AlignmentFlag a, double tamanho = 9,
-                            const QString &cor = QStringLiteral("#000000")) {
-        TFormaGrafico f;
-        f.tipo = TFormaGrafico::Tipo::Texto;
+    // a new shape of the chart, of kind tipo in colour cor
+    const auto nova = [&g](TFormaGrafico::Tipo tipo, const QString &cor) -> TFormaGrafico & {
+        g.formas << TFormaGrafico{};
+        TFormaGrafico &f = g.formas.last();
+        f.tipo = tipo;
+        f.cor = cor;
+        return f;
+    };
+    const auto texto = [&nova](QPointF p, const QString &t, Qt::AlignmentFlag a, double tamanho = 9) {
+        TFormaGrafico &f = nova(TFormaGrafico::Tipo::Texto, QStringLiteral("#000000"));
         f.ponto = p;
         f.texto = t;
         f.alinhamento = a;
         f.tamanhoFonte = tamanho;
-        f.cor = cor;
-        g.formas << f;
     };
-    const auto linha = [&g](QLineF l, const QString &cor) {
-        TFormaGrafico f;
-        f.tipo = TFormaGrafico::Tipo::Linha;
-        f.linha = l;
-        f.cor = cor;
-        g.formas << f;
+    const auto linha = [&nova](QLineF l, const QString &cor) {
+        nova(TFormaGrafico::Tipo::Linha, cor).linha = l;
     };
-    const auto retangulo = [&g](QRectF rr, const QString &cor) {
-        TFormaGrafico f;
-        f.tipo = TFormaGrafico::Tipo::Retangulo;
-        f.retangulo = rr;
-        f.cor = cor;
-        g.formas << f;
+    const auto retangulo = [&nova](QRectF rr, const QString &cor) {
+        nova(TFormaGrafico::Tipo::Retangulo, cor).retangulo = rr;
     };
 
     texto(QPointF(0, 12), QStringLiteral("Registros por 15 minutos, por lote"), Qt::AlignLeft, 10);

@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -279,6 +280,9 @@ void descreve(TPaginador &p, const TRelatorioAbate &r)
 
 QByteArray RelatorioPdf(const TRelatorioAbate &relatorio)
 {
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        throw EErro(
+            QStringLiteral("O PDF precisa das fontes do Qt Gui: o programa não criou uma QGuiApplication."));
     QByteArray pdf;
     QBuffer buffer(&pdf);
     buffer.open(QIODevice::WriteOnly);

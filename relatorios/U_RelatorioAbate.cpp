@@ -279,15 +279,22 @@ TRelatorioAbate CarregaRelatorioAbate(TGlobal_Library &biblioteca, int empresa, 
 
     // each registration: its lot and the identifier its correlation carries
     QHash<QString, int> loteDoIdentificador;
-    {
+    // the rows of a statement over the day's registrations, and the index of a row's lot (-1: none)
+    const auto linhasDoDia = [&](const TComandoSql &comando) {
         TConsulta q(biblioteca);
-        q.sql(SqlRelatorioRegistros);
+        q.sql(comando);
         q.param(QStringLiteral("DATA_ABATE"), data);
         q.param(QStringLiteral("EMPRESA"), TValor(empresa));
         q.abre();
-        for (const QMap<QString, TValor> &linha : q.todasAsLinhas()) {
-            const TValor idLote = linha.value(QStringLiteral("ID_LOTE_ABATE"));
-            const int i = indiceDoLote.value(idLote.isNullOuVazio() ? -1 : idLote.comoInteiro(), -1);
+        return q.todasAsLinhas();
+    };
+    const auto loteDaLinha = [&](const QMap<QString, TValor> &linha) {
+        const TValor idLote = linha.value(QStringLiteral("ID_LOTE_ABATE"));
+        return indiceDoLote.value(idLote.isNullOuVazio() ? -1 : idLote.comoInteiro(), -1);
+    };
+    {
+        for (const QMap<QString, TValor> &linha : linhasDoDia(SqlRelatorioRegistros)) {
+            const int i = loteDaLinha(linha);
             if (i < 0)
                 continue; // a registration without a lot belongs to no line of the sheet
             TLoteRelatorio &l = r.lotes[i];
@@ -322,14 +329,8 @@ TRelatorioAbate CarregaRelatorioAbate(TGlobal_Library &biblioteca, int empresa, 
     }
 
     {
-        TConsulta q(biblioteca);
-        q.sql(SqlRelatorioDesclassificacoes);
-        q.param(QStringLiteral("DATA_ABATE"), data);
-        q.param(QStringLiteral("EMPRESA"), TValor(empresa));
-        q.abre();
-        for (const QMap<QString, TValor> &linha : q.todasAsLinhas()) {
-            const TValor idLote = linha.value(QStringLiteral("ID_LOTE_ABATE"));
-            const int i = indiceDoLote.value(idLote.isNullOuVazio() ? -1 : idLote.comoInteiro(), -1);
+        for (const QMap<QString, TValor> &linha : linhasDoDia(SqlRelatorioDesclassificacoes)) {
+            const int i = loteDaLinha(linha);
             if (i >= 0)
                 r.lotes[i].desclassificacoes[texto(linha.value(QStringLiteral("MOTIVO_DESCLASSIFICACAO")))] +=
                     inteiro(linha.value(QStringLiteral("ANIMAIS")));

@@ -31,8 +31,8 @@ struct TRespostaHTTP
 // repainting but takes no user input, so an input that arrives meanwhile waits for the caller's
 // handler to end, as with any other wait inside it. Three bounds: ConnectTimeout until the request
 // can leave (connection, proxy tunnel and TLS handshake), ReadTimeout between two signs of life of
-// the server (any byte of the reply or of the request leaving), and the whole request at most
-// TempoMaximo or the deadline of definePrazo, whichever comes first.
+// the server (a whole header line or body bytes of the reply, or bytes of the request leaving),
+// and the whole request at most TempoMaximo or the deadline of definePrazo, whichever comes first.
 //
 // TLS peers are verified against the system's certificate authorities plus those of the setting
 // EcoTrace/CertificadosCA (a PEM file), host names as RFC 6125 says. The proxy is the setting

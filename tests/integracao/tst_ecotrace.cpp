@@ -907,17 +907,8 @@ private Q_SLOTS:
 
     std::unique_ptr<TFMXEcoTrace> clienteComTempoMaximo(int ms)
     {
-        QTemporaryDir pasta;
-        const QString ini = pasta.filePath("pontocontrole1.ini");
-        {
-            QSettings s(ini, QSettings::IniFormat);
-            s.setValue("EcoTrace/TempoMaximoTentativa", ms);
-        }
-        QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        qputenv("PONTOCONTROLE_SETTINGS", ini.toUtf8());
-        auto c = cliente();
-        qunsetenv("PONTOCONTROLE_SETTINGS");
-        return c;
+        TAjustes ajustes({{"EcoTrace/TempoMaximoTentativa", ms}});
+        return cliente();
     }
 
     void respostaQuebradaEFalha_data()

@@ -1315,6 +1315,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("aceito");
         QTest::newRow("subjectAltName of another host, CN of this one") << "san-outro" << false;
         QTest::newRow("subjectAltName of this host") << "san" << true;
+        QTest::newRow("no subjectAltName, CN of this host") << "cn" << true;
         QTest::newRow("a private CA made the usual way") << "ca" << true;
     }
     void certificados()
@@ -1348,10 +1349,11 @@ private Q_SLOTS:
         } else {
             const QString san = tipo == QLatin1String("san") ? "subjectAltName=IP:127.0.0.1"
                                                              : "subjectAltName=DNS:nada.invalid";
-            QVERIFY2(openssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
-                              "/CN=127.0.0.1", "-addext", san, "-keyout", chave, "-out", cert},
-                             &erro),
-                     erro);
+            QStringList argumentos{"req",   "-x509",         "-newkey", "rsa:2048", "-nodes", "-days", "2",
+                                   "-subj", "/CN=127.0.0.1", "-keyout", chave,      "-out",   cert};
+            if (tipo != QLatin1String("cn"))
+                argumentos << "-addext" << san;
+            QVERIFY2(openssl(argumentos, &erro), erro);
         }
         TSimuladorTeste seguro({"--tls-certificado", cert, "--tls-chave", chave});
         apontaPara(QStringLiteral("https://127.0.0.1:%1").arg(seguro.porta()));

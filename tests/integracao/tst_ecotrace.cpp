@@ -1307,6 +1307,21 @@ private Q_SLOTS:
         }
     }
 
+    // a host in the environment's no_proxy is reached directly
+    void noProxyDoAmbiente()
+    {
+        TProxyTeste proxy;
+        qputenv("http_proxy", proxy.url().toUtf8());
+        qputenv("no_proxy", "127.0.0.1");
+        auto c = cliente();
+        const QString falha = erroDoCorrelacionamento(*c);
+        qunsetenv("http_proxy");
+        qunsetenv("no_proxy");
+        QCOMPARE(falha, QString());
+        QCOMPARE(proxy.pedidos().size(), 0);
+        QCOMPARE(sim->requisicoes().size(), 2);
+    }
+
     // host names as RFC 6125 says: with a subjectAltName the common name is ignored; a plant's CA made
     // with openssl's usual commands is taken from the settings
     void certificados_data()

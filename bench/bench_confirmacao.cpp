@@ -23,6 +23,7 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -218,6 +219,26 @@ QPair<double, double> mede(const QString &motor, const QString &serverName, int 
     for (int i = 0; i < n; ++i)
         http << httpNu(simulador.porta(), autenticacao, correlacionamento);
 
+    // the label's bytes written to its port alone: the size of one label of this run, to the same file
+    QList<double> etiqueta;
+    {
+        const QString porta =
+            QString::fromLocal8Bit(qgetenv("PONTOCONTROLE_SETTINGS")).section(QLatin1Char('/'), 0, -2) +
+            QStringLiteral("/etiqueta.prn");
+        const qint64 tamanho = QFileInfo(porta).size() / qMax(1, n);
+        const QByteArray bytes(qMax<qint64>(tamanho, 1), 'Z');
+        for (int i = 0; i < n; ++i) {
+            QElapsedTimer t;
+            t.start();
+            QFile f(porta);
+            if (f.open(QIODevice::WriteOnly | QIODevice::Append)) {
+                f.write(bytes);
+                f.flush();
+            }
+            etiqueta << t.nsecsElapsed() / 1e6;
+        }
+    }
+
     // the client's whole call as the confirmation makes it (credentials, registry, the two requests,
     // the log row), to tell the HTTP from the rest
     QList<double> ecotrace;
@@ -240,7 +261,9 @@ QPair<double, double> mede(const QString &motor, const QString &serverName, int 
     }
 
     const double p50 = bench::percentil(tempos, 0.5), p50Sql = bench::percentil(sql, 0.5),
-                 p50Http = bench::percentil(http, 0.5);
+                 p50Http = bench::percentil(http, 0.5), p99 = bench::percentil(tempos, 0.99);
+    const double p99Partes =
+        bench::percentil(sql, 0.99) + bench::percentil(http, 0.99) + bench::percentil(etiqueta, 0.99);
     saida << motor << ", confirmação (F12 até o próximo animal, EcoTrace e etiqueta): p50 " << numero(p50)
           << " ms, p99 " << numero(bench::percentil(tempos, 0.99)) << " ms\n"
           << motor << ", só o SQL da transação: p50 " << numero(p50Sql) << " ms, p99 "
@@ -250,8 +273,16 @@ QPair<double, double> mede(const QString &motor, const QString &serverName, int 
           << motor << ", a chamada EcoTrace inteira (credenciais, registro, duas trocas, linha de log): p50 "
           << numero(bench::percentil(ecotrace, 0.5)) << " ms, p99 "
           << numero(bench::percentil(ecotrace, 0.99)) << " ms\n"
+          << motor << ", só os bytes da etiqueta na porta: p50 " << numero(bench::percentil(etiqueta, 0.5))
+          << " ms, p99 " << numero(bench::percentil(etiqueta, 0.99)) << " ms\n"
           << motor << ": confirmação / (SQL + HTTP nu) = "
-          << QString::number(p50Sql + p50Http > 0 ? p50 / (p50Sql + p50Http) : 0, 'f', 2) << "\n";
+          << QString::number(p50Sql + p50Http > 0 ? p50 / (p50Sql + p50Http) : 0, 'f', 2) << "\n"
+          << motor << ": meta p99 <= 40 ms: " << numero(p99) << " ms, "
+          << (p99 <= 40 ? "atingida" : "NÃO atingida") << "\n"
+          << motor
+          << ": meta p99 <= 1,5 x soma das partes nuas (p99 SQL + HTTP + etiqueta = " << numero(p99Partes)
+          << " ms): " << QString::number(p99Partes > 0 ? p99 / p99Partes : 0, 'f', 2) << " x, "
+          << (p99 <= 1.5 * p99Partes ? "atingida" : "NÃO atingida") << "\n";
     saida.flush();
     return {p50, bench::percentil(tempos, 0.99)};
 }

@@ -1,7 +1,7 @@
 // How long the integration's HTTP client waits for a service that does not answer: a port nothing
 // listens on, a server that accepts and stays silent, a server that answers the headers and then
-// stalls, and a server that drips its reply one byte every 200 ms (each byte a sign of life, so only
-// the bound on the whole request ends it). Prints the time of each wait.
+// stalls, and a server that drips its reply one byte every 200 ms (a header line that takes longer
+// than the read time-out to complete is no sign of life: the read time-out ends it). Prints the time of each wait.
 //
 //   bench_espera_http [rounds]
 #include "integration/UClienteHTTP.h"

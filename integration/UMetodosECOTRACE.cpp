@@ -9,6 +9,7 @@
 #include "integration/UDeDadosParaJSON.h"
 #include "integration/UFMXAutenticacao.h"
 #include "integration/UJSON.h"
+#include "integration/USegredos.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -96,6 +97,96 @@ QString tokenDaResposta(const QString &resposta, const QString &senha)
     }
 }
 
+// A text inside a JSON string: quotes, backslashes and control characters escaped, the rest as it is.
+QString escapaJSON(const QString &texto)
+{
+    QString r;
+    r.reserve(texto.size());
+    for (const QChar c : texto) {
+        switch (c.unicode()) {
+        case '"':
+            r += QStringLiteral("\\\"");
+            break;
+        case '\\':
+            r += QStringLiteral("\\\\");
+            break;
+        case '\n':
+            r += QStringLiteral("\\n");
+            break;
+        case '\r':
+            r += QStringLiteral("\\r");
+            break;
+        case '\t':
+            r += QStringLiteral("\\t");
+            break;
+        default:
+            if (c.unicode() < 0x20)
+                r += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            else
+                r += c;
+        }
+    }
+    return r;
+}
+
+// A reply nested deeper than the JSON reader takes: it is refused rather than counted as delivered.
+bool aninhamentoExcessivo(const QString &texto)
+{
+    int profundidade = 0;
+    bool emTexto = false, escape = false;
+    for (const QChar c : texto) {
+        if (emTexto) {
+            if (escape)
+                escape = false;
+            else if (c == QLatin1Char('\\'))
+                escape = true;
+            else if (c == QLatin1Char('"'))
+                emTexto = false;
+        } else if (c == QLatin1Char('"')) {
+            emTexto = true;
+        } else if (c == QLatin1Char('[') || c == QLatin1Char('{')) {
+            if (++profundidade > UJSON::ProfundidadeMaxima)
+                return true;
+        } else if (c == QLatin1Char(']') || c == QLatin1Char('}')) {
+            --profundidade;
+        }
+    }
+    return false;
+}
+
+// The values an authentication reply holds under a member named like a token, at any depth
+// ("token", "access_token", "data": {"token": ...}): each is a secret from then on.
+void tokensDaResposta(const QJsonValue &v, TSegredos &segredos, bool deToken = false)
+{
+    if (v.isObject()) {
+        const QJsonObject o = v.toObject();
+        for (auto i = o.begin(); i != o.end(); ++i)
+            tokensDaResposta(i.value(), segredos,
+                             i.key().contains(QLatin1String("token"), Qt::CaseInsensitive));
+    } else if (v.isArray()) {
+        for (const QJsonValue &e : v.toArray())
+            tokensDaResposta(e, segredos, deToken);
+    } else if (deToken && v.isString()) {
+        segredos.adiciona(v.toString());
+    }
+}
+
+void tokensDaResposta(const QString &texto, TSegredos &segredos)
+{
+    QJsonParseError erro{};
+    const QJsonDocument d = QJsonDocument::fromJson(texto.toUtf8(), &erro);
+    if (erro.error == QJsonParseError::NoError)
+        tokensDaResposta(d.isObject() ? QJsonValue(d.object()) : QJsonValue(d.array()), segredos);
+}
+
+// A wait of the client, in ms, from the settings: the key's value, else the default.
+int tempoConfigurado(const QString &chave, int padrao)
+{
+    bool ok = false;
+    const int ms = Configuracao::valor(chave, padrao).toInt(&ok);
+    return ok ? qBound(100, ms, 600000) : padrao;
+}
+
 // Bound on one attempt of an operation (its authentication and its request), in ms: the setting
 // EcoTrace/TempoMaximoTentativa, 3000 by default.
 int tempoMaximoTentativa()
@@ -155,10 +246,12 @@ const TComandoSql SqlGravaCodigoBarras{
 } // namespace
 
 TFMXEcoTrace::TFMXEcoTrace(const QString &, int)
-    : FRestClient(std::make_unique<TClienteHTTP>()), FTempoMaximoTentativa(tempoMaximoTentativa())
+    : FRestClient(std::make_unique<TClienteHTTP>()), FTempoMaximoTentativa(tempoMaximoTentativa()),
+      FTempoConexao(tempoConfigurado(QStringLiteral("EcoTrace/TempoConexao"), 1000)),
+      FTempoLeitura(tempoConfigurado(QStringLiteral("EcoTrace/TempoLeitura"), 1000))
 {
-    FRestClient->ConnectTimeout = 1000;
-    FRestClient->ReadTimeout = 1000;
+    FRestClient->ConnectTimeout = FTempoConexao;
+    FRestClient->ReadTimeout = FTempoLeitura;
     FRestClient->TempoMaximo = FTempoMaximoTentativa;
 }
 
@@ -175,6 +268,8 @@ TFMXEcoTrace::TTentativa::~TTentativa()
 TRespostaHTTP TFMXEcoTrace::envia(TClienteHTTP &http, const QString &alvo, const QByteArray &corpo)
 {
     http.TempoMaximo = FTempoMaximoTentativa;
+    http.ConnectTimeout = FTempoConexao;
+    http.ReadTimeout = FTempoLeitura;
     if (FPrazoTentativa.isForever())
         http.limpaPrazo();
     else
@@ -223,13 +318,14 @@ std::unique_ptr<TFMXAutenticacao> TFMXEcoTrace::credenciais(int idApi)
         a = std::make_unique<TFMXAutenticacao>(FSQLConnection, FCodigoEmpresaAutenticacao, NomeAPI, idApi);
     else
         throw EErro(QStringLiteral("A integração ECOTRACE não tem conexão com o banco de dados."));
+    FSegredos.adiciona(a->SENHA());
     return a;
 }
 
 // ------------------------------------------------------------------------------------------------
 QString TFMXEcoTrace::MontaJSONErro(const QString &AMensagem)
 {
-    return QStringLiteral("{\"msg\":\"") + AMensagem + QStringLiteral("\",\"success\":false}");
+    return QStringLiteral("{\"msg\":\"") + escapaJSON(AMensagem) + QStringLiteral("\",\"success\":false}");
 }
 
 QString TFMXEcoTrace::valorConsulta(const QString &valor)
@@ -257,8 +353,10 @@ QString TFMXEcoTrace::AutenticacaoExceptionEcoTraceMETODO()
     FRestClient->Method = QStringLiteral("POST");
     const TRespostaHTTP r =
         envia(*FRestClient, a->BASEURL() + QStringLiteral("/Ecotrace/Autenticacao"), corpo);
+    tokensDaResposta(textoResposta(r), FSegredos);
     if (r.falhaTransporte())
-        throw EErro(QStringLiteral("Autenticação falhou: ") + textoTransporte(r.erroTransporte));
+        throw EErro(
+            FSegredos.mascara(QStringLiteral("Autenticação falhou: ") + textoTransporte(r.erroTransporte)));
     if (!r.sucesso()) {
         const QString texto = textoResposta(r);
         QString mensagem;
@@ -272,11 +370,17 @@ QString TFMXEcoTrace::AutenticacaoExceptionEcoTraceMETODO()
         }
         if (mensagem.isEmpty())
             mensagem = QStringLiteral("Autenticação falhou: ") + mensagemDoStatus(r, mascaraToken(texto));
-        throw EErro(mascaraSenha(mensagem, a->SENHA()));
+        throw EErro(FSegredos.mascara(mascaraSenha(mensagem, a->SENHA())));
     }
     if (r.corpo.isEmpty())
         return QString();
-    return tokenDaResposta(textoResposta(r), a->SENHA());
+    try {
+        const QString token = tokenDaResposta(textoResposta(r), a->SENHA());
+        FSegredos.adiciona(token);
+        return token;
+    } catch (const EErro &e) {
+        throw EErro(FSegredos.mascara(e.mensagem()));
+    }
 }
 
 QString TFMXEcoTrace::AutenticacaoEcoTraceMETODO()
@@ -289,6 +393,7 @@ QString TFMXEcoTrace::AutenticacaoEcoTraceMETODO()
         FRestClient->Method = QStringLiteral("POST");
         const TRespostaHTTP r =
             envia(*FRestClient, a->BASEURL() + QStringLiteral("/Ecotrace/Autenticacao"), bytes);
+        tokensDaResposta(textoResposta(r), FSegredos);
         if (r.sucesso()) {
             resposta = textoResposta(r);
             break;
@@ -298,11 +403,13 @@ QString TFMXEcoTrace::AutenticacaoEcoTraceMETODO()
                                  : QStringLiteral("HTTP/1.1 %1 %2").arg(r.status).arg(r.frase).trimmed();
         GravaLogIntegracao(
             QStringLiteral("Não foi possível autenticar o serviço. Verifique as credenciais cadastradas. "),
-            QStringLiteral("{\"msg\": \"%1\", \"success\": false}").arg(erro));
+            QStringLiteral("{\"msg\": \"%1\", \"success\": false}").arg(escapaJSON(erro)));
     }
     if (resposta.isEmpty())
         return QString();
-    return tokenDaResposta(resposta, a->SENHA());
+    const QString token = tokenDaResposta(resposta, a->SENHA());
+    FSegredos.adiciona(token);
+    return token;
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -318,7 +425,12 @@ void TFMXEcoTrace::ExecutaRequisicao(const QString &AToken, const QString &AJSON
                                 : envia(*FRestClient, FServico, corpo);
     if (r.sucesso()) {
         // the reply as the service sent it: this is what is parsed, stored and logged
-        FMSGRetorno = textoResposta(r);
+        const QString texto = textoResposta(r);
+        if (aninhamentoExcessivo(texto))
+            throw EErro(
+                QStringLiteral("Resposta do serviço recusada: JSON com aninhamento acima de %1 níveis.")
+                    .arg(UJSON::ProfundidadeMaxima));
+        FMSGRetorno = texto;
         return;
     }
     QString mensagem;
@@ -342,7 +454,7 @@ void TFMXEcoTrace::ExecutaRequisicao(const QString &AToken, const QString &AJSON
             QStringLiteral("Não foi possível fechar a Escala de Abate porque houve falha na comunicação! "
                            "Por favor, contacte o Setor de TI!\r") +
             mensagem;
-    throw EErro(mensagem);
+    throw EErro(FSegredos.mascara(mensagem));
 }
 
 void TFMXEcoTrace::EnviaRecurso(TIntegracao ATipo, TOperacaoRegistro AOperacao, const QString &AToken,
@@ -361,12 +473,12 @@ bool TFMXEcoTrace::tentativas(TIntegracao ATipo, TOperacaoRegistro AOperacao, co
         try {
             const QString token = AutenticacaoExceptionEcoTraceMETODO();
             EnviaRecurso(ATipo, AOperacao, token, AJSON);
-            GravaLogIntegracao(AJSON, FMSGRetorno);
+            GravaLogIntegracao(AJSON, FMSGRetorno, true);
             return true;
         } catch (const std::exception &e) {
-            const QString mensagem = dynamic_cast<const EErro *>(&e)
-                                         ? static_cast<const EErro &>(e).mensagem()
-                                         : QString::fromUtf8(e.what());
+            const QString mensagem =
+                FSegredos.mascara(dynamic_cast<const EErro *>(&e) ? static_cast<const EErro &>(e).mensagem()
+                                                                  : QString::fromUtf8(e.what()));
             GravaLogIntegracao(AJSON, MontaJSONErro(mensagem));
             if (ultimoErro)
                 *ultimoErro = mensagem;
@@ -376,37 +488,45 @@ bool TFMXEcoTrace::tentativas(TIntegracao ATipo, TOperacaoRegistro AOperacao, co
 }
 
 // ------------------------------------------------------------------------------------------------
-void TFMXEcoTrace::GravaLogIntegracao(const QString &AJSONEnvio, const QString &AJSONRetorno)
+void TFMXEcoTrace::GravaLogIntegracao(const QString &AJSONEnvioClaro, const QString &AJSONRetornoClaro,
+                                      bool AEntregue)
 {
     FErroLog.clear();
     try {
-        if (AJSONRetorno.trimmed().isEmpty())
+        // an empty reply writes no row, except the one of a delivered request: every request the
+        // service took has its row
+        const bool semResposta = AJSONRetornoClaro.trimmed().isEmpty();
+        if (semResposta && !AEntregue)
             return;
         const bool nomeado = !FDataBaseNameLog.isEmpty();
         if (!nomeado && !FSQLConnection)
             return;
-        const QString &retorno = AJSONRetorno;
+        const QString AJSONEnvio = FSegredos.mascara(AJSONEnvioClaro);
+        const QString retorno = FSegredos.mascara(AJSONRetornoClaro);
         TValor jsonRetorno = TValor::Nulo();
         QString mensagem;
         bool sucesso = false;
-        try {
-            const TJSONValor o = UJSON::parseObjeto(retorno);
-            jsonRetorno = retorno;
-            if (o.has(QStringLiteral("msg")))
-                mensagem = o.getString(QStringLiteral("msg"));
-            else if (nomeado && o.has(QStringLiteral("error")))
-                mensagem = o.getString(QStringLiteral("error"));
-            else
+        if (semResposta) {
+            mensagem = QStringLiteral("O serviço aceitou a requisição com uma resposta vazia.");
+        } else
+            try {
+                const TJSONValor o = UJSON::parseObjeto(retorno);
+                jsonRetorno = retorno;
+                if (o.has(QStringLiteral("msg")))
+                    mensagem = o.getString(QStringLiteral("msg"));
+                else if (nomeado && o.has(QStringLiteral("error")))
+                    mensagem = o.getString(QStringLiteral("error"));
+                else
+                    mensagem = retorno;
+                // a reply without "success" counts as failed
+                const QString s =
+                    o.has(QStringLiteral("success")) ? o.getString(QStringLiteral("success")) : QString();
+                sucesso = !(s == QLatin1String("false") || s.isEmpty());
+            } catch (const EErro &) {
+                jsonRetorno = TValor::Nulo();
                 mensagem = retorno;
-            // a reply without "success" counts as failed
-            const QString s =
-                o.has(QStringLiteral("success")) ? o.getString(QStringLiteral("success")) : QString();
-            sucesso = !(s == QLatin1String("false") || s.isEmpty());
-        } catch (const EErro &) {
-            jsonRetorno = TValor::Nulo();
-            mensagem = retorno;
-            sucesso = false;
-        }
+                sucesso = false;
+            }
         QString identificador = FIdentificador;
         if (FIntegracao == TIntegracao::tiCodigoDeBarra) {
             identificador = FSeqCodBarras + FBandaCodBarras + FLoteCodBarras;
@@ -457,7 +577,7 @@ bool TFMXEcoTrace::EnviaCorrelacionamentoAbateEcotraceMETODO(const TConjuntoDado
         FRestClient->Method = QStringLiteral("POST");
         json = MontaJSONRegistro(ADataSet, MapaCorrelacionamentoAbate());
     } catch (const EErro &e) {
-        GravaLogIntegracao(problema, QStringLiteral("{\"msg\":\"") + e.mensagem() +
+        GravaLogIntegracao(problema, QStringLiteral("{\"msg\":\"") + escapaJSON(e.mensagem()) +
                                          QStringLiteral("\",\"success\":\"false\"}"));
         return false;
     }
@@ -682,8 +802,9 @@ QString TFMXEcoTrace::AutenticacaoExceptionEcoTraceMETODO_IA()
     RESTClient->Method = QStringLiteral("POST");
     const TRespostaHTTP r =
         envia(*RESTClient, a->BASEURL() + QStringLiteral("/auth/get-token"), corpo.toString().toUtf8());
+    tokensDaResposta(textoResposta(r), FSegredos);
     if (r.falhaTransporte())
-        throw EErro(r.erroTransporte);
+        throw EErro(FSegredos.mascara(r.erroTransporte));
     if (r.status != 200) {
         if (r.corpo.isEmpty())
             throw EErro(
@@ -697,7 +818,9 @@ QString TFMXEcoTrace::AutenticacaoExceptionEcoTraceMETODO_IA()
             throw EErro(mascaraSenha(mascaraToken(e.mensagem()), a->SENHA()));
         }
     }
-    return tokenDaResposta(textoResposta(r), a->SENHA());
+    const QString token = tokenDaResposta(textoResposta(r), a->SENHA());
+    FSegredos.adiciona(token);
+    return token;
 }
 
 bool TFMXEcoTrace::ConsultaSequencialMETODO_IA(const QDateTime &ADataAbate, const QString &ASequencia,
@@ -737,7 +860,7 @@ bool TFMXEcoTrace::ConsultaSequencialMETODO_IA(const QDateTime &ADataAbate, cons
                                 .arg(mensagem));
             }
             FMSGRetorno = textoResposta(r);
-            GravaLogIntegracao(consulta, FMSGRetorno);
+            GravaLogIntegracao(consulta, FMSGRetorno, true);
             ARetorno = FMSGRetorno;
             return true;
         } catch (const EErro &e) {

@@ -4,6 +4,7 @@
 #include "integration/UConjuntoDados.h"
 #include "integration/UDeDadosParaJSON.h"
 #include "integration/UFMXRecursosAPI.h"
+#include "integration/USegredos.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -34,14 +35,15 @@ enum class TIntegracao
 //
 // Calling order: construct; set CodigoEmpresaAutenticacao; IdApiIntegracao when not 0; SQLConexao or
 // DataBaseNameLog (this builds the registry); Identificador; then any operation. Calls are
-// synchronous; each wait for the service is bounded by the 1000 ms connect and read time-outs, and
+// synchronous; each wait for the service is bounded by the connect and read time-outs
+// (EcoTrace/TempoConexao and EcoTrace/TempoLeitura, 1000 ms by default), and
 // each attempt as a whole (authentication and request) by EcoTrace/TempoMaximoTentativa (3000 ms by
 // default), so an operation of three attempts waits at most three times that.
 //
 // What the service sends and receives is never altered: replies are parsed, stored and logged as
-// they came. Secrets stay out of logs by what is logged: the authentication body and the token
-// header never are; a message made of an authentication reply shows its token member masked, and an
-// authentication error message has the password masked where the service echoed it.
+// they came. Secrets stay out of logs and messages: the authentication body and the token header are
+// never logged, and the password and every token received are masked by value, in whatever encoded
+// form a reply, a header or a status line echoes them (TSegredos).
 class TFMXEcoTrace
 {
 public:
@@ -99,7 +101,7 @@ public:
     QString AutenticacaoEcoTraceMETODO();
     QString AutenticacaoExceptionEcoTraceMETODO_IA();
 
-    // The reply text logged for a failed attempt (the message is not escaped).
+    // The reply text logged for a failed attempt (the message escaped as a JSON string).
     static QString MontaJSONErro(const QString &AMensagem);
     // A value of a query string: percent-encoded where it could break the query; a value that needs
     // no encoding stays as it is.
@@ -118,7 +120,9 @@ private:
     // the attempt pattern; the last error in *ultimoErro when every attempt failed
     bool tentativas(TIntegracao ATipo, TOperacaoRegistro AOperacao, const QString &AJSON,
                     QString *ultimoErro = nullptr);
-    void GravaLogIntegracao(const QString &AJSONEnvio, const QString &AJSONRetorno);
+    // one row; the password and the tokens masked in whatever form they appear. A delivered request
+    // (AEntregue) has its row even when the reply was empty.
+    void GravaLogIntegracao(const QString &AJSONEnvio, const QString &AJSONRetorno, bool AEntregue = false);
     // why the last log row could not be written (empty: it was, or there was nothing to write)
     QString FErroLog;
     void GravaCodigoBarras(const QString &AResposta, const TValor &AIdCarcacaPesagem);
@@ -161,5 +165,10 @@ private:
     // the second HTTP stack (sequence query): made anew for each use
     std::unique_ptr<TClienteHTTP> RESTClient;
     int FTempoMaximoTentativa = 3000;
+    // EcoTrace/TempoConexao and EcoTrace/TempoLeitura, 1000 ms by default
+    int FTempoConexao = 1000;
+    int FTempoLeitura = 1000;
+    // the password and every token seen, masked in every log row and message
+    TSegredos FSegredos;
     QDeadlineTimer FPrazoTentativa = QDeadlineTimer(QDeadlineTimer::Forever);
 };

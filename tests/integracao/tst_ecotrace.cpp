@@ -4,6 +4,8 @@
 #include "integration/UBancoIntegracao.h"
 #include "integration/UJSON.h"
 #include "integration/UMetodosECOTRACE.h"
+#include "integration/USegredos.h"
+#include "tests/integracao/ProxyTeste.h"
 #include "tests/integracao/ServidorRoteirizado.h"
 #include "tests/integracao/SimuladorTeste.h"
 #include "tests/suporte/BancoTeste.h"
@@ -12,12 +14,17 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QSettings>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 namespace {
 const QString Senha = QStringLiteral("demo-ecotrace-2024");
 const QString FalhaSocket = QStringLiteral("Autenticação falhou: Socket Error - Servidor não Localizado");
+const QString LeituraEsgotada = QStringLiteral(
+    "Tempo de leitura esgotado (1000 ms sem resposta do servidor); a requisição foi enviada e o serviço pode "
+    "tê-la recebido.");
 
 struct TLinhaLog
 {
@@ -28,6 +35,37 @@ struct TLinhaLog
     TValor retorno;
     QString mensagem;
 };
+
+// Settings of the module for as long as it lives.
+class TAjustes
+{
+public:
+    explicit TAjustes(const QList<std::pair<QString, QVariant>> &valores)
+    {
+        const QString ini = FPasta.filePath("pontocontrole1.ini");
+        {
+            QSettings s(ini, QSettings::IniFormat);
+            for (const auto &[chave, valor] : valores)
+                s.setValue(chave, valor);
+        }
+        QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        qputenv("PONTOCONTROLE_SETTINGS", ini.toUtf8());
+    }
+    ~TAjustes() { qunsetenv("PONTOCONTROLE_SETTINGS"); }
+
+private:
+    QTemporaryDir FPasta;
+};
+
+// runs openssl; a failure fails the test that asked
+bool openssl(const QStringList &argumentos, QByteArray *erro)
+{
+    QProcess p;
+    p.start("openssl", argumentos);
+    const bool ok = p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    *erro = p.readAllStandardError();
+    return ok;
+}
 
 QJsonObject objeto(const QString &texto)
 {
@@ -240,7 +278,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("resposta");
         QTest::addColumn<int>("linhas");
         QTest::addColumn<QString>("mensagem");
-        QTest::newRow("empty reply: no row") << "{\"corpo\":\"\"}" << 0 << "";
+        QTest::newRow("empty reply: its row")
+            << "{\"corpo\":\"\"}" << 1 << "O serviço aceitou a requisição com uma resposta vazia.";
         QTest::newRow("plain text") << "{\"corpo\":\"OK\",\"tipo\":\"text/plain\"}" << 1 << "OK";
         QTest::newRow("JSON without success") << "{\"corpo\":{\"msg\":\"recebido\"}}" << 1 << "recebido";
     }
@@ -259,7 +298,7 @@ private Q_SLOTS:
         if (linhas) {
             QCOMPARE(l.at(0).situacao, QStringLiteral("Falha na Execução"));
             QCOMPARE(l.at(0).mensagem, mensagem);
-            QCOMPARE(l.at(0).retorno.isNull(), mensagem == QLatin1String("OK"));
+            QCOMPARE(l.at(0).retorno.isNull(), !mensagem.contains(QLatin1String("recebido")));
         }
     }
 
@@ -299,6 +338,9 @@ private Q_SLOTS:
                                   << "Bad gateway";
         QTest::newRow("JSON without those members") << "{\"status\":500,\"corpo\":{\"x\":1}}"
                                                     << "{\"x\":1}";
+        QTest::newRow("a quote in the message")
+            << "{\"status\":400,\"corpo\":{\"error\":\"Campo \\\"x\\\" obrigatório\"}}"
+            << QStringLiteral("Campo \"x\" obrigatório");
     }
     void errosDoServico()
     {
@@ -321,11 +363,11 @@ private Q_SLOTS:
             QCOMPARE(r.at(i).toObject().value("alvo").toString(), "/Ecotrace/Autenticacao");
         const auto linhas = log();
         QCOMPARE(linhas.size(), 3);
-        for (const TLinhaLog &l : linhas)
+        for (const TLinhaLog &l : linhas) {
             QCOMPARE(l.situacao, QStringLiteral("Falha na Execução"));
-        // a valid JSON error text is read for its message
-        if (!mensagem.contains('"'))
-            QCOMPARE(linhas.at(0).mensagem, mensagem);
+            QCOMPARE(l.mensagem, mensagem);
+            QCOMPARE(l.retorno.comoTexto(), TFMXEcoTrace::MontaJSONErro(mensagem));
+        }
         semSegredosNoLog();
     }
 
@@ -339,7 +381,7 @@ private Q_SLOTS:
         QCOMPARE(sim->requisicoes().size(), 6);
         const auto linhas = log();
         QCOMPARE(linhas.size(), 3);
-        QCOMPARE(linhas.at(0).mensagem, QStringLiteral("Read timed out."));
+        QCOMPARE(linhas.at(0).mensagem, LeituraEsgotada);
     }
 
     void autenticacaoLentaOuRecusada()
@@ -357,7 +399,7 @@ private Q_SLOTS:
         }
         const auto linhas = log();
         QCOMPARE(linhas.size(), 3);
-        QCOMPARE(linhas.at(0).mensagem, QStringLiteral("Autenticação falhou: Read timed out."));
+        QCOMPARE(linhas.at(0).mensagem, QStringLiteral("Autenticação falhou: ") + LeituraEsgotada);
         QCOMPARE(linhas.at(1).mensagem, QStringLiteral("Credenciais inválidas"));
         QCOMPARE(sim->requisicoes().size(), 3);
     }
@@ -697,11 +739,13 @@ private Q_SLOTS:
         QVERIFY(!c->EscalaAbateEcotraceMETODO(&ds, &notas));
         const auto linhas = log();
         QCOMPARE(linhas.size(), 3);
-        // the carriage return makes the reply text invalid JSON: logged as text
-        QCOMPARE(linhas.at(0).mensagem, TFMXEcoTrace::MontaJSONErro(QStringLiteral(
-                                            "Não foi possível fechar a Escala de Abate porque houve falha "
-                                            "na comunicação! Por favor, contacte o Setor de TI!\r"
-                                            "fora do ar")));
+        // the carriage return is escaped in the reply text, which stays JSON
+        const QString mensagem =
+            QStringLiteral("Não foi possível fechar a Escala de Abate porque houve falha "
+                           "na comunicação! Por favor, contacte o Setor de TI!\r"
+                           "fora do ar");
+        QCOMPARE(linhas.at(0).mensagem, mensagem);
+        QCOMPARE(linhas.at(0).retorno.comoTexto(), TFMXEcoTrace::MontaJSONErro(mensagem));
     }
 
     void consultaSequencial()
@@ -863,17 +907,8 @@ private Q_SLOTS:
 
     std::unique_ptr<TFMXEcoTrace> clienteComTempoMaximo(int ms)
     {
-        QTemporaryDir pasta;
-        const QString ini = pasta.filePath("pontocontrole1.ini");
-        {
-            QSettings s(ini, QSettings::IniFormat);
-            s.setValue("EcoTrace/TempoMaximoTentativa", ms);
-        }
-        QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        qputenv("PONTOCONTROLE_SETTINGS", ini.toUtf8());
-        auto c = cliente();
-        qunsetenv("PONTOCONTROLE_SETTINGS");
-        return c;
+        TAjustes ajustes({{"EcoTrace/TempoMaximoTentativa", ms}});
+        return cliente();
     }
 
     void respostaQuebradaEFalha_data()
@@ -888,27 +923,27 @@ private Q_SLOTS:
         const qsizetype fimCabecalho = completa.indexOf("\r\n\r\n") + 4;
         QTest::newRow("truncated body")
             << QByteArray() << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{\"msg") << 0
-            << false << "HTTP 200: Resposta interrompida: corpo com 5 de 100 bytes.";
+            << false << "HTTP 200: Resposta interrompida: o corpo chegou incompleto.";
         QTest::newRow("cut chunked body")
             << QByteArray()
             << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\n{\"msg\r\n") << 0
-            << false << "HTTP 200: Resposta interrompida: corpo em blocos (chunked) incompleto.";
+            << false << "HTTP 200: Resposta interrompida: o corpo chegou incompleto.";
         QTest::newRow("bad compression")
             << QByteArray()
             << QByteArray(
                    "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 12\r\n\r\n{\"msg\":\"ok\"}")
-            << 0 << false << "HTTP 200: A resposta comprimida está corrompida. (gzip)";
+            << 0 << false << "HTTP 200: A resposta comprimida está corrompida.";
         QTest::newRow("closed after the request")
             << QByteArray() << QByteArray() << 0 << true << "O servidor encerrou a conexão sem responder.";
         QTest::newRow("malformed status line")
             << QByteArray() << QByteArray("HTTP/1.1 2OO OK\r\nContent-Length: 2\r\n\r\n{}") << 0 << false
-            << "Linha de status inválida na resposta: HTTP/1.1 2OO OK";
+            << "Resposta HTTP inválida do servidor: Unsupported response code in HTTP response";
         // a byte every 100 ms keeps the read time-out (1 s) at bay; the attempt's bound ends it
         QTest::newRow("slow drip past the attempt bound")
             << completa.left(fimCabecalho) << completa.mid(fimCabecalho) << 100 << false
-            << "HTTP 200: Tempo máximo da tentativa esgotado (1500 ms).";
-        QTest::newRow("slow headers")
-            << QByteArray() << completa << 100 << false << "Tempo máximo da tentativa esgotado (1500 ms).";
+            << "HTTP 200: Tempo máximo da tentativa esgotado (1500 ms); a requisição foi enviada e o serviço "
+               "pode tê-la recebido.";
+        QTest::newRow("slow headers") << QByteArray() << completa << 100 << false << LeituraEsgotada;
         QTest::newRow("redirect")
             << QByteArray()
             << QByteArray("HTTP/1.1 302 Found\r\nLocation: "
@@ -1004,7 +1039,7 @@ private Q_SLOTS:
         for (const TLinhaLog &l : linhas) {
             QCOMPARE(l.situacao, QStringLiteral("Falha na Execução"));
             QCOMPARE(l.mensagem,
-                     QStringLiteral("HTTP 200: Resposta interrompida: corpo com 29 de 300 bytes."));
+                     QStringLiteral("HTTP 200: Resposta interrompida: o corpo chegou incompleto."));
         }
         TConsultaAvulsa q(*lib);
         q.sql(QStringLiteral("SELECT COUNT(*) FROM ZELTA_PEC.CARCACA_PESAGEM_ECOTRACE"));
@@ -1078,6 +1113,276 @@ private Q_SLOTS:
         QCOMPARE(roteirizado->contagem("/Ecotrace/CorrelacionamentoAbate"), 0);
         QCOMPARE(roteirizado->contagem(), 3);
         QCOMPARE(log().at(0).mensagem, QStringLiteral("Cabeçalho inválido na requisição: x-access-token"));
+    }
+
+    // ---------------------------------------------------------------------------------------------
+    // The password and the tokens, echoed by the service in any encoding, reach no log row and no
+    // message.
+    void ecoDosSegredos_data()
+    {
+        QTest::addColumn<QByteArray>("caminho");
+        QTest::addColumn<QByteArray>("resposta");
+        QTest::addColumn<QStringList>("proibidos");
+        const QString senha = QStringLiteral("Sênha-ecø-2024");
+        const QByteArray utf8 = senha.toUtf8();
+        QByteArray escapada;
+        for (const QChar c : senha)
+            escapada += "\\u" + QByteArray::number(c.unicode(), 16).rightJustified(4, '0');
+        const QByteArray auth = "/Ecotrace/Autenticacao";
+        const QStringList formas{senha, QString::fromLatin1(escapada),
+                                 QString::fromLatin1(utf8.toPercentEncoding()), QString::fromLatin1(utf8)};
+        QTest::newRow("JSON-escaped in a 401 without error or message")
+            << auth
+            << TServidorRoteirizado::resposta(401, "Unauthorized", "{\"detail\":\"" + escapada + "\"}")
+            << formas;
+        QTest::newRow("percent-encoded echo")
+            << auth
+            << TServidorRoteirizado::resposta(401, "Unauthorized", "password=" + utf8.toPercentEncoding(),
+                                              "Content-Type: text/plain\r\n")
+            << formas;
+        QTest::newRow("reason phrase")
+            << auth << QByteArray("HTTP/1.1 401 Senha " + utf8 + " errada\r\nContent-Length: 0\r\n\r\n")
+            << formas;
+        QTest::newRow("Location header")
+            << auth
+            << QByteArray("HTTP/1.1 302 Found\r\nLocation: /login?password=" + utf8 +
+                          "\r\nContent-Length: 0\r\n\r\n")
+            << formas;
+        QTest::newRow("token under data.token")
+            << auth << TServidorRoteirizado::resposta(500, "Erro", "{\"data\":{\"token\":\"seg-data-77\"}}")
+            << QStringList{"seg-data-77"};
+        QTest::newRow("access_token")
+            << auth << TServidorRoteirizado::resposta(500, "Erro", "{\"access_token\":\"seg-acc-88\"}")
+            << QStringList{"seg-acc-88"};
+        QTest::newRow("x-access-token echoed by the resource")
+            << QByteArray("/Ecotrace/CorrelacionamentoAbate")
+            << TServidorRoteirizado::resposta(401, "Unauthorized",
+                                              "{\"detail\":\"x-access-token tk-eco-1 expirado\"}")
+            << QStringList{"tk-eco-1"};
+    }
+    void ecoDosSegredos()
+    {
+        QFETCH(QByteArray, caminho);
+        QFETCH(QByteArray, resposta);
+        QFETCH(QStringList, proibidos);
+        defineSenha(QStringLiteral("Sênha-ecø-2024"));
+        TServidorRoteirizado::TAcao acao;
+        acao.bytes = resposta;
+        TServidorRoteirizado::TAcao token;
+        token.bytes = TServidorRoteirizado::resposta(200, "OK", "{\"token\":\"tk-eco-1\"}");
+        for (int i = 0; i < 3; ++i) {
+            roteirizado->roteiro(caminho, acao);
+            if (caminho != "/Ecotrace/Autenticacao")
+                roteirizado->roteiro("/Ecotrace/Autenticacao", token);
+        }
+        apontaPara(roteirizado->url());
+        const QString erro = erroDoCorrelacionamento(*cliente());
+        QVERIFY(!erro.isEmpty());
+        QVERIFY2(erro.contains(TSegredos::Mascara), qPrintable(erro));
+        const auto linhas = log();
+        QCOMPARE(linhas.size(), 3);
+        for (const TLinhaLog &l : linhas)
+            for (const QString &texto : {l.envio, l.retorno.comoTexto(), l.mensagem, erro})
+                for (const QString &p : proibidos)
+                    QVERIFY2(!texto.contains(p), qPrintable(texto));
+    }
+
+    // a reply nested far deeper than the reader takes fails the attempt
+    void jsonProfundoFalhaATentativa()
+    {
+        TServidorRoteirizado::TAcao acao;
+        acao.bytes =
+            TServidorRoteirizado::resposta(200, "OK", QByteArray(100000, '[') + QByteArray(100000, ']'));
+        for (int i = 0; i < 3; ++i)
+            roteirizado->roteiro("/Ecotrace/CorrelacionamentoAbate", acao);
+        apontaPara(roteirizado->url());
+        const QString erro = erroDoCorrelacionamento(*cliente());
+        QVERIFY2(erro.contains(QStringLiteral("aninhamento")), qPrintable(erro));
+        QCOMPARE(roteirizado->contagem("/Ecotrace/CorrelacionamentoAbate"), 3);
+        const auto linhas = log();
+        QCOMPARE(linhas.size(), 3);
+        for (const TLinhaLog &l : linhas) {
+            QCOMPARE(l.situacao, QStringLiteral("Falha na Execução"));
+            QCOMPARE(l.mensagem, erro);
+        }
+    }
+
+    // a server that takes the connection and never answers the TLS handshake
+    void negociacaoTLSEsgotada()
+    {
+        QTcpServer mudo;
+        QVERIFY(mudo.listen(QHostAddress::LocalHost, 0));
+        apontaPara(QStringLiteral("https://127.0.0.1:%1").arg(mudo.serverPort()));
+        const QString erro = erroDoCorrelacionamento(*cliente());
+        QCOMPARE(erro, QStringLiteral("Autenticação falhou: Tempo esgotado na negociação TLS com o servidor "
+                                      "(1000 ms): o servidor aceitou a conexão e não concluiu o handshake."));
+        QCOMPARE(log().size(), 3);
+    }
+
+    // a service slower than the default read time-out, with the time-outs set for it: one attempt
+    void servicoLentoComTemposAjustados()
+    {
+        const QString lenta = "{\"atraso_ms\":1500,\"corpo\":{\"msg\":\"tarde\",\"success\":true}}";
+        sim->roteiro("{\"/Ecotrace/CorrelacionamentoAbate\":[" + lenta + "]}");
+        TAjustes ajustes({{"EcoTrace/TempoLeitura", 3000},
+                          {"EcoTrace/TempoConexao", 2000},
+                          {"EcoTrace/TempoMaximoTentativa", 6000}});
+        auto c = cliente();
+        TConjuntoDados ds = correlacionamento();
+        QVERIFY(c->EnviaCorrelacionamentoAbateEcotraceMETODO(&ds));
+        QCOMPARE(sim->requisicoes().size(), 2);
+        QCOMPARE(log().size(), 1);
+        QCOMPARE(log().at(0).situacao, QStringLiteral("Executada"));
+    }
+
+    // the plant's proxy: from the settings or the environment; CONNECT for https; a proxy that
+    // refuses or wants credentials says so
+    void proxy_data()
+    {
+        QTest::addColumn<bool>("tls");
+        QTest::addColumn<bool>("doAmbiente");
+        QTest::addColumn<int>("recusa");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("http, from the settings") << false << false << 0 << QString();
+        QTest::newRow("http, from the environment") << false << true << 0 << QString();
+        QTest::newRow("https through CONNECT") << true << false << 0 << QString();
+        QTest::newRow("https, from the environment") << true << true << 0 << QString();
+        QTest::newRow("credentials asked (http)")
+            << false << false << 407
+            << "Autenticação falhou: O proxy exige autenticação (HTTP 407): informe usuário e senha no "
+               "endereço do proxy (EcoTrace/Proxy).";
+        QTest::newRow("credentials asked (CONNECT)")
+            << true << false << 407
+            << "Autenticação falhou: O proxy exige autenticação (HTTP 407): informe usuário e senha no "
+               "endereço do proxy (EcoTrace/Proxy).";
+        QTest::newRow("refused (CONNECT)")
+            << true << false << 403
+            << "Autenticação falhou: O proxy recusou a conexão com o servidor (HTTP 403).";
+    }
+    void proxy()
+    {
+        QFETCH(bool, tls);
+        QFETCH(bool, doAmbiente);
+        QFETCH(int, recusa);
+        QFETCH(QString, mensagem);
+        QTemporaryDir pasta;
+        const QString cert = pasta.filePath("s.crt"), chave = pasta.filePath("s.key");
+        QByteArray erro;
+        QVERIFY2(
+            openssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=ecotrace",
+                     "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", chave, "-out", cert},
+                    &erro),
+            erro);
+        std::unique_ptr<TSimuladorTeste> seguro;
+        if (tls) {
+            seguro = std::make_unique<TSimuladorTeste>(
+                QStringList{"--tls-certificado", cert, "--tls-chave", chave});
+            apontaPara(QStringLiteral("https://127.0.0.1:%1").arg(seguro->porta()));
+        }
+        TProxyTeste proxy;
+        proxy.recusaCom(recusa);
+        QList<std::pair<QString, QVariant>> valores{{"EcoTrace/CertificadosCA", cert}};
+        if (!doAmbiente)
+            valores.append({"EcoTrace/Proxy", proxy.url()});
+        else
+            qputenv(tls ? "https_proxy" : "http_proxy", proxy.url().toUtf8());
+        TAjustes ajustes(valores);
+        auto c = cliente();
+        const QString falha = erroDoCorrelacionamento(*c);
+        qunsetenv("https_proxy");
+        qunsetenv("http_proxy");
+        QCOMPARE(falha, mensagem);
+        QVERIFY(!proxy.pedidos().isEmpty());
+        for (const QByteArray &p : proxy.pedidos())
+            QVERIFY2(p.startsWith(tls ? "CONNECT 127.0.0.1:" : "POST http://127.0.0.1:"), p.constData());
+        if (mensagem.isEmpty()) {
+            QCOMPARE(proxy.pedidos().size(), 2);
+            QCOMPARE(log().size(), 1);
+            QCOMPARE(log().at(0).situacao, QStringLiteral("Executada"));
+        } else {
+            QCOMPARE(proxy.pedidos().size(), 3);
+            const auto linhas = log();
+            QCOMPARE(linhas.size(), 3);
+            QCOMPARE(linhas.at(0).mensagem, mensagem);
+        }
+    }
+
+    // a host in the environment's no_proxy is reached directly
+    void noProxyDoAmbiente()
+    {
+        TProxyTeste proxy;
+        qputenv("http_proxy", proxy.url().toUtf8());
+        qputenv("no_proxy", "127.0.0.1");
+        auto c = cliente();
+        const QString falha = erroDoCorrelacionamento(*c);
+        qunsetenv("http_proxy");
+        qunsetenv("no_proxy");
+        QCOMPARE(falha, QString());
+        QCOMPARE(proxy.pedidos().size(), 0);
+        QCOMPARE(sim->requisicoes().size(), 2);
+    }
+
+    // host names as RFC 6125 says: with a subjectAltName the common name is ignored; a plant's CA made
+    // with openssl's usual commands is taken from the settings
+    void certificados_data()
+    {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<bool>("aceito");
+        QTest::newRow("subjectAltName of another host, CN of this one") << "san-outro" << false;
+        QTest::newRow("subjectAltName of this host") << "san" << true;
+        QTest::newRow("no subjectAltName, CN of this host") << "cn" << true;
+        QTest::newRow("a private CA made the usual way") << "ca" << true;
+    }
+    void certificados()
+    {
+        QFETCH(QString, tipo);
+        QFETCH(bool, aceito);
+        QTemporaryDir pasta;
+        const QString cert = pasta.filePath("s.crt"), chave = pasta.filePath("s.key");
+        QString autoridade = cert;
+        QByteArray erro;
+        if (tipo == QLatin1String("ca")) {
+            autoridade = pasta.filePath("ca.crt");
+            const QString chaveCA = pasta.filePath("ca.key"), pedido = pasta.filePath("s.csr"),
+                          ext = pasta.filePath("ext.cnf");
+            QFile f(ext);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("subjectAltName=IP:127.0.0.1\n");
+            f.close();
+            QVERIFY2(openssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
+                              "/CN=CA da Planta", "-keyout", chaveCA, "-out", autoridade},
+                             &erro),
+                     erro);
+            QVERIFY2(openssl({"req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=ecotrace", "-keyout",
+                              chave, "-out", pedido},
+                             &erro),
+                     erro);
+            QVERIFY2(openssl({"x509", "-req", "-in", pedido, "-CA", autoridade, "-CAkey", chaveCA,
+                              "-CAcreateserial", "-days", "2", "-out", cert, "-extfile", ext},
+                             &erro),
+                     erro);
+        } else {
+            const QString san = tipo == QLatin1String("san") ? "subjectAltName=IP:127.0.0.1"
+                                                             : "subjectAltName=DNS:nada.invalid";
+            QStringList argumentos{"req",   "-x509",         "-newkey", "rsa:2048", "-nodes", "-days", "2",
+                                   "-subj", "/CN=127.0.0.1", "-keyout", chave,      "-out",   cert};
+            if (tipo != QLatin1String("cn"))
+                argumentos << "-addext" << san;
+            QVERIFY2(openssl(argumentos, &erro), erro);
+        }
+        TSimuladorTeste seguro({"--tls-certificado", cert, "--tls-chave", chave});
+        apontaPara(QStringLiteral("https://127.0.0.1:%1").arg(seguro.porta()));
+        TAjustes ajustes({{"EcoTrace/CertificadosCA", autoridade}});
+        const QString falha = erroDoCorrelacionamento(*cliente());
+        if (aceito) {
+            QCOMPARE(falha, QString());
+            QCOMPARE(log().size(), 1);
+        } else {
+            QVERIFY2(
+                falha.startsWith(QStringLiteral("Autenticação falhou: Certificado do servidor recusado")),
+                qPrintable(falha));
+            QCOMPARE(log().size(), 3);
+        }
     }
 };
 

@@ -3,6 +3,7 @@
 #include "integration/UDeDadosParaJSON.h"
 #include "integration/UJSON.h"
 #include "integration/UMetodosECOTRACE.h"
+#include "integration/USegredos.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -340,6 +341,60 @@ private Q_SLOTS:
         QFETCH(QString, valor);
         QFETCH(QString, enviado);
         QCOMPARE(TFMXEcoTrace::valorConsulta(valor), enviado);
+    }
+
+    // a secret echoed in any encoding is masked; the same characters inside longer data are not
+    void segredosMascaradosEmQualquerForma_data()
+    {
+        QTest::addColumn<QString>("segredo");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("esperado");
+        const QString s = QStringLiteral("Sênha \"x\"/1");
+        QTest::newRow("as it is") << s << "senha " + s + " recusada"
+                                  << "senha ******** recusada";
+        QTest::newRow("JSON, every character escaped")
+            << s
+            << "{\"detail\":"
+               "\"\\u0053\\u00EA\\u006e\\u0068\\u0061\\u0020\\u0022\\u0078\\u0022\\u002f\\u0031\"}"
+            << "{\"detail\":\"********\"}";
+        QTest::newRow("JSON, the usual escapes") << s << "{\"p\":\"S\\u00eanha \\\"x\\\"\\/1\"}"
+                                                 << "{\"p\":\"********\"}";
+        QTest::newRow("JSON inside a JSON string")
+            << s << "{\"msg\":\"{\\\"p\\\":\\\"S\\\\u00eanha \\\\\\\"x\\\\\\\"/1\\\"}\"}"
+            << "{\"msg\":\"{\\\"p\\\":\\\"********\\\"}\"}";
+        QTest::newRow("percent-encoded") << s << "password=S%C3%AAnha%20%22x%22%2F1&a=1"
+                                         << "password=********&a=1";
+        QTest::newRow("form-encoded, lower case") << s << "p=S%c3%aanha+%22x%22/1"
+                                                  << "p=********";
+        QTest::newRow("UTF-8 read as Latin-1")
+            << s << QString::fromLatin1(QByteArray("Location: /x?p=") + s.toUtf8())
+            << "Location: /x?p=********";
+        QTest::newRow("token inside a longer word stays") << "0789"
+                                                          << "{\"cod\":\"0789000000151\"}"
+                                                          << "{\"cod\":\"0789000000151\"}";
+        QTest::newRow("token as a word") << "tk-1"
+                                         << "x-access-token: tk-1 invalido"
+                                         << "x-access-token: ******** invalido";
+    }
+    void segredosMascaradosEmQualquerForma()
+    {
+        QFETCH(QString, segredo);
+        QFETCH(QString, texto);
+        QFETCH(QString, esperado);
+        TSegredos segredos;
+        segredos.adiciona(QStringLiteral("tk"));
+        segredos.adiciona(segredo);
+        QCOMPARE(segredos.mascara(texto), esperado);
+    }
+
+    // the reply text of a failed attempt is JSON whatever its message holds
+    void jsonDeErroEscapado()
+    {
+        const QString m = QStringLiteral("Campo \"x\" obrigatório\\\n");
+        const QJsonDocument d = QJsonDocument::fromJson(TFMXEcoTrace::MontaJSONErro(m).toUtf8());
+        QVERIFY(d.isObject());
+        QCOMPARE(d.object().value("msg").toString(), m);
+        QCOMPARE(d.object().value("success").toBool(true), false);
     }
 };
 

@@ -397,6 +397,8 @@ TPontoControleLogica::TResultadoRegistro TPontoControleLogica::registra()
 void TPontoControleLogica::recusaBrincoJaLido()
 {
     operacaoTela.leuBrinco = false;
+    // the refused animal's RFID identifier is no part of the next animal
+    LimpaTagRFID();
     operacaoTela.atalhoAcionado = Atalho::F2;
     mensagem(QStringLiteral("Brinco já foi lido"), Cor::Vermelho);
     mensagemTecnica(

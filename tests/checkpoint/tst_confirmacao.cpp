@@ -194,6 +194,9 @@ private Q_SLOTS:
             << Dia16Femea << QStringList{"DMFRATURA"} << QString() << "EX" << QStringList{"FRATURA|CAL|EX"};
         QTest::newRow("two DM codes") << Dia16Femea << QStringList{"DMFRATURA", "DMCONTUSAO"} << QString()
                                       << "EX" << QStringList{"CONTUSAO|CAL|NE", "FRATURA|CAL|EX"};
+        // F8 opens the list with every motive, nothing ticked; the motive read then is the only one
+        QTest::newRow("DM code after F8") << Dia16Femea << QStringList{"<F8>", "DMCONTUSAO"} << QString()
+                                          << "EX" << QStringList{"CONTUSAO|CAL|NE"};
         QTest::newRow("motive the destination does not list")
             << Dia16Femea << QStringList{"DMCAQUEXIA"} << semCaquexia << "EX" << QStringList();
         QTest::newRow("no motive at all")
@@ -223,7 +226,10 @@ private Q_SLOTS:
         else
             c.animalSemDia(brinco);
         for (const QString &codigo : codigos)
-            c.logica->ProcessaCodigo(codigo);
+            if (codigo == QLatin1String("<F8>"))
+                c.logica->FormKeyDown(Atalho::F8, false, false);
+            else
+                c.logica->ProcessaCodigo(codigo);
         c.logica->btnConfirmaClick();
         QVERIFY2(c.tela.texto(QStringLiteral("lblMensagem")) == QLatin1String("CONFIRMADO!"),
                  qPrintable(c.mensagens()));

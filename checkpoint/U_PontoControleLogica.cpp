@@ -877,4 +877,19 @@ void TPontoControleLogica::AlteraDataAbate()
         return;
     }
     defineDataAbate(data);
+    // the lot, its sequence and the generated sequences of the new date replace the old date's whole;
+    // an animal on screen belonged to the old date's lot and goes with it
+    const bool descartaAnimal = operacaoTela.leuBrinco;
+    RegistroAbate = TRegistroAbate();
+    vDIAOld.clear();
+    operacaoTela.atalhoAcionado = Atalho::Inicio;
+    ExecutaAtalho();
+    if (Eh(Parametros.utilizaSeqLoteAutomatica, TValor(1)))
+        aciona(Atalho::F3);
+    else
+        mensagem(QStringLiteral("Data de abate alterada: selecione o Lote (F3)."));
+    if (descartaAnimal)
+        mensagemTecnica(QStringLiteral("o animal que estava na tela pertencia à data anterior; leia o brinco "
+                                       "novamente."));
+    AtualizaSequenciasGeradas();
 }

@@ -408,6 +408,17 @@ private Q_SLOTS:
             c.tela.respostasEntrada.enqueue(data.toString(QStringLiteral("dd/MM/yyyy")));
             l.AlteraDataAbate();
             QCOMPARE(l.dataAbate(), data);
+            // the animal read on the old date went with the old date's lot: nothing to confirm
+            QVERIFY(!l.operacaoTela.leuBrinco);
+            QVERIFY(l.RegistroAbate.numeroBrinco.isNullOuVazio());
+            const int antes = c.registrosHoje();
+            l.ProcessaCodigo(QStringLiteral("900000"));
+            QCOMPARE(c.registrosHoje(), antes);
+            QCOMPARE(c.conta(QStringLiteral(
+                                 "SELECT COUNT(*) FROM ZELTA_PEC.REGISTRO_ABATE WHERE NUMERO_BRINCO = '") +
+                             Dia14 + QLatin1Char('\'')),
+                     0);
+            return;
         }
         TConsultaAvulsa insere(*c.lib);
         insere.sql(QStringLiteral(

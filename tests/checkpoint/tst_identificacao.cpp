@@ -655,6 +655,40 @@ private Q_SLOTS:
         QCOMPARE(logica->operacaoTela.brincoManual, 0);
     }
 
+    // a date change brings the lot, the sequence and the generated sequences of the new date; the
+    // animal on screen belonged to the old date's lot and goes with it
+    void dataAlteradaTrazOLoteDaData()
+    {
+        abre();
+        const QDate hoje = logica->dataAbate();
+        const TValor sequencia = logica->RegistroAbate.sequenciaAbate;
+        QVERIFY(!sequencia.isNullOuVazio());
+        logica->ProcessaCodigo(Dia14);
+        QVERIFY(logica->operacaoTela.leuBrinco);
+        // a day without slaughter: no lot, no sequence, no animal
+        const QDate semAbate = hoje.addYears(-3);
+        tela->respostasEntrada.enqueue(semAbate.toString(QStringLiteral("dd/MM/yyyy")));
+        logica->FormKeyDown('D', true, true);
+        QCOMPARE(logica->dataAbate(), semAbate);
+        QVERIFY(!logica->operacaoTela.leuBrinco);
+        QVERIFY(!logica->operacaoTela.selecionouLoteAbate);
+        QVERIFY(logica->RegistroAbate.idLoteAbate.isNullOuVazio());
+        QVERIFY(logica->RegistroAbate.sequenciaAbate.isNullOuVazio());
+        QVERIFY(logica->RegistroAbate.numeroBrinco.isNullOuVazio());
+        QCOMPARE(tela->texto(QStringLiteral("lblDescricaoLote")), QStringLiteral("?"));
+        QVERIFY(tela->grades.value(QStringLiteral("gridSequenciaGerada")).isEmpty());
+        logica->ProcessaCodigo(Dia14);
+        QVERIFY(!logica->operacaoTela.leuBrinco);
+
+        // back to the day of the schedule: its lot and sequence again
+        tela->respostasEntrada.enqueue(hoje.toString(QStringLiteral("dd/MM/yyyy")));
+        logica->FormKeyDown('D', true, true);
+        QVERIFY(logica->operacaoTela.selecionouLoteAbate);
+        QCOMPARE(logica->RegistroAbate.idLoteAbate, TValor(1001));
+        QCOMPARE(logica->RegistroAbate.sequenciaAbate, sequencia);
+        QVERIFY(!tela->grades.value(QStringLiteral("gridSequenciaGerada")).isEmpty());
+    }
+
     // F3 with manual lot choice, then the dialog left unchanged: the animal stays as it was
     void loteCanceladoMantemOAnimal()
     {

@@ -559,6 +559,30 @@ private Q_SLOTS:
     }
 
     // a station that reads labels ("L") goes back to the ear tag after every attempt, refused or not
+    // "Segunda Via" open when the animal is confirmed: the label printed is the new registration's
+    void segundaViaAbertaNaConfirmacao_data()
+    {
+        QTest::addColumn<QString>("sequencia");
+        QTest::newRow("nothing typed") << QString();
+        QTest::newRow("another sequence typed, no Enter") << QStringLiteral("3");
+    }
+    void segundaViaAbertaNaConfirmacao()
+    {
+        QFETCH(QString, sequencia);
+        TCena c{QString()};
+        c.animalCompleto(Dia14);
+        c.logica->B_SegundaViaClick();
+        QVERIFY(c.logica->segundaVia);
+        c.tela.defineTexto(QStringLiteral("edtSequenciaAbate"), sequencia);
+        c.logica->btnConfirmaClick();
+        QVERIFY2(c.tela.texto(QStringLiteral("lblMensagem")) == QLatin1String("CONFIRMADO!"),
+                 qPrintable(c.mensagens()));
+        QVERIFY(c.tela.eventos.filter(QStringLiteral("Etiqueta não encontrada")).isEmpty());
+        QVERIFY2(c.portas.lpt1().contains("0006"), c.portas.lpt1().constData());
+        QVERIFY(!c.logica->segundaVia);
+        QVERIFY(!c.tela.visivel(QStringLiteral("PanelSequenciaAbate")));
+    }
+
     void leitorDeEtiquetaVoltaAoBrinco()
     {
         TCena c(QString(), QStringLiteral("UPDATE ZELTA_PCP.PARAMETRO_BALANCA SET TIPO_LEITOR = 'L' "

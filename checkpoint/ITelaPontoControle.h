@@ -81,6 +81,8 @@ public:
     // the lot search dialog over the given rows; the chosen row's index, or -1 on Cancel
     virtual int escolheLote(const QList<TLinha> &lotes) = 0;
     virtual void aviso(const QString &texto, int tamanhoFonte, bool somErro) = 0;
+    // the error sound, for a refusal said on the message line
+    virtual void somErro() {}
 
     // timers by component name (TimerLimpaMensagem)
     virtual void ativaTimer(const QString &componente, bool ativo) = 0;

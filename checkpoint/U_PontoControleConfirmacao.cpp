@@ -336,8 +336,17 @@ TPontoControleLogica::TResultadoRegistro TPontoControleLogica::registra()
         transacao.confirma();
         // 7.9: a failed print sets its own message lines
         confirmou = true;
-        if (Eh(Parametros.metodoIdentificaAnimalAbate, TValor("E")))
+        if (Eh(Parametros.metodoIdentificaAnimalAbate, TValor("E"))) {
+            // the label of the registration just made, whatever reprint the toolbar had asked for:
+            // a second copy waiting for its sequence is given up
+            if (segundaVia) {
+                segundaVia = false;
+                FTela.defineTexto(QStringLiteral("edtSequenciaAbate"), QString());
+                FTela.mostra(QStringLiteral("PanelSequenciaAbate"), false);
+            }
+            ultimaEtiqueta = false;
             ImprimeEtiquetaIdentificacao();
+        }
         // 7.10
         operacaoTela.atalhoAcionado = Atalho::ProximoAnimal;
         ExecutaAtalho();
@@ -397,6 +406,8 @@ TPontoControleLogica::TResultadoRegistro TPontoControleLogica::registra()
 void TPontoControleLogica::recusaBrincoJaLido()
 {
     operacaoTela.leuBrinco = false;
+    // the refused animal's RFID identifier is no part of the next animal
+    LimpaTagRFID();
     operacaoTela.atalhoAcionado = Atalho::F2;
     mensagem(QStringLiteral("Brinco já foi lido"), Cor::Vermelho);
     mensagemTecnica(

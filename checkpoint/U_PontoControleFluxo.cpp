@@ -6,6 +6,8 @@
 
 #include "data/Erro.h"
 
+#include <QScopeGuard>
+
 namespace {
 
 // the number after a code's prefix, as the operator's scanners print it
@@ -19,6 +21,14 @@ std::optional<qint64> numeroDoCodigo(const QString &texto)
 }
 
 const QString ListaDesclassificacao = QStringLiteral("dblkDesclassificacao");
+
+// A typed or wedge-scanned code in capitals, once it is known to be a code at all: a letter beyond
+// ASCII would otherwise become an ASCII one ("ſ" S, "ı" I, "ß" SS) and pass the check. A reading the
+// check refuses goes on as it came, to be refused.
+QString emMaiusculas(const QString &codigo)
+{
+    return TPontoControleLogica::LimpaLeitura(codigo) ? codigo.toUpper() : codigo;
+}
 
 } // namespace
 
@@ -233,9 +243,12 @@ std::optional<QString> TPontoControleLogica::LimpaLeitura(const QString &bruto, 
 {
     // a reader's NUL bytes are no part of any code (and no text column can hold them)
     QString t = QString(bruto).remove(QChar(0));
-    // the framing a reader or a scanner puts around a code (CR, LF, STX, ETX, tabs, spaces); an
-    // escape starts a terminal sequence and is never framing
-    const auto moldura = [](QChar c) { return c.isSpace() || (c.unicode() < 0x20 && c.unicode() != 0x1B); };
+    // the framing a reader or a scanner puts around a code (CR, LF, STX, ETX, tabs, spaces), all of
+    // it ASCII: NEL (0x85) and the no-break space (0xA0) are no framing, and an escape starts a
+    // terminal sequence
+    const auto moldura = [](QChar c) {
+        return c.unicode() == 0x20 || (c.unicode() < 0x20 && c.unicode() != 0x1B);
+    };
     qsizetype inicio = 0, fim = t.size();
     while (inicio < fim && moldura(t.at(inicio)))
         ++inicio;
@@ -256,6 +269,20 @@ std::optional<QString> TPontoControleLogica::LimpaLeitura(const QString &bruto, 
         return std::nullopt;
     }
     return t;
+}
+
+void TPontoControleLogica::recusaBrincoForaDoPasso(const QString &codigo)
+{
+    // the step stays as it was: the animal on screen is still the one F12 confirms
+    mensagem(operacaoTela.selecionouLoteAbate
+                 ? QStringLiteral("BRINCO NÃO ACEITO NESTE PASSO! Tecle F12 para confirmar o animal da tela "
+                                  "ou F2 para ler um novo brinco.")
+                 : QStringLiteral("BRINCO NÃO ACEITO! Selecione o Lote (F3) antes de ler o brinco."),
+             Cor::Vermelho);
+    mensagemTecnica(QStringLiteral("o código %1 foi lido quando o ponto de controle não esperava um brinco; "
+                                   "nada dele foi usado.")
+                        .arg(codigo));
+    FTela.somErro();
 }
 
 void TPontoControleLogica::recusaLeitura(const QString &motivo)
@@ -288,10 +315,7 @@ void TPontoControleLogica::ProcessaCodigo(const QString &codigo)
         return;
     }
     QString t = lido->trimmed();
-    const auto executa = [this](int passo) {
-        operacaoTela.atalhoAcionado = passo;
-        ExecutaAtalho();
-    };
+    const auto executa = [this](int passo) { aciona(passo); };
     const auto conclui = [this] {
         DesabilitaCampos();
         PintaAnomalias();
@@ -364,17 +388,25 @@ void TPontoControleLogica::ProcessaCodigo(const QString &codigo)
         const bool existe = std::any_of(
             motivosDesclassificacao.cbegin(), motivosDesclassificacao.cend(),
             [&motivo](const TLinha &m) { return m.value(QStringLiteral("SIGLA")).comoTexto() == motivo; });
-        if (existe && !motivo.isEmpty()) {
-            FTela.adicionaLinha(ListaDesclassificacao, motivo);
-            const int itens = int(FTela.linhas(ListaDesclassificacao).size());
-            for (int i = 0; i < itens; ++i)
-                FTela.marcaItem(ListaDesclassificacao, i, true);
+        QStringList &lidos = RegistroAbate.anomalias.motivosLidos;
+        if (existe && !motivo.isEmpty() && !lidos.contains(motivo)) {
+            lidos << motivo;
+            if (!FTela.linhas(ListaDesclassificacao).contains(motivo))
+                FTela.adicionaLinha(ListaDesclassificacao, motivo);
         }
+        // the motives read for the animal are the ticked ones, and only they: the list may hold
+        // every motive (F8 opened it)
+        const QStringList linhas = FTela.linhas(ListaDesclassificacao);
+        for (int i = 0; i < linhas.size(); ++i)
+            if (lidos.contains(linhas.at(i)))
+                FTela.marcaItem(ListaDesclassificacao, i, true);
         MarcaDesclassificacaoCanaleta();
     } else if (t.startsWith(QLatin1String("BC"))) {
         executa(Atalho::F2);
         const QString brinco = t.mid(2);
         if (cabeNoRegistro(brinco, LarguraBrinco, QStringLiteral("brinco"))) {
+            if (FLidoPorLeitor)
+                operacaoTela.brincoManual = 0;
             FTela.defineTexto(QStringLiteral("edtBrinco"), brinco);
             ValidaBrinco(brinco);
             proximoPasso();
@@ -390,6 +422,8 @@ void TPontoControleLogica::ProcessaCodigo(const QString &codigo)
         if (!t.isEmpty()) {
             if (operacaoTela.atalhoAcionado == Atalho::F2) {
                 if (cabeNoRegistro(t, LarguraBrinco, QStringLiteral("brinco"))) {
+                    if (FLidoPorLeitor)
+                        operacaoTela.brincoManual = 0;
                     FTela.defineTexto(QStringLiteral("edtBrinco"), t);
                     ValidaBrinco(t);
                     proximoPasso();
@@ -403,17 +437,26 @@ void TPontoControleLogica::ProcessaCodigo(const QString &codigo)
                 ValidaCracha(t);
                 if (operacaoTela.leuCracha)
                     operacaoTela.atalhoAcionado = Atalho::F5;
+            } else {
+                recusaBrincoForaDoPasso(t);
             }
         }
     }
     conclui();
 }
 
+void TPontoControleLogica::processaLido(const QString &codigo)
+{
+    FLidoPorLeitor = true;
+    const auto volta = qScopeGuard([this] { FLidoPorLeitor = false; });
+    ProcessaCodigo(codigo);
+}
+
 void TPontoControleLogica::ComDataPacketPacket(const QString &Str)
 {
     if (operacaoTela.atalhoAcionado == Atalho::F2)
         operacaoTela.brincoManual = 0;
-    ProcessaCodigo(Str);
+    processaLido(Str);
 }
 
 void TPontoControleLogica::ComDataPacketRFIDPacket(const QString &Str)
@@ -436,11 +479,11 @@ bool TPontoControleLogica::FormKeyPress(QChar tecla, bool descartada)
     }
     // Enter (or a key the form already took): the code is complete. Like a reader's, a scanned ear
     // tag is not a typed one.
-    const QString codigo = vCodigoBarraUSB.mid(1).toUpper();
+    const QString codigo = vCodigoBarraUSB.mid(1);
     vCodigoBarraUSB.clear();
     if (operacaoTela.atalhoAcionado == Atalho::F2)
         operacaoTela.brincoManual = 0;
-    ProcessaCodigo(codigo);
+    processaLido(emMaiusculas(codigo));
     return true;
 }
 
@@ -462,7 +505,7 @@ void TPontoControleLogica::CodigoBarrasManual()
                                              QStringLiteral("Código de Barras:"), QString());
     if (!resposta || resposta->trimmed().isEmpty())
         return;
-    ComDataPacketPacket(resposta->toUpper());
+    ComDataPacketPacket(emMaiusculas(*resposta));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -568,8 +611,7 @@ void TPontoControleLogica::CampoTecla(const QString &campo, int tecla)
     } else if (campo == ListaDesclassificacao) {
         MarcaDesclassificacaoCanaleta();
     }
-    operacaoTela.atalhoAcionado = tecla;
-    ExecutaAtalho();
+    aciona(tecla);
 }
 
 void TPontoControleLogica::CampoDigitaLista(const QString &campo, int teclaVirtual)

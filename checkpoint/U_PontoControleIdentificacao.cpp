@@ -201,6 +201,7 @@ void TPontoControleLogica::ValidaBrinco(const QString &codigo)
         const bool registrado = q.existe();
         if (registrado) {
             operacaoTela.leuBrinco = false;
+            LimpaTagRFID();
             mensagem(QStringLiteral("Brinco já foi lido"), Cor::Vermelho);
         } else {
             operacaoTela.leuBrinco = true;
@@ -252,6 +253,7 @@ void TPontoControleLogica::ValidaBrinco(const QString &codigo)
         }
         if (registrado) {
             operacaoTela.leuBrinco = false;
+            LimpaTagRFID();
             mensagem(QStringLiteral("Brinco já foi lido"), Cor::Vermelho);
         } else {
             operacaoTela.leuBrinco = true;

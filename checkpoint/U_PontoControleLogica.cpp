@@ -625,6 +625,8 @@ void TPontoControleLogica::ExecutaAtalho()
     switch (operacaoTela.atalhoAcionado) {
     case Atalho::Inicio:
         operacaoTela.leuCracha = false;
+        // how the ear tag came (typed or read) belongs to the animal, never to the next one
+        operacaoTela.brincoManual = 0;
         LimpaRegistroAbate();
         LimpaTagRFID();
         operacaoTela.atalhoAcionado = Atalho::F3;
@@ -637,6 +639,7 @@ void TPontoControleLogica::ExecutaAtalho()
 
     case Atalho::ProximoAnimal:
         operacaoTela.leuCracha = false;
+        operacaoTela.brincoManual = 0;
         limpaMensagens();
         LimpaRegistroAbate();
         FTela.defineTexto(QStringLiteral("edtBrinco"), QStringLiteral("?"));
@@ -677,6 +680,15 @@ void TPontoControleLogica::ExecutaAtalho()
             mensagem(QStringLiteral("Está parametrizado para seguir a sequência da ESCALA DE ABATE."));
         } else {
             SelecionaLote();
+            if (FLoteMantido) {
+                // nothing chosen: the animal stays as it was, at the step it was at
+                FLoteMantido = false;
+                operacaoTela.atalhoAcionado = FPassoAnterior;
+                PintaAnomalias();
+                AtualizaConfirma();
+                FTela.foca(QStringLiteral("Form"), false);
+                return;
+            }
         }
         if (operacaoTela.selecionouLoteAbate && !Eh(Parametros.tipo_leitor, TValor("L"))) {
             operacaoTela.atalhoAcionado = Atalho::F2;
@@ -709,6 +721,13 @@ void TPontoControleLogica::ExecutaAtalho()
     if (FCampoEsperado.isEmpty())
         FTela.foca(QStringLiteral("Form"), false);
     FTela.processaEventos();
+}
+
+void TPontoControleLogica::aciona(int passo)
+{
+    FPassoAnterior = operacaoTela.atalhoAcionado;
+    operacaoTela.atalhoAcionado = passo;
+    ExecutaAtalho();
 }
 
 void TPontoControleLogica::DesabilitaCampos()
@@ -821,8 +840,7 @@ void TPontoControleLogica::FormKeyDown(int tecla, bool shift, bool ctrl)
                                 motivo.value(QStringLiteral("SIGLA")).comoTexto());
     }
     if (tecla >= Atalho::F1 && tecla <= Atalho::F12) {
-        operacaoTela.atalhoAcionado = tecla;
-        ExecutaAtalho();
+        aciona(tecla);
         return;
     }
     if (shift && ctrl && tecla == 'B')
@@ -849,5 +867,29 @@ void TPontoControleLogica::AlteraDataAbate()
             break;
         }
     }
-    defineDataAbate(data.isValid() ? data : DataHoraServidor().date());
+    if (!data.isValid()) {
+        // never another date in its place: the slaughter date stays
+        mensagem(QStringLiteral("DATA INVÁLIDA! A data de abate continua %1.")
+                     .arg(dataAbate().toString(FormatoModulo().ShortDateFormat)),
+                 Cor::Vermelho);
+        mensagemTecnica(QStringLiteral("\"%1\" não é uma data do calendário.").arg(texto));
+        FTela.somErro();
+        return;
+    }
+    defineDataAbate(data);
+    // the lot, its sequence and the generated sequences of the new date replace the old date's whole;
+    // an animal on screen belonged to the old date's lot and goes with it
+    const bool descartaAnimal = operacaoTela.leuBrinco;
+    RegistroAbate = TRegistroAbate();
+    vDIAOld.clear();
+    operacaoTela.atalhoAcionado = Atalho::Inicio;
+    ExecutaAtalho();
+    if (Eh(Parametros.utilizaSeqLoteAutomatica, TValor(1)))
+        aciona(Atalho::F3);
+    else
+        mensagem(QStringLiteral("Data de abate alterada: selecione o Lote (F3)."));
+    if (descartaAnimal)
+        mensagemTecnica(QStringLiteral("o animal que estava na tela pertencia à data anterior; leia o brinco "
+                                       "novamente."));
+    AtualizaSequenciasGeradas();
 }

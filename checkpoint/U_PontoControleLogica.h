@@ -239,6 +239,16 @@ private:
     std::unique_ptr<TConsultasPontoControle> FConsultas;
     QString FCampoEsperado;
     void recusaLeitura(const QString &motivo);
+    // the step before the one being run, and whether the lot dialog left the lot as it was
+    int FPassoAnterior = Atalho::Inicio;
+    bool FLoteMantido = false;
+    // the code being processed came from a reader or a scanner, not from a field the operator typed
+    bool FLidoPorLeitor = false;
+    void processaLido(const QString &codigo);
+    // runs a step the operator asked for (a key, a code), remembering the one it leaves
+    void aciona(int passo);
+    // an ear tag read at a step that takes none: said in red with the error sound, nothing taken
+    void recusaBrincoForaDoPasso(const QString &codigo);
     bool cabeNoRegistro(const QString &codigo, int largura, const QString &oque);
     // the step machine's own pieces
     bool executaPassoCampo(int passo);

@@ -427,13 +427,12 @@ QString SqlPontoControle::genero(const TDialeto &d)
 
 void TPontoControleLogica::SelecionaLote()
 {
-    LimpaRegistroAbate();
-    LimpaTagRFID();
+    FLoteMantido = false;
 
-    // whatever the outcome, also after an error
+    // whatever the outcome, also after an error; a lot kept as it was keeps its step
     const auto conclui = [this] {
         operacaoTela.selecionouLoteAbate = !RegistroAbate.idLoteAbate.comoTexto().isEmpty();
-        if (Eh(Parametros.tipo_leitor, TValor("L"))) {
+        if (Eh(Parametros.tipo_leitor, TValor("L")) && !FLoteMantido) {
             operacaoTela.atalhoAcionado = Atalho::F2;
             ExecutaAtalho();
         }
@@ -455,7 +454,15 @@ void TPontoControleLogica::SelecionaLote()
             lotes = q.todasAsLinhas();
         }
         const int escolhido = FTela.escolheLote(lotes);
-        if (escolhido >= 0 && escolhido < lotes.size()) {
+        const bool escolheu = escolhido >= 0 && escolhido < lotes.size();
+        if (!escolheu && operacaoTela.selecionouLoteAbate) {
+            // the dialog left without a choice: the lot and the animal on screen stay as they were
+            FLoteMantido = true;
+        } else {
+            LimpaRegistroAbate();
+            LimpaTagRFID();
+        }
+        if (escolheu) {
             const TLinha &lote = lotes.at(escolhido);
             RegistroAbate.idLoteAbate =
                 comoNumero(lote.value(QStringLiteral("ID_LOTE_ABATE"), TValor::Nulo()));

@@ -989,6 +989,11 @@ void TF_PontoControleRastreabilidade1::aviso(const QString &texto, int tamanhoFo
     MostraAviso(texto, tamanhoFonte, somErro);
 }
 
+void TF_PontoControleRastreabilidade1::somErro()
+{
+    QApplication::beep();
+}
+
 void TF_PontoControleRastreabilidade1::advertencia(const QString &titulo, const QString &texto)
 {
     MostraAdvertencia(this, titulo, texto);

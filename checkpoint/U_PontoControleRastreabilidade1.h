@@ -63,6 +63,7 @@ public:
                                         const QString &padrao) override;
     int escolheLote(const QList<TLinha> &lotes) override;
     void aviso(const QString &texto, int tamanhoFonte, bool somErro) override;
+    void somErro() override;
     void advertencia(const QString &titulo, const QString &texto) override;
     void erro(const QString &texto) override;
     void ativaTimer(const QString &componente, bool ativo) override;

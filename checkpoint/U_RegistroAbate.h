@@ -97,6 +97,8 @@ struct TAnomalia
     bool desclassificadoPreAbate = false;
     bool desclassificadoCanaleta = false;
     TAnomaliaItem sexoRecebimento;
+    // the chute motives read as DM codes for this animal
+    QStringList motivosLidos;
 };
 
 struct TRegistroAbate

@@ -2,8 +2,8 @@
 
 #include "data/ComandoSql.h"
 #include "data/Erro.h"
-#include "erp/RotinasSQLite.h"
-#include "erp/SequenciasSQLite.h"
+#include "data/RotinasSQLite.h"
+#include "data/SequenciasSQLite.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,8 +3,8 @@
 
 #include "data/Dialeto.h"
 #include "data/Erro.h"
-#include "erp/RotinasSQLite.h"
-#include "erp/SequenciasSQLite.h"
+#include "data/RotinasSQLite.h"
+#include "data/SequenciasSQLite.h"
 
 #include <QDir>
 #include <QFile>

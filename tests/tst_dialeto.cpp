@@ -6,7 +6,7 @@
 #include "data/Erro.h"
 #include "data/Transacao.h"
 #include "data/U_FuncoesGerais.h"
-#include "erp/SequenciasSQLite.h"
+#include "data/SequenciasSQLite.h"
 #include "tests/suporte/BancoTeste.h"
 
 #include <QScopeGuard>

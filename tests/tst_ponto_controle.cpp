@@ -280,7 +280,7 @@ private Q_SLOTS:
     void dataDeAbate_data()
     {
         QTest::addColumn<QString>("digitado");
-        QTest::addColumn<QDate>("esperada"); // invalid: the server's date
+        QTest::addColumn<QDate>("esperada"); // invalid: refused, the date stays
         QTest::newRow("full date") << "01/02/2026" << QDate(2026, 2, 1);
         QTest::newRow("short day and month") << " 5/3/2026 " << QDate(2026, 3, 5);
         QTest::newRow("two-digit year") << "05/03/26" << QDate(2026, 3, 5);
@@ -297,9 +297,15 @@ private Q_SLOTS:
         c.tela.respostasEntrada.enqueue(digitado);
         c.logica->FormKeyDown('D', true, true);
         QVERIFY(c.tela.eventos.contains(QStringLiteral("caixaEntrada Alteração Data Abate|Data Abate:|")));
-        const QDate d = esperada.isValid() ? esperada : DataHoraServidor().date();
+        const QDate d = esperada.isValid() ? esperada : QDate(2020, 1, 1);
         QCOMPARE(c.logica->dataAbate(), d);
         QCOMPARE(c.tela.texto(QStringLiteral("edtDataAbate")), d.toString(QStringLiteral("dd/MM/yyyy")));
+        if (!esperada.isValid()) {
+            QCOMPARE(c.tela.texto(QStringLiteral("lblMensagem")),
+                     QStringLiteral("DATA INVÁLIDA! A data de abate continua 01/01/2020."));
+            QCOMPARE(c.tela.coresFonte.value(QStringLiteral("lblMensagem")), Cor::Vermelho);
+            QVERIFY(c.tela.eventos.contains(QStringLiteral("somErro")));
+        }
     }
 
     void dataDeAbateCanceladaOuEmBranco()

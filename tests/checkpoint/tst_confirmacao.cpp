@@ -194,6 +194,9 @@ private Q_SLOTS:
             << Dia16Femea << QStringList{"DMFRATURA"} << QString() << "EX" << QStringList{"FRATURA|CAL|EX"};
         QTest::newRow("two DM codes") << Dia16Femea << QStringList{"DMFRATURA", "DMCONTUSAO"} << QString()
                                       << "EX" << QStringList{"CONTUSAO|CAL|NE", "FRATURA|CAL|EX"};
+        // F8 opens the list with every motive, nothing ticked; the motive read then is the only one
+        QTest::newRow("DM code after F8") << Dia16Femea << QStringList{"<F8>", "DMCONTUSAO"} << QString()
+                                          << "EX" << QStringList{"CONTUSAO|CAL|NE"};
         QTest::newRow("motive the destination does not list")
             << Dia16Femea << QStringList{"DMCAQUEXIA"} << semCaquexia << "EX" << QStringList();
         QTest::newRow("no motive at all")
@@ -223,7 +226,10 @@ private Q_SLOTS:
         else
             c.animalSemDia(brinco);
         for (const QString &codigo : codigos)
-            c.logica->ProcessaCodigo(codigo);
+            if (codigo == QLatin1String("<F8>"))
+                c.logica->FormKeyDown(Atalho::F8, false, false);
+            else
+                c.logica->ProcessaCodigo(codigo);
         c.logica->btnConfirmaClick();
         QVERIFY2(c.tela.texto(QStringLiteral("lblMensagem")) == QLatin1String("CONFIRMADO!"),
                  qPrintable(c.mensagens()));
@@ -402,6 +408,17 @@ private Q_SLOTS:
             c.tela.respostasEntrada.enqueue(data.toString(QStringLiteral("dd/MM/yyyy")));
             l.AlteraDataAbate();
             QCOMPARE(l.dataAbate(), data);
+            // the animal read on the old date went with the old date's lot: nothing to confirm
+            QVERIFY(!l.operacaoTela.leuBrinco);
+            QVERIFY(l.RegistroAbate.numeroBrinco.isNullOuVazio());
+            const int antes = c.registrosHoje();
+            l.ProcessaCodigo(QStringLiteral("900000"));
+            QCOMPARE(c.registrosHoje(), antes);
+            QCOMPARE(c.conta(QStringLiteral(
+                                 "SELECT COUNT(*) FROM ZELTA_PEC.REGISTRO_ABATE WHERE NUMERO_BRINCO = '") +
+                             Dia14 + QLatin1Char('\'')),
+                     0);
+            return;
         }
         TConsultaAvulsa insere(*c.lib);
         insere.sql(QStringLiteral(
@@ -542,6 +559,30 @@ private Q_SLOTS:
     }
 
     // a station that reads labels ("L") goes back to the ear tag after every attempt, refused or not
+    // "Segunda Via" open when the animal is confirmed: the label printed is the new registration's
+    void segundaViaAbertaNaConfirmacao_data()
+    {
+        QTest::addColumn<QString>("sequencia");
+        QTest::newRow("nothing typed") << QString();
+        QTest::newRow("another sequence typed, no Enter") << QStringLiteral("3");
+    }
+    void segundaViaAbertaNaConfirmacao()
+    {
+        QFETCH(QString, sequencia);
+        TCena c{QString()};
+        c.animalCompleto(Dia14);
+        c.logica->B_SegundaViaClick();
+        QVERIFY(c.logica->segundaVia);
+        c.tela.defineTexto(QStringLiteral("edtSequenciaAbate"), sequencia);
+        c.logica->btnConfirmaClick();
+        QVERIFY2(c.tela.texto(QStringLiteral("lblMensagem")) == QLatin1String("CONFIRMADO!"),
+                 qPrintable(c.mensagens()));
+        QVERIFY(c.tela.eventos.filter(QStringLiteral("Etiqueta não encontrada")).isEmpty());
+        QVERIFY2(c.portas.lpt1().contains("0006"), c.portas.lpt1().constData());
+        QVERIFY(!c.logica->segundaVia);
+        QVERIFY(!c.tela.visivel(QStringLiteral("PanelSequenciaAbate")));
+    }
+
     void leitorDeEtiquetaVoltaAoBrinco()
     {
         TCena c(QString(), QStringLiteral("UPDATE ZELTA_PCP.PARAMETRO_BALANCA SET TIPO_LEITOR = 'L' "

@@ -596,6 +596,120 @@ private Q_SLOTS:
         QCOMPARE(tela->cores.value(QStringLiteral("dblkDesclassificacao")), Cor::Vermelho);
     }
 
+    // F8 opens the list with every motive, nothing ticked: a motive read then ticks itself alone
+    void desclassificacaoPorCodigoDepoisDeF8()
+    {
+        abre();
+        logica->ProcessaCodigo(Dia14);
+        tecla(Atalho::F8);
+        const QString lista = QStringLiteral("dblkDesclassificacao");
+        const QStringList motivos = tela->linhas(lista);
+        QVERIFY(motivos.size() > 1);
+        QVERIFY(motivos.contains(QStringLiteral("CONTUSAO")));
+        logica->ProcessaCodigo(QStringLiteral("DMCONTUSAO"));
+        QStringList marcados;
+        for (int i = 0; i < tela->linhas(lista).size(); ++i)
+            if (tela->itemMarcado(lista, i))
+                marcados << tela->linhas(lista).at(i);
+        QCOMPARE(marcados, QStringList{QStringLiteral("CONTUSAO")});
+        QVERIFY(logica->RegistroAbate.anomalias.desclassificadoCanaleta);
+    }
+
+    // an ear tag read at a step that takes none is refused in red with the error sound; the animal on
+    // screen and its step stay
+    void brincoForaDoPasso()
+    {
+        abre();
+        logica->ProcessaCodigo(Dia14);
+        QCOMPARE(passo(), int(Atalho::F5));
+        tela->eventos.clear();
+        logica->ProcessaCodigo(Dia16Femea);
+        QCOMPARE(mensagem(),
+                 QStringLiteral("BRINCO NÃO ACEITO NESTE PASSO! Tecle F12 para confirmar o animal "
+                                "da tela ou F2 para ler um novo brinco."));
+        QCOMPARE(corMensagem(), Cor::Vermelho);
+        QVERIFY(tela->eventos.contains(QStringLiteral("somErro")));
+        QCOMPARE(logica->RegistroAbate.numeroBrinco, TValor(Dia14));
+        QCOMPARE(passo(), int(Atalho::F5));
+        QVERIFY(logica->operacaoTela.leuBrinco);
+    }
+
+    // what belongs to one animal never reaches the next: the RFID identifier of an animal refused as
+    // already read, how an ear tag came (typed or read)
+    void dadosDoAnimalNaoPassamAdiante()
+    {
+        abre();
+        logica->TrataLeituraRFID(QStringLiteral("982000123"));
+        QCOMPARE(logica->RegistroAbate.tagRFID, TValor("982000123"));
+        logica->ProcessaCodigo(DiaLidoHoje);
+        QCOMPARE(mensagem(), QStringLiteral("Brinco já foi lido"));
+        QVERIFY(logica->RegistroAbate.tagRFID.isNull());
+        logica->ProcessaCodigo(Dia14);
+        QCOMPARE(mensagem(), QStringLiteral("Brinco OK"));
+        QVERIFY(logica->RegistroAbate.tagRFID.isNull());
+
+        // a typed ear tag, then the next one read with BC at another step
+        logica->operacaoTela.brincoManual = 1;
+        logica->ComDataPacketPacket(QStringLiteral("BC") + Dia16Femea);
+        QCOMPARE(logica->RegistroAbate.numeroBrinco, TValor(Dia16Femea));
+        QCOMPARE(logica->operacaoTela.brincoManual, 0);
+    }
+
+    // a date change brings the lot, the sequence and the generated sequences of the new date; the
+    // animal on screen belonged to the old date's lot and goes with it
+    void dataAlteradaTrazOLoteDaData()
+    {
+        abre();
+        const QDate hoje = logica->dataAbate();
+        const TValor sequencia = logica->RegistroAbate.sequenciaAbate;
+        QVERIFY(!sequencia.isNullOuVazio());
+        logica->ProcessaCodigo(Dia14);
+        QVERIFY(logica->operacaoTela.leuBrinco);
+        // a day without slaughter: no lot, no sequence, no animal
+        const QDate semAbate = hoje.addYears(-3);
+        tela->respostasEntrada.enqueue(semAbate.toString(QStringLiteral("dd/MM/yyyy")));
+        logica->FormKeyDown('D', true, true);
+        QCOMPARE(logica->dataAbate(), semAbate);
+        QVERIFY(!logica->operacaoTela.leuBrinco);
+        QVERIFY(!logica->operacaoTela.selecionouLoteAbate);
+        QVERIFY(logica->RegistroAbate.idLoteAbate.isNullOuVazio());
+        QVERIFY(logica->RegistroAbate.sequenciaAbate.isNullOuVazio());
+        QVERIFY(logica->RegistroAbate.numeroBrinco.isNullOuVazio());
+        QCOMPARE(tela->texto(QStringLiteral("lblDescricaoLote")), QStringLiteral("?"));
+        QVERIFY(tela->grades.value(QStringLiteral("gridSequenciaGerada")).isEmpty());
+        logica->ProcessaCodigo(Dia14);
+        QVERIFY(!logica->operacaoTela.leuBrinco);
+
+        // back to the day of the schedule: its lot and sequence again
+        tela->respostasEntrada.enqueue(hoje.toString(QStringLiteral("dd/MM/yyyy")));
+        logica->FormKeyDown('D', true, true);
+        QVERIFY(logica->operacaoTela.selecionouLoteAbate);
+        QCOMPARE(logica->RegistroAbate.idLoteAbate, TValor(1001));
+        QCOMPARE(logica->RegistroAbate.sequenciaAbate, sequencia);
+        QVERIFY(!tela->grades.value(QStringLiteral("gridSequenciaGerada")).isEmpty());
+    }
+
+    // F3 with manual lot choice, then the dialog left unchanged: the animal stays as it was
+    void loteCanceladoMantemOAnimal()
+    {
+        abre();
+        logica->TrataLeituraRFID(QStringLiteral("982000123"));
+        logica->ProcessaCodigo(Dia14);
+        logica->ProcessaCodigo(QStringLiteral("T2"));
+        const int antes = passo();
+        logica->Parametros.utilizaSeqLoteAutomatica = TValor(0);
+        tela->respostasLote.enqueue(-1);
+        tecla(Atalho::F3);
+        QVERIFY(tela->eventos.filter(QStringLiteral("escolheLote")).size() == 1);
+        QCOMPARE(logica->RegistroAbate.numeroBrinco, TValor(Dia14));
+        QCOMPARE(logica->RegistroAbate.tagRFID, TValor("982000123"));
+        QCOMPARE(logica->RegistroAbate.Tipificacao.idTipificacao, TValor(2));
+        QCOMPARE(logica->RegistroAbate.idLoteAbate, TValor(1001));
+        QVERIFY(logica->operacaoTela.leuBrinco);
+        QCOMPARE(passo(), antes);
+        QVERIFY(tela->habilitado(QStringLiteral("btnConfirma")));
+    }
+
     // readings no barcode or RFID tag carries, and codes longer than the registration holds: refused
     // before any step, with a red message, nothing of them kept; the framing around a good code goes
     void leiturasEstranhas_data()
@@ -625,20 +739,40 @@ private Q_SLOTS:
         QTest::newRow("control character inside")
             << Dia14.left(5) + QChar(0x07) + Dia14.mid(5) << invalida << false;
         QTest::newRow("letters beyond ASCII") << QStringLiteral("BRINCOÇ1") << invalida << false;
+        // letters whose capitals are ASCII: checked as they came, never after the case change
+        QTest::newRow("long s") << QStringLiteral("bc") + Dia14.left(4) + QChar(0x17F) << invalida << false;
+        QTest::newRow("dotless i") << QStringLiteral("bc") + Dia14.left(4) + QChar(0x131) << invalida
+                                   << false;
+        QTest::newRow("sharp s") << QStringLiteral("bc") + Dia14.left(4) + QChar(0xDF) << invalida << false;
+        // Unicode blanks at either end are no framing of a reader's
+        QTest::newRow("NEL after a D.I.A.") << Dia14 + QChar(0x85) << invalida << false;
+        QTest::newRow("no-break space before a D.I.A.") << QChar(0xA0) + Dia14 << invalida << false;
+        QTest::newRow("no-break space after a D.I.A.") << Dia14 + QChar(0xA0) << invalida << false;
+        QTest::newRow("NEL before a D.I.A.") << QChar(0x85) + Dia14 << invalida << false;
     }
     void leiturasEstranhas()
     {
         QFETCH(QString, leitura);
         QFETCH(QString, mensagem);
         QFETCH(bool, leu);
-        for (const bool teclado : {false, true}) {
+        enum class TVia
+        {
+            Leitor,
+            Teclado,
+            Caixa
+        };
+        for (const TVia via : {TVia::Leitor, TVia::Teclado, TVia::Caixa}) {
             abre();
-            if (teclado) {
+            if (via == TVia::Teclado) {
                 // the keyboard-wedge form of the same reading
                 logica->FormKeyPress(QLatin1Char('X'), false);
                 for (const QChar c : leitura)
                     logica->FormKeyPress(c, false);
                 logica->FormKeyPress(QChar(), true);
+            } else if (via == TVia::Caixa) {
+                // typed in the Shift+Ctrl+B box
+                tela->respostasEntrada.enqueue(leitura);
+                logica->FormKeyDown('B', true, true);
             } else {
                 logica->ComDataPacketPacket(leitura);
             }

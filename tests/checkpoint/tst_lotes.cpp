@@ -406,8 +406,8 @@ private Q_SLOTS:
         QCOMPARE(logica.RegistroAbate.Gta.qtdFemea, 3);
         QCOMPARE(coluna(tela.lista(QStringLiteral("DBLkGenero")), QStringLiteral("DESCRICAO")),
                  QStringList({"NOVILHA", "VACA"}));
-        // the animal's data were cleared all the same
-        QVERIFY(logica.RegistroAbate.numeroBrinco.isNull());
+        // the animal on screen stays as it was
+        QCOMPARE(logica.RegistroAbate.numeroBrinco, TValor("0123456"));
     }
 
     void cancelarSemLoteAnterior()

@@ -73,6 +73,7 @@ public:
                                         const QString &padrao) override;
     int escolheLote(const QList<TLinha> &lotes) override;
     void aviso(const QString &texto, int tamanhoFonte, bool somErro) override;
+    void somErro() override { eventos << QStringLiteral("somErro"); }
     void advertencia(const QString &titulo, const QString &texto) override;
     void ativaTimer(const QString &c, bool ativo) override { timers[c] = ativo; }
     void ajustaBarraFerramentas() override { eventos << QStringLiteral("ajustaBarraFerramentas"); }

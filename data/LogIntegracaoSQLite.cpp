@@ -1,6 +1,6 @@
-#include "erp/LogIntegracaoSQLite.h"
+#include "data/LogIntegracaoSQLite.h"
 
-#include "erp/RotinasSQLite.h"
+#include "data/RotinasSQLite.h"
 
 #include <filesystem>
 #include <sqlite3.h>

@@ -1,4 +1,4 @@
-#include "erp/SequenciasSQLite.h"
+#include "data/SequenciasSQLite.h"
 
 #include <cmath>
 #include <cstdio>

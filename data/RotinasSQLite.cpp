@@ -1,6 +1,6 @@
-#include "erp/RotinasSQLite.h"
+#include "data/RotinasSQLite.h"
 
-#include "erp/LogIntegracaoSQLite.h"
+#include "data/LogIntegracaoSQLite.h"
 
 #include <atomic>
 #include <cmath>

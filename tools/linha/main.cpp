@@ -24,6 +24,7 @@
 #include "data/ConsultaAvulsa.h"
 #include "data/Erro.h"
 #include "data/Formato.h"
+#include "data/LinhaComando.h"
 #include "data/U_FuncoesGerais.h"
 #include "data/U_Global_Library.h"
 
@@ -313,6 +314,7 @@ void GravaLeitor(TGlobal_Library &biblioteca, const QString &estacao, int empres
 
 int main(int argc, char *argv[])
 {
+    LinhaComando::AjudaSemTela(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zelta-linha"));
     QTextStream saida(stdout);
@@ -320,7 +322,6 @@ int main(int argc, char *argv[])
 
     QCommandLineParser args;
     args.setApplicationDescription(QStringLiteral("Linha de produção virtual do Ponto de Controle #1."));
-    args.addHelpOption();
     const QCommandLineOption banco(QStringLiteral("banco"), QStringLiteral("SERVER NAME do banco ERP."),
                                    QStringLiteral("SERVER NAME"));
     const QCommandLineOption empresa(QStringLiteral("empresa"), QStringLiteral("Empresa (padrão 1)."),
@@ -336,7 +337,8 @@ int main(int argc, char *argv[])
                                    QStringLiteral("PASTA"), QStringLiteral("linha-saida"));
     const QCommandLineOption fica(QStringLiteral("fica"), QStringLiteral("Mantém a tela aberta ao final."));
     args.addOptions({banco, empresa, estacao, roteiro, pausa, pasta, fica});
-    args.process(app);
+    if (const auto fim = LinhaComando::Processa(args, app.arguments(), saida, erros))
+        return *fim;
     if (!args.isSet(banco)) {
         erros << "zelta-linha: informe --banco" << Qt::endl;
         return 2;

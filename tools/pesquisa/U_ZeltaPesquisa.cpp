@@ -1,5 +1,7 @@
 #include "tools/pesquisa/U_ZeltaPesquisa.h"
 
+#include "data/LinhaComando.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -53,10 +55,8 @@ int ExecutaZeltaPesquisa(const QStringList &argumentos, QTextStream &saida, QTex
         QStringLiteral("Biblioteca do módulo (padrão: a que está ao lado do programa)."),
         QStringLiteral("PATH"));
     args.addOptions({conexao, sql, campo, relatorio, multipla, colunaPadrao, operadorPadrao, modulo});
-    if (!args.parse(argumentos)) {
-        erro << "zelta-pesquisa: " << args.errorText() << "\n" << Uso;
-        return 2;
-    }
+    if (const auto fim = LinhaComando::Processa(args, argumentos, saida, erro, QString::fromUtf8(Uso)))
+        return *fim;
     int nCampo = 1, nColuna = 2, nOperador = 3;
     if (!args.isSet(conexao) || !args.isSet(sql) || args.value(sql).trimmed().isEmpty() ||
         !inteiro(args, campo, 1, &nCampo) || !inteiro(args, colunaPadrao, 1, &nColuna) ||

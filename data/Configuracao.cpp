@@ -16,34 +16,75 @@ QString pastaModulo()
     return QDir::currentPath();
 }
 
+QString primeiroExistente(const QStringList &candidatos)
+{
+    for (const QString &c : candidatos)
+        if (QFileInfo::exists(c))
+            return c;
+    return candidatos.value(0);
+}
+
 QString arquivo()
 {
     const QString env = qEnvironmentVariable("PONTOCONTROLE_SETTINGS");
     if (!env.isEmpty())
         return env;
-    return QDir(pastaModulo()).filePath(QStringLiteral("pontocontrole1.ini"));
+    return primeiroExistente({QDir(pastaModulo()).filePath(QStringLiteral("pontocontrole1.ini")),
+                              QStringLiteral("/etc/zelta-pontocontrole/pontocontrole1.ini")});
+}
+
+QString recusa(const QString &caminho)
+{
+    const QFileInfo fi(caminho);
+    if (!fi.exists() || !(fi.permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther)))
+        return QString();
+    return QStringLiteral("O arquivo de configuração %1 pode ser lido por qualquer usuário e não foi usado: "
+                          "restrinja-o ao dono e ao grupo dos operadores (chmod 640).")
+        .arg(QDir::toNativeSeparators(caminho));
+}
+
+QString pastaEstado()
+{
+    QString pasta = qEnvironmentVariable("PONTOCONTROLE_ESTADO");
+    if (pasta.isEmpty()) {
+        const QFileInfo instalada(QStringLiteral("/var/lib/zelta-pontocontrole"));
+        if (instalada.isDir() && instalada.isWritable()) {
+            pasta = instalada.filePath();
+        } else {
+            QString base = qEnvironmentVariable("XDG_STATE_HOME");
+            if (base.isEmpty() && !qEnvironmentVariableIsEmpty("HOME"))
+                base = QDir(qEnvironmentVariable("HOME")).filePath(QStringLiteral(".local/state"));
+            if (base.isEmpty())
+                return QString();
+            pasta = QDir(base).filePath(QStringLiteral("zelta-pontocontrole"));
+        }
+    }
+    if (!QDir().mkpath(pasta))
+        return QString();
+    return pasta;
 }
 
 namespace {
-void avisaPermissoes(const QString &caminho)
+// A refused file is not read: said once per file.
+bool podeLer(const QString &caminho)
 {
+    const QString motivo = recusa(caminho);
+    if (motivo.isEmpty())
+        return true;
     static QString avisado;
-    if (avisado == caminho)
-        return;
-    const QFileInfo fi(caminho);
-    if (fi.exists() && (fi.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup))) {
+    if (avisado != caminho) {
         avisado = caminho;
-        qWarning("Arquivo de configuração %s pode ser lido por outros usuários; restrinja-o ao dono "
-                 "(chmod 600).",
-                 qPrintable(QDir::toNativeSeparators(caminho)));
+        qWarning("%s", qPrintable(motivo));
     }
+    return false;
 }
 } // namespace
 
 QVariant valor(const QString &chave, const QVariant &padrao)
 {
     const QString caminho = arquivo();
-    avisaPermissoes(caminho);
+    if (!podeLer(caminho))
+        return padrao;
     QSettings s(caminho, QSettings::IniFormat);
     return s.value(chave, padrao);
 }
@@ -76,7 +117,8 @@ QString dispositivoCompartilhado(const QString &nomeUNC)
     if (chave.isEmpty())
         return QString();
     const QString caminho = arquivo();
-    avisaPermissoes(caminho);
+    if (!podeLer(caminho))
+        return QString();
     QSettings s(caminho, QSettings::IniFormat);
     s.beginGroup(QStringLiteral("Portas"));
     for (const QString &k : s.allKeys())

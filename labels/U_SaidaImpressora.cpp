@@ -316,7 +316,9 @@ void EnviaImpressora(const QString &texto, const QString &porta)
 
 QString ArquivoPortaImpressao()
 {
-    return QDir::current().absoluteFilePath(QStringLiteral("PORT.INI"));
+    const QString pasta = Configuracao::pastaEstado();
+    return pasta.isEmpty() ? QDir::current().absoluteFilePath(QStringLiteral("PORT.INI"))
+                           : QDir(pasta).filePath(QStringLiteral("PORT.INI"));
 }
 
 void GravaPortaImpressao(const QString &porta)

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <dlfcn.h>
 #include <exception>
 
@@ -17,6 +18,16 @@ using FnLibera = void (*)(char *);
 
 const char *const Uso = "uso: zelta-pesquisa --connection FILE --sql \"SELECT ...\" [--campo N] [--relatorio "
                         "[--multipla]] [--coluna-padrao N] [--operador-padrao N] [--module PATH]\n";
+
+// the module beside the program (the build folder), else where the package installs it
+QString ModuloPadrao()
+{
+    const QDir programa(QCoreApplication::applicationDirPath());
+    const QString aoLado = programa.filePath(QStringLiteral("libpontocontrole1.so"));
+    const QString instalado =
+        QDir::cleanPath(programa.filePath(QStringLiteral(ZELTA_MODULO_INSTALADO "/libpontocontrole1.so")));
+    return QFileInfo::exists(aoLado) || !QFileInfo::exists(instalado) ? aoLado : instalado;
+}
 
 bool inteiro(const QCommandLineParser &args, const QCommandLineOption &opcao, int minimo, int *valor)
 {
@@ -75,10 +86,7 @@ int ExecutaZeltaPesquisa(const QStringList &argumentos, QTextStream &saida, QTex
     const QByteArray textoConexao = arquivo.readAll();
     arquivo.close();
 
-    const QString caminho =
-        args.isSet(modulo)
-            ? args.value(modulo)
-            : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libpontocontrole1.so"));
+    const QString caminho = args.isSet(modulo) ? args.value(modulo) : ModuloPadrao();
     void *biblioteca = dlopen(QFile::encodeName(caminho).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!biblioteca) {
         erro << "zelta-pesquisa: não foi possível carregar o módulo: " << dlerror() << "\n";

@@ -1,5 +1,7 @@
 #include "data/Configuracao.h"
 
+#include "data/LogOperacional.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -75,6 +77,7 @@ bool podeLer(const QString &caminho)
     if (avisado != caminho) {
         avisado = caminho;
         qWarning("%s", qPrintable(motivo));
+        LogOperacional::Registra(motivo);
     }
     return false;
 }

@@ -3,10 +3,14 @@
 #include "data/LogOperacional.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QtGlobal>
+#include <cerrno>
 #include <dlfcn.h>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace Configuracao {
 
@@ -64,6 +68,21 @@ QString pastaEstado()
     if (!QDir().mkpath(pasta))
         return QString();
     return pasta;
+}
+
+QString dicaPermissao(const QString &dispositivo)
+{
+    const QByteArray caminho = QFile::encodeName(dispositivo);
+    if (dispositivo.isEmpty() || ::access(caminho.constData(), R_OK | W_OK) == 0 || errno != EACCES)
+        return QString();
+    QString grupo = QFileInfo(dispositivo).group();
+    if (grupo.isEmpty() || grupo == QLatin1String("root"))
+        grupo = dispositivo.contains(QLatin1String("/lp")) ? QStringLiteral("lp") : QStringLiteral("dialout");
+    const passwd *pw = ::getpwuid(::getuid());
+    const QString conta = pw ? QString::fromLocal8Bit(pw->pw_name) : QString::number(::getuid());
+    return QStringLiteral("A conta %1 não tem permissão para abrir %2: ela precisa pertencer ao grupo %3 "
+                          "(adduser %1 %3) e entrar de novo.")
+        .arg(conta, dispositivo, grupo);
 }
 
 namespace {

@@ -20,6 +20,9 @@ QString recusa(const QString &caminho);
 // else the user's state folder ($XDG_STATE_HOME or ~/.local/state)/zelta-pontocontrole. Created when
 // missing; empty when there is none.
 QString pastaEstado();
+// When this account may not open the device for permission, the sentence that says which group it
+// needs (the device's own group: dialout for serial ports, lp for printers); empty otherwise.
+QString dicaPermissao(const QString &dispositivo);
 // Folder of the module's shared library (of the running program when linked statically).
 QString pastaModulo();
 // A setting, or padrao when absent.

@@ -245,6 +245,8 @@ void TSaidaImpressora::Abre()
             break;
         if (errno == EINTR)
             continue;
+        if (errno == EACCES)
+            throw EErro(MsgAbrirPorta(FPorta) + QLatin1Char('\r') + Configuracao::dicaPermissao(FCaminho));
         if (errno != ENXIO || prazo.hasExpired())
             throw EErro(MsgAbrirPorta(FPorta));
         ::usleep(10000);

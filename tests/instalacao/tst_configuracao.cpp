@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 class TstConfiguracao : public QObject
 {
@@ -92,6 +95,50 @@ private slots:
                 QCOMPARE(e.mensagem(), Configuracao::recusa(caminho));
             }
         }
+    }
+
+    // a device this account may not open: which group it needs (asked by an account that is not root)
+    void dicaDePermissao()
+    {
+        if (::getuid() != 0)
+            QSKIP("precisa do superusuário para testar com outra conta");
+        const QString serial =
+            escreve(QStringLiteral("ttyS9"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const QString impressora = pasta.filePath(QStringLiteral("usb/lp3"));
+        QVERIFY(QDir().mkpath(pasta.filePath(QStringLiteral("usb"))));
+        QVERIFY(
+            !escreve(QStringLiteral("usb/lp3"), QFileDevice::ReadOwner | QFileDevice::WriteOwner).isEmpty());
+        ::chmod(QFile::encodeName(pasta.path()).constData(), 0755);
+        ::chmod(QFile::encodeName(pasta.filePath(QStringLiteral("usb"))).constData(), 0755);
+        QCOMPARE(Configuracao::dicaPermissao(serial), QString());
+        int canal[2];
+        QVERIFY(::pipe(canal) == 0);
+        const pid_t filho = ::fork();
+        if (filho == 0) {
+            ::close(canal[0]);
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(1);
+            const QByteArray texto = (Configuracao::dicaPermissao(serial) + QLatin1Char('\n') +
+                                      Configuracao::dicaPermissao(impressora))
+                                         .toUtf8();
+            if (::write(canal[1], texto.constData(), size_t(texto.size())) < 0)
+                ::_exit(1);
+            ::_exit(0);
+        }
+        ::close(canal[1]);
+        QByteArray lido;
+        char bloco[512];
+        for (ssize_t n; (n = ::read(canal[0], bloco, sizeof bloco)) > 0;)
+            lido.append(bloco, n);
+        ::close(canal[0]);
+        int estado = 0;
+        ::waitpid(filho, &estado, 0);
+        QVERIFY(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
+        const QStringList dicas = QString::fromUtf8(lido).split(QLatin1Char('\n'));
+        QCOMPARE(dicas.size(), 2);
+        QVERIFY2(dicas.at(0).contains(QLatin1String("grupo dialout")) && dicas.at(0).contains(serial),
+                 qPrintable(dicas.at(0)));
+        QVERIFY2(dicas.at(1).contains(QLatin1String("grupo lp")), qPrintable(dicas.at(1)));
     }
 };
 

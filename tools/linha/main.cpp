@@ -449,6 +449,10 @@ int main(int argc, char *argv[])
 
         int animal = 0;
         QString brinco;
+        // what the screen said after each reading of the animal, in order: a later step may write over
+        // the reason it was refused for
+        QStringList mensagens;
+        QString mensagemAntes = texto("lblMensagem");
         for (const QString &bruta : std::as_const(linhas)) {
             const QString linha = bruta.trimmed();
             if (linha.isEmpty() || linha.startsWith(QLatin1Char('#')))
@@ -474,6 +478,9 @@ int main(int argc, char *argv[])
                     throw EErro(QStringLiteral("O terminal virtual do leitor não aceitou a leitura."));
             }
             Processa(pausaMs);
+            if (const QString m = texto("lblMensagem");
+                !m.isEmpty() && m != mensagemAntes && (mensagens.isEmpty() || mensagens.last() != m))
+                mensagens << m;
             if (linha != QLatin1String("900000"))
                 continue;
 
@@ -496,9 +503,11 @@ int main(int argc, char *argv[])
             q.param(QStringLiteral("brinco"), TValor(tela.logica().vDIAOld));
             q.param(QStringLiteral("c"), TValor(codigoEmpresa));
             q.abre();
-            if (q.eof())
+            if (q.eof()) {
                 saida << " - não registrado";
-            else
+                if (!mensagens.isEmpty() && mensagens.first() != texto("lblMensagem"))
+                    saida << " (primeiro motivo: \"" << mensagens.first() << "\")";
+            } else
                 saida << " - registrado: sequência " << q.campo(QStringLiteral("SEQUENCIA_ABATE")).comoTexto()
                       << ", crachá " << q.campo(QStringLiteral("CRACHA")).comoTexto() << ", classificação "
                       << q.campo(QStringLiteral("RESULTADO_CLASSIFICACAO")).comoTexto();
@@ -514,6 +523,8 @@ int main(int argc, char *argv[])
                 saida << ", tela " << QDir::toNativeSeparators(captura);
             saida << Qt::endl;
             brinco.clear();
+            mensagens.clear();
+            mensagemAntes = texto("lblMensagem");
             ultimoRegistro = maiorRegistro(biblioteca);
         }
         if (args.isSet(fica) && tela.isVisible()) {

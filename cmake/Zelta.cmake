@@ -50,3 +50,8 @@ function(zelta_todo_o_modulo alvo)
         set_property(TARGET ${alvo} PROPERTY LINK_LIBRARY_OVERRIDE_${b} WHOLE_ARCHIVE)
     endforeach()
 endfunction()
+
+# the project's version for the programs that print or log it (ZeltaVersao.h)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/ZeltaVersao.h.in ${CMAKE_BINARY_DIR}/gerado/ZeltaVersao.h @ONLY)
+add_library(zelta_versao INTERFACE)
+target_include_directories(zelta_versao INTERFACE ${CMAKE_BINARY_DIR}/gerado ${PROJECT_SOURCE_DIR})

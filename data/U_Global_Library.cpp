@@ -90,6 +90,9 @@ void TGlobal_Library::FormCreate()
 void TGlobal_Library::conecta()
 {
     desconecta();
+    // a settings file every account may read would hand them the role's password
+    if (const QString motivo = Configuracao::recusa(Configuracao::arquivo()); !motivo.isEmpty())
+        throw EErro(motivo);
     FNomeConexao = abreConexao("DBXConnection", FParametros, FDialeto);
     try {
         DBXConnectionAfterConnect();

@@ -1,5 +1,7 @@
 #include "devices/U_ConfiguracaoPortas.h"
 
+#include "data/Configuracao.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,8 +12,9 @@
 
 QString PastaConfiguracaoPortas()
 {
-    // an empty answer means the system has no usable temporary folder (TMPDIR naming a missing one)
-    return PastaConfiguracaoPortas(QDir::tempPath());
+    // the station's state folder (never a temporary one, emptied at every boot); empty when the
+    // account has none
+    return PastaConfiguracaoPortas(Configuracao::pastaEstado());
 }
 
 QString PastaConfiguracaoPortas(const QString &pastaTemporaria)

@@ -58,6 +58,8 @@ QString motivoFalha(QSerialPort::SerialPortError erro, const QString &porta)
     case QSerialPort::DeviceNotFoundError:
         return QStringLiteral("A porta %1 não foi encontrada.").arg(nome);
     case QSerialPort::PermissionError:
+        if (const QString dica = Configuracao::dicaPermissao(DispositivoPortaSerial(porta)); !dica.isEmpty())
+            return QStringLiteral("A porta %1 não pode ser acessada. ").arg(nome) + dica;
         return QStringLiteral("A porta %1 está em uso ou não pode ser acessada.").arg(nome);
     case QSerialPort::OpenError:
         return QStringLiteral("A porta %1 já está aberta.").arg(nome);

@@ -1,5 +1,7 @@
 // zelta-host: stands in for the ERP's desktop program. Loads the checkpoint module, hands it the
 // connection text, sets the company, opens the checkpoint and tears the module down.
+#include "data/LinhaComando.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFile>
@@ -22,12 +24,13 @@ QTextStream &erro()
 
 int main(int argc, char **argv)
 {
+    LinhaComando::AjudaSemTela(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zelta-host"));
+    QTextStream saida(stdout);
 
     QCommandLineParser args;
     args.setApplicationDescription(QStringLiteral("Carrega o módulo do ponto de controle e abre a tela."));
-    args.addHelpOption();
     const QCommandLineOption modulo(QStringLiteral("module"), QStringLiteral("Biblioteca do módulo."),
                                     QStringLiteral("PATH"));
     const QCommandLineOption conexao(QStringLiteral("connection"),
@@ -38,7 +41,8 @@ int main(int argc, char **argv)
     const QCommandLineOption abrir(QStringLiteral("open"), QStringLiteral("modal, nonmodal ou none."),
                                    QStringLiteral("MODO"), QStringLiteral("modal"));
     args.addOptions({modulo, conexao, empresa, abrir});
-    args.process(app);
+    if (const auto fim = LinhaComando::Processa(args, app.arguments(), saida, erro()))
+        return *fim;
 
     const QString modo = args.value(abrir);
     if (!args.isSet(modulo) || !args.isSet(conexao) ||

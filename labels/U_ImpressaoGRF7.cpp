@@ -1,5 +1,6 @@
 #include "labels/U_ImpressaoGRF7.h"
 
+#include "data/Configuracao.h"
 #include "data/Consulta.h"
 #include "data/Dialeto.h"
 #include "data/Erro.h"
@@ -299,7 +300,9 @@ bool TF_ImpressaoGRF7::envia()
     itens.sql(SqlArquivosSelecionados);
     itens.abre();
     const QList<TLinhaGRF> arquivos = itens.todasAsLinhas();
-    const QString temporario = QDir::current().absoluteFilePath(ArquivoTemporario);
+    const QString pastaEstado = Configuracao::pastaEstado();
+    const QString temporario = pastaEstado.isEmpty() ? QDir::current().absoluteFilePath(ArquivoTemporario)
+                                                     : QDir(pastaEstado).filePath(ArquivoTemporario);
     const QString estacao = NomeEstacao();
     for (const TLinhaGRF &arquivo : arquivos) {
         // "PRN" writes to a scratch file that goes at once: nothing reaches a device

@@ -245,6 +245,8 @@ void TSaidaImpressora::Abre()
             break;
         if (errno == EINTR)
             continue;
+        if (errno == EACCES)
+            throw EErro(MsgAbrirPorta(FPorta) + QLatin1Char('\r') + Configuracao::dicaPermissao(FCaminho));
         if (errno != ENXIO || prazo.hasExpired())
             throw EErro(MsgAbrirPorta(FPorta));
         ::usleep(10000);
@@ -316,7 +318,9 @@ void EnviaImpressora(const QString &texto, const QString &porta)
 
 QString ArquivoPortaImpressao()
 {
-    return QDir::current().absoluteFilePath(QStringLiteral("PORT.INI"));
+    const QString pasta = Configuracao::pastaEstado();
+    return pasta.isEmpty() ? QDir::current().absoluteFilePath(QStringLiteral("PORT.INI"))
+                           : QDir(pasta).filePath(QStringLiteral("PORT.INI"));
 }
 
 void GravaPortaImpressao(const QString &porta)

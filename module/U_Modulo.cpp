@@ -3,17 +3,25 @@
 #include "checkpoint/U_PontoControleRastreabilidade1.h"
 #include "data/Erro.h"
 #include "data/Formato.h"
+#include "data/LogOperacional.h"
 #include "data/U_FuncoesGerais.h"
 #include "data/U_Global_Library.h"
 #include "dialogs/C_PesquisaGlobal7.h"
 #include "dialogs/C_PesquisaGlobal7Report.h"
 #include "labels/U_FilaImpressaoPadrao.h"
 
+#include "ZeltaVersao.h"
+
 #include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QLibraryInfo>
 #include <QList>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTranslator>
 #include <memory>
 #include <utility>
 
@@ -32,6 +40,56 @@ void garanteAplicacao()
     static char *argv[] = {nome, nullptr};
     aplicacaoPropria = new QApplication(argc, argv);
 }
+
+// Qt's own words (the standard buttons of message boxes and input boxes) in Portuguese, from
+// Debian's qt6-translations-l10n, unless the host program already translates them
+void instalaTraducaoQt()
+{
+    if (QCoreApplication::translate("QPlatformTheme", "Cancel") != QLatin1String("Cancel"))
+        return;
+    auto *traducao = new QTranslator(QCoreApplication::instance());
+    if (traducao->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"),
+                       QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(traducao);
+    } else {
+        delete traducao;
+        LogOperacional::Registra(QStringLiteral("Traduções do Qt em português não encontradas (pacote "
+                                                "qt6-translations-l10n): os botões padrão ficam em inglês."));
+    }
+}
+
+// The module's version in a corner of the checkpoint, small and grey, kept in place when it resizes
+class TVersaoNoCanto : public QLabel
+{
+public:
+    explicit TVersaoNoCanto(QWidget *janela) : QLabel(QStringLiteral("v" ZELTA_VERSAO), janela)
+    {
+        setObjectName(QStringLiteral("lblVersao"));
+        QFont fonte = font();
+        fonte.setPointSizeF(fonte.pointSizeF() * 0.75);
+        setFont(fonte);
+        setStyleSheet(QStringLiteral("color: gray;"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        adjustSize();
+        janela->installEventFilter(this);
+        posiciona();
+    }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Resize || e->type() == QEvent::Show)
+            posiciona();
+        return QLabel::eventFilter(o, e);
+    }
+
+private:
+    void posiciona()
+    {
+        move(parentWidget()->width() - width() - 4, parentWidget()->height() - height() - 2);
+        raise();
+    }
+};
 } // namespace
 
 QStringList LinhasConexao(const QString &texto)
@@ -75,6 +133,7 @@ bool RelogioDivergente(const QDateTime &servidor, const QDateTime &local)
 void Carrega()
 {
     garanteAplicacao();
+    instalaTraducaoQt();
     InstalaFilaImpressaoPadrao();
     if (!Global_Library)
         Global_Library = new TGlobal_Library();
@@ -84,6 +143,8 @@ void Carrega()
         F_PesquisaGlobal7Report = new TF_PesquisaGlobal7Report();
     CarregaFormatoEstacao();
     FormatoModulo().ShortDateFormat = QStringLiteral("dd/MM/yyyy");
+    LogOperacional::Registra(
+        QStringLiteral("Módulo pontocontrole1 versão %1 carregado.").arg(QStringLiteral(ZELTA_VERSAO)));
 }
 
 void DBSyncXE(const QString &textoConexao)
@@ -112,6 +173,7 @@ void SetEmpresa(double codigo)
 void Ex_F_PontoControleRastreabilidade1(bool modal)
 {
     F_PontoControleRastreabilidade1 = new TF_PontoControleRastreabilidade1();
+    new TVersaoNoCanto(F_PontoControleRastreabilidade1);
     formsAbertos().append(F_PontoControleRastreabilidade1);
     if (!modal) {
         try {
@@ -170,6 +232,8 @@ std::optional<QStringList> Pesquisa(const TPedidoPesquisa &pedido)
 
 void LibExit()
 {
+    LogOperacional::Registra(
+        QStringLiteral("Módulo pontocontrole1 versão %1 encerrado.").arg(QStringLiteral(ZELTA_VERSAO)));
     // every checkpoint left open without waiting goes with the module (its code goes with dlclose)
     const auto formularios = std::exchange(formsAbertos(), {});
     for (const auto &f : formularios)

@@ -14,6 +14,7 @@ PACOTES=(
     postgresql socat openssl
     xvfb xauth fonts-dejavu-core
     nodejs
+    dpkg-dev lintian qt6-translations-l10n faketime
 )
 # the Oracle grammar check of the statement catalog runs on node with packages from npm; a nodejs
 # that brings its own npm (and conflicts with Debian's npm package) needs nothing more

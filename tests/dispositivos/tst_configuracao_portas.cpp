@@ -44,10 +44,10 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(temporaria.isValid());
-        tmpdirAntes = qgetenv("TMPDIR");
-        qputenv("TMPDIR", QFile::encodeName(temporaria.path()));
+        tmpdirAntes = qgetenv("PONTOCONTROLE_ESTADO");
+        qputenv("PONTOCONTROLE_ESTADO", QFile::encodeName(temporaria.path()));
     }
-    void cleanupTestCase() { qputenv("TMPDIR", tmpdirAntes); }
+    void cleanupTestCase() { qputenv("PONTOCONTROLE_ESTADO", tmpdirAntes); }
     void init() { QDir(temporaria.filePath(QStringLiteral("KORVANTA"))).removeRecursively(); }
 
     void pastaConfiguracaoPortas()
@@ -86,20 +86,37 @@ private Q_SLOTS:
         QVERIFY(QDir(pasta).exists());
     }
 
-    void semPastaTemporaria()
+    // no state folder named: the user's own (XDG), never a temporary one emptied at every boot
+    void pastaDeEstadoDoUsuario()
     {
-        // TMPDIR naming a folder that does not exist: the system reports no temporary folder
-        qputenv("TMPDIR", QFile::encodeName(temporaria.filePath(QStringLiteral("sumiu"))));
+        if (QFileInfo(QStringLiteral("/var/lib/zelta-pontocontrole")).isWritable())
+            QSKIP("o pacote está instalado nesta máquina: a pasta de estado é a dele");
+        const QByteArray xdgAntes = qgetenv("XDG_STATE_HOME"), homeAntes = qgetenv("HOME");
+        qunsetenv("PONTOCONTROLE_ESTADO");
+        qputenv("XDG_STATE_HOME", QFile::encodeName(temporaria.filePath(QStringLiteral("estado"))));
+        const QString comXdg = PastaConfiguracaoPortas();
+        qunsetenv("XDG_STATE_HOME");
+        qputenv("HOME", QFile::encodeName(temporaria.filePath(QStringLiteral("casa"))));
+        const QString comHome = PastaConfiguracaoPortas();
+        qputenv("XDG_STATE_HOME", xdgAntes);
+        qputenv("HOME", homeAntes);
+        qputenv("PONTOCONTROLE_ESTADO", QFile::encodeName(temporaria.path()));
+        QCOMPARE(comXdg, temporaria.filePath(QStringLiteral("estado/zelta-pontocontrole/KORVANTA/")));
+        QCOMPARE(comHome,
+                 temporaria.filePath(QStringLiteral("casa/.local/state/zelta-pontocontrole/KORVANTA/")));
+        QVERIFY(QDir(comHome).exists());
+    }
+
+    void semPastaDeEstado()
+    {
+        // no state folder at all (no HOME): /tmp, one folder per user since /tmp is shared
         const bool existia = QDir(QStringLiteral("/tmp/ZELTA")).exists() ||
                              QDir(QStringLiteral("/tmp/ZELTA-%1").arg(::getuid())).exists();
-        const QString pasta = PastaConfiguracaoPortas();
-        qputenv("TMPDIR", QFile::encodeName(temporaria.path()));
-        // /tmp is shared: its folder is the operator's own unless /tmp belongs to them
+        const QString pasta = PastaConfiguracaoPortas(QString());
         const bool dono = QFileInfo(QStringLiteral("/tmp")).ownerId() == ::getuid();
         QCOMPARE(pasta,
                  dono ? QStringLiteral("/tmp/ZELTA/") : QStringLiteral("/tmp/ZELTA-%1/").arg(::getuid()));
         QVERIFY(QDir(pasta).exists());
-        QVERIFY(!QDir(temporaria.filePath(QStringLiteral("sumiu"))).exists());
         if (!existia)
             QDir(pasta).removeRecursively();
     }

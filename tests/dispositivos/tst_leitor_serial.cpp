@@ -86,6 +86,7 @@ private Q_SLOTS:
     {
         QVERIFY(pasta.isValid());
         qputenv("TMPDIR", QFile::encodeName(pasta.path()));
+        qputenv("PONTOCONTROLE_ESTADO", QFile::encodeName(pasta.path()));
         ini = pasta.filePath(QStringLiteral("pontocontrole1.ini"));
         QFile f(ini);
         QVERIFY(f.open(QIODevice::WriteOnly));

@@ -52,6 +52,7 @@ private Q_SLOTS:
     {
         QVERIFY(pasta.isValid());
         qputenv("TMPDIR", QFile::encodeName(pasta.path()));
+        qputenv("PONTOCONTROLE_ESTADO", QFile::encodeName(pasta.path()));
         qputenv("PONTOCONTROLE_SETTINGS", QFile::encodeName(pasta.filePath(QStringLiteral("nenhum.ini"))));
     }
 

@@ -80,6 +80,7 @@ struct TCena
         if (!fixture.isEmpty())
             TBancoTeste::executa(*lib, fixture);
         QDir::setCurrent(pasta.path());
+        qputenv("PONTOCONTROLE_ESTADO", QFile::encodeName(pasta.path()));
         // as the checkpoint's "Carregar GRF" does
         LimpaClausulaIn(99);
         InsereClausulaIn(99, QVariant(4.0));

@@ -102,6 +102,7 @@ private Q_SLOTS:
         const QString trabalho = pasta.filePath(QString::number(++contador));
         QVERIFY(QDir().mkpath(trabalho));
         QVERIFY(QDir::setCurrent(trabalho));
+        qputenv("PONTOCONTROLE_ESTADO", QFile::encodeName(trabalho));
     }
     void cleanupTestCase() { QDir::setCurrent(pastaOriginal); }
 

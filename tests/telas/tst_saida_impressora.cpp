@@ -102,6 +102,7 @@ private Q_SLOTS:
         const QString trabalho = pasta.filePath(QStringLiteral("trabalho%1").arg(++contador));
         QVERIFY(QDir().mkpath(trabalho));
         QVERIFY(QDir::setCurrent(trabalho));
+        qputenv("PONTOCONTROLE_ESTADO", QFile::encodeName(trabalho));
         ConfiguraPortas({});
         DefineFilaImpressaoPadrao(nullptr);
     }

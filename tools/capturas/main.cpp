@@ -5,12 +5,14 @@
 #include "checkpoint/U_PontoControleRastreabilidade1.h"
 #include "data/Erro.h"
 #include "data/Formato.h"
+#include "data/LinhaComando.h"
 #include "data/U_Global_Library.h"
 #include "dialogs/U_Aviso.h"
 #include "labels/U_Impressora.h"
 #include "labels/U_PortaImpressao7.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLabel>
@@ -46,14 +48,21 @@ bool Captura(QWidget *janela, const QDir &pasta, const QString &nome, QTextStrea
 
 int main(int argc, char *argv[])
 {
-    QTextStream erros(stderr);
-    if (argc != 2 && argc != 3) {
-        erros << "Uso: zelta-capturas <pasta de saída> [SERVER NAME]" << Qt::endl;
+    QTextStream erros(stderr), saida(stdout);
+    LinhaComando::AjudaSemTela(argc, argv);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("zelta-capturas"));
+    const QString uso = QStringLiteral("uso: zelta-capturas <pasta de saída> [SERVER NAME]\n");
+    QCommandLineParser parser;
+    if (const auto fim = LinhaComando::Processa(parser, app.arguments(), saida, erros, uso))
+        return *fim;
+    const QStringList posicionais = parser.positionalArguments();
+    if (posicionais.size() != 1 && posicionais.size() != 2) {
+        erros << uso;
         return 2;
     }
-    QApplication app(argc, argv);
     CarregaFormatoEstacao();
-    const QDir pasta(QString::fromLocal8Bit(argv[1]));
+    const QDir pasta(posicionais.at(0));
     if (!QDir().mkpath(pasta.absolutePath())) {
         erros << "Não foi possível criar a pasta " << QDir::toNativeSeparators(pasta.absolutePath())
               << Qt::endl;
@@ -91,10 +100,10 @@ int main(int argc, char *argv[])
         pergunta.lblAviso->setText(QStringLiteral("Deseja reimprimir a última etiqueta?"));
         ok = Captura(&pergunta, pasta, QStringLiteral("TF_Aviso_SimNao"), erros) && ok;
     }
-    if (argc == 3) {
+    if (posicionais.size() == 2) {
         try {
             TGlobal_Library biblioteca;
-            biblioteca.DBXConnection().Database = QString::fromLocal8Bit(argv[2]);
+            biblioteca.DBXConnection().Database = posicionais.at(1);
             biblioteca.DBXConnection().Params.insert(QStringLiteral("DEFAULT COMPANY"), QStringLiteral("1"));
             biblioteca.conecta();
             TF_PontoControleRastreabilidade1 ponto;

@@ -2,6 +2,8 @@
 // 127.0.0.1 (default port 8089).
 #include "tools/ecotrace-sim/SimuladorEcoTrace.h"
 
+#include "data/LinhaComando.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
@@ -16,7 +18,6 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("ecotrace-sim"));
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Serviço EcoTrace simulado, só em 127.0.0.1."));
-    p.addHelpOption();
     QCommandLineOption porta(QStringList{QStringLiteral("porta")},
                              QStringLiteral("Porta TCP (padrão 8089; 0 = livre)."), QStringLiteral("N"),
                              QStringLiteral("8089"));
@@ -28,7 +29,9 @@ int main(int argc, char **argv)
                              QStringLiteral("Chave privada PEM do certificado."), QStringLiteral("ARQUIVO"));
     p.addOption(certificado);
     p.addOption(chave);
-    p.process(app);
+    QTextStream saida(stdout), erro(stderr);
+    if (const auto fim = LinhaComando::Processa(p, app.arguments(), saida, erro))
+        return *fim;
     bool ok = false;
     const int numero = p.value(porta).toInt(&ok);
     if (!ok || numero < 0 || numero > 65535) {

@@ -24,6 +24,7 @@
 #include "data/ConsultaAvulsa.h"
 #include "data/Erro.h"
 #include "data/Formato.h"
+#include "data/LinhaComando.h"
 #include "data/U_FuncoesGerais.h"
 #include "data/U_Global_Library.h"
 
@@ -313,6 +314,7 @@ void GravaLeitor(TGlobal_Library &biblioteca, const QString &estacao, int empres
 
 int main(int argc, char *argv[])
 {
+    LinhaComando::AjudaSemTela(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zelta-linha"));
     QTextStream saida(stdout);
@@ -320,7 +322,6 @@ int main(int argc, char *argv[])
 
     QCommandLineParser args;
     args.setApplicationDescription(QStringLiteral("Linha de produção virtual do Ponto de Controle #1."));
-    args.addHelpOption();
     const QCommandLineOption banco(QStringLiteral("banco"), QStringLiteral("SERVER NAME do banco ERP."),
                                    QStringLiteral("SERVER NAME"));
     const QCommandLineOption empresa(QStringLiteral("empresa"), QStringLiteral("Empresa (padrão 1)."),
@@ -336,7 +337,8 @@ int main(int argc, char *argv[])
                                    QStringLiteral("PASTA"), QStringLiteral("linha-saida"));
     const QCommandLineOption fica(QStringLiteral("fica"), QStringLiteral("Mantém a tela aberta ao final."));
     args.addOptions({banco, empresa, estacao, roteiro, pausa, pasta, fica});
-    args.process(app);
+    if (const auto fim = LinhaComando::Processa(args, app.arguments(), saida, erros))
+        return *fim;
     if (!args.isSet(banco)) {
         erros << "zelta-linha: informe --banco" << Qt::endl;
         return 2;
@@ -447,6 +449,10 @@ int main(int argc, char *argv[])
 
         int animal = 0;
         QString brinco;
+        // what the screen said after each reading of the animal, in order: a later step may write over
+        // the reason it was refused for
+        QStringList mensagens;
+        QString mensagemAntes = texto("lblMensagem");
         for (const QString &bruta : std::as_const(linhas)) {
             const QString linha = bruta.trimmed();
             if (linha.isEmpty() || linha.startsWith(QLatin1Char('#')))
@@ -472,6 +478,9 @@ int main(int argc, char *argv[])
                     throw EErro(QStringLiteral("O terminal virtual do leitor não aceitou a leitura."));
             }
             Processa(pausaMs);
+            if (const QString m = texto("lblMensagem");
+                !m.isEmpty() && m != mensagemAntes && (mensagens.isEmpty() || mensagens.last() != m))
+                mensagens << m;
             if (linha != QLatin1String("900000"))
                 continue;
 
@@ -494,9 +503,11 @@ int main(int argc, char *argv[])
             q.param(QStringLiteral("brinco"), TValor(tela.logica().vDIAOld));
             q.param(QStringLiteral("c"), TValor(codigoEmpresa));
             q.abre();
-            if (q.eof())
+            if (q.eof()) {
                 saida << " - não registrado";
-            else
+                if (!mensagens.isEmpty() && mensagens.first() != texto("lblMensagem"))
+                    saida << " (primeiro motivo: \"" << mensagens.first() << "\")";
+            } else
                 saida << " - registrado: sequência " << q.campo(QStringLiteral("SEQUENCIA_ABATE")).comoTexto()
                       << ", crachá " << q.campo(QStringLiteral("CRACHA")).comoTexto() << ", classificação "
                       << q.campo(QStringLiteral("RESULTADO_CLASSIFICACAO")).comoTexto();
@@ -512,6 +523,8 @@ int main(int argc, char *argv[])
                 saida << ", tela " << QDir::toNativeSeparators(captura);
             saida << Qt::endl;
             brinco.clear();
+            mensagens.clear();
+            mensagemAntes = texto("lblMensagem");
             ultimoRegistro = maiorRegistro(biblioteca);
         }
         if (args.isSet(fica) && tela.isVisible()) {

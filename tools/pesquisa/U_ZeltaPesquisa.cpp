@@ -1,9 +1,12 @@
 #include "tools/pesquisa/U_ZeltaPesquisa.h"
 
+#include "data/LinhaComando.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <dlfcn.h>
 #include <exception>
 
@@ -15,6 +18,16 @@ using FnLibera = void (*)(char *);
 
 const char *const Uso = "uso: zelta-pesquisa --connection FILE --sql \"SELECT ...\" [--campo N] [--relatorio "
                         "[--multipla]] [--coluna-padrao N] [--operador-padrao N] [--module PATH]\n";
+
+// the module beside the program (the build folder), else where the package installs it
+QString ModuloPadrao()
+{
+    const QDir programa(QCoreApplication::applicationDirPath());
+    const QString aoLado = programa.filePath(QStringLiteral("libpontocontrole1.so"));
+    const QString instalado =
+        QDir::cleanPath(programa.filePath(QStringLiteral(ZELTA_MODULO_INSTALADO "/libpontocontrole1.so")));
+    return QFileInfo::exists(aoLado) || !QFileInfo::exists(instalado) ? aoLado : instalado;
+}
 
 bool inteiro(const QCommandLineParser &args, const QCommandLineOption &opcao, int minimo, int *valor)
 {
@@ -53,10 +66,8 @@ int ExecutaZeltaPesquisa(const QStringList &argumentos, QTextStream &saida, QTex
         QStringLiteral("Biblioteca do módulo (padrão: a que está ao lado do programa)."),
         QStringLiteral("PATH"));
     args.addOptions({conexao, sql, campo, relatorio, multipla, colunaPadrao, operadorPadrao, modulo});
-    if (!args.parse(argumentos)) {
-        erro << "zelta-pesquisa: " << args.errorText() << "\n" << Uso;
-        return 2;
-    }
+    if (const auto fim = LinhaComando::Processa(args, argumentos, saida, erro, QString::fromUtf8(Uso)))
+        return *fim;
     int nCampo = 1, nColuna = 2, nOperador = 3;
     if (!args.isSet(conexao) || !args.isSet(sql) || args.value(sql).trimmed().isEmpty() ||
         !inteiro(args, campo, 1, &nCampo) || !inteiro(args, colunaPadrao, 1, &nColuna) ||
@@ -75,10 +86,7 @@ int ExecutaZeltaPesquisa(const QStringList &argumentos, QTextStream &saida, QTex
     const QByteArray textoConexao = arquivo.readAll();
     arquivo.close();
 
-    const QString caminho =
-        args.isSet(modulo)
-            ? args.value(modulo)
-            : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libpontocontrole1.so"));
+    const QString caminho = args.isSet(modulo) ? args.value(modulo) : ModuloPadrao();
     void *biblioteca = dlopen(QFile::encodeName(caminho).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!biblioteca) {
         erro << "zelta-pesquisa: não foi possível carregar o módulo: " << dlerror() << "\n";

@@ -2,10 +2,13 @@
 // would open them, and prints what the operator chose.
 #include "tools/pesquisa/U_ZeltaPesquisa.h"
 
+#include "data/LinhaComando.h"
+
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
+    LinhaComando::AjudaSemTela(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zelta-pesquisa"));
     QTextStream saida(stdout);

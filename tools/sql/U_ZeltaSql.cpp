@@ -3,6 +3,7 @@
 #include "data/ComandoSql.h"
 #include "data/Dialeto.h"
 #include "data/Erro.h"
+#include "data/LinhaComando.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -85,7 +86,6 @@ int ExecutaZeltaSql(const QStringList &argumentos, QTextStream &saida, QTextStre
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Imprime todos os comandos SQL que o módulo pode executar, como os executa em um banco."));
-    parser.addHelpOption();
     const QCommandLineOption dialeto(QStringLiteral("dialect"),
                                      QStringLiteral("Banco de dados: oracle, postgresql ou sqlite."),
                                      QStringLiteral("banco"));
@@ -95,14 +95,8 @@ int ExecutaZeltaSql(const QStringList &argumentos, QTextStream &saida, QTextStre
         QStringLiteral("pasta"));
     parser.addOption(dialeto);
     parser.addOption(confere);
-    if (!parser.parse(argumentos)) {
-        erro << parser.errorText() << Qt::endl;
-        return 2;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
-        saida << parser.helpText();
-        return 0;
-    }
+    if (const auto fim = LinhaComando::Processa(parser, argumentos, saida, erro))
+        return *fim;
     try {
         if (parser.isSet(confere))
             return confereExecucoes(parser.value(confere), saida, erro);

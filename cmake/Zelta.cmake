@@ -24,7 +24,8 @@ function(zelta_test)
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} Qt6::Test)
     # every test notes the catalogued statements it ran; the catalog check reads them afterwards
-    set(env "QT_QPA_PLATFORM=offscreen;ZELTA_SQL_EXECUTADOS=${ZELTA_SQL_EXECUTADOS}")
+    # the operational log of the programs under test stays in the build folder
+    set(env "QT_QPA_PLATFORM=offscreen;ZELTA_SQL_EXECUTADOS=${ZELTA_SQL_EXECUTADOS};PONTOCONTROLE_LOG=${CMAKE_BINARY_DIR}/log-testes")
     if(T_DATABASE)
         add_test(NAME ${T_NAME}.sqlite COMMAND ${T_NAME})
         set_tests_properties(${T_NAME}.sqlite PROPERTIES ENVIRONMENT "${env};ZELTA_TEST_BACKEND=sqlite"

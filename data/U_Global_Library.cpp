@@ -195,6 +195,10 @@ QString DescricaoFalhaBanco(const QString &textoDriver)
         contem("connection to server") || contem("not connected") || contem("broken pipe") ||
         contem("the database system is shutting down") || contem("the database system is starting up"))
         return QStringLiteral("A conexão com o banco de dados foi perdida.");
+    if (contem("database is locked") || contem("database table is locked") || contem("lock timeout") ||
+        contem("could not serialize") || contem("deadlock detected") || contem("could not obtain lock"))
+        return QStringLiteral("O banco de dados está ocupado por outra estação e não respondeu a tempo. Nada "
+                              "foi gravado.");
     return QString();
 }
 

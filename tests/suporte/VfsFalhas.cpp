@@ -1,9 +1,10 @@
 #include "tests/suporte/VfsFalhas.h"
 
-#include <atomic>
+#include <algorithm>
 #include <csignal>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <new>
 #include <sqlite3.h>
@@ -21,6 +22,7 @@ TPlano Plano;
 bool Armado = false;
 long Contagem = 0;
 long Disparos = 0;
+long ContagemDe[7] = {};
 std::string UltimoArquivo;
 
 struct TArquivo
@@ -84,6 +86,9 @@ int decide(unsigned operacao, const char *nome, Efeito *efeito = nullptr)
     if (!Plano.trecho.empty() && (!nome || !std::strstr(nome, Plano.trecho.c_str())))
         return SQLITE_OK;
     ++Contagem;
+    for (int i = 0; i < 7; ++i)
+        if (operacao == (1u << i))
+            ++ContagemDe[i];
     if (Contagem < Plano.enesima || (!Plano.persistente && Contagem > Plano.enesima))
         return SQLITE_OK;
     ++Disparos;
@@ -263,6 +268,7 @@ void arma(const TPlano &plano)
     Armado = true;
     Contagem = 0;
     Disparos = 0;
+    std::fill(std::begin(ContagemDe), std::end(ContagemDe), 0);
     UltimoArquivo.clear();
 }
 
@@ -276,6 +282,15 @@ long contagem()
 {
     const std::lock_guard<std::mutex> g(Exclusao);
     return Contagem;
+}
+
+long contagemDe(unsigned operacao)
+{
+    const std::lock_guard<std::mutex> g(Exclusao);
+    for (int i = 0; i < 7; ++i)
+        if (operacao == (1u << i))
+            return ContagemDe[i];
+    return 0;
 }
 
 long disparos()

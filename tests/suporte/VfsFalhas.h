@@ -49,6 +49,8 @@ void arma(const TPlano &plano);
 void desarma();
 // matching operations seen since the plan was armed
 long contagem();
+// the same, of one kind
+long contagemDe(unsigned operacao);
 // faults the plan caused
 long disparos();
 // the name of the file of the last fault ("" when none)

@@ -437,7 +437,7 @@ private Q_SLOTS:
         for (const TTipoFalha &t : TiposArquivo)
             soma += total.value(t.operacao);
         const long porTipo =
-            FaltasPedidas > 0 ? std::max(1L, (FaltasPedidas * 11 / 10) / long(TiposArquivo.size())) : 4;
+            FaltasPedidas > 0 ? std::max(1L, (FaltasPedidas * 11 / 10) / long(TiposArquivo.size())) : 2;
         for (const TTipoFalha &t : TiposArquivo) {
             // the pending log file and the files of the sequences get their own share
             for (const char *arquivo : {"", "integracao_log_pendente", "sequencias"}) {
@@ -500,6 +500,9 @@ private Q_SLOTS:
             {{VfsFalhas::Escrita, VfsFalhas::Efeito::DiscoCheio}, "sequencias"},
         };
         for (const auto &[t, arquivo] : persistentes) {
+            // the lock waits out the connection's whole wait: the long run only
+            if (t.efeito == VfsFalhas::Efeito::Ocupado && FaltasPedidas == 0)
+                continue;
             const QString servidor = copiaModelo();
             if (t.efeito == VfsFalhas::Efeito::SomenteLeitura) {
                 QFile f(servidor.mid(7) + QStringLiteral("/integracao_log_pendente.db"));

@@ -66,10 +66,11 @@ TProxyPg::~TProxyPg()
     ::close(FEscuta);
 }
 
-void TProxyPg::arma(long enesima, Acao acao, int esperaMs)
+void TProxyPg::arma(long enesima, Acao acao, int esperaMs, Lado lado)
 {
     const std::lock_guard<std::mutex> g(FTrava);
     FArmado = true;
+    FLado = lado;
     FEnesima = enesima;
     FAcao = acao;
     FEsperaMs = esperaMs;
@@ -128,6 +129,8 @@ bool TProxyPg::repassa(TPar &par)
             const uint32_t codigo = inteiro32(par.entrada, 4);
             if (codigo != 80877103 && codigo != 80877104)
                 par.inicio = false;
+            else
+                par.respostaSsl = true;
             if (!enviaTudo(par.servidor, par.entrada.data(), tamanho))
                 return false;
             par.entrada.erase(0, tamanho);
@@ -139,23 +142,10 @@ bool TProxyPg::repassa(TPar &par)
         if (par.entrada.size() < tamanho)
             return true;
         Acao acao = Acao::Atrasa;
-        bool age = false;
         int espera = 0;
-        {
-            const std::lock_guard<std::mutex> g(FTrava);
-            if (FArmado) {
-                ++FContagem;
-                const char tipo = par.entrada[0];
-                const bool commit = tipo == 'Q' && par.entrada.compare(5, 6, "COMMIT") == 0;
-                FTipos += commit ? 'C' : tipo;
-                if (FEnesima > 0 && FContagem == FEnesima) {
-                    FDisparou = true;
-                    age = true;
-                    acao = FAcao;
-                    espera = FEsperaMs;
-                }
-            }
-        }
+        const bool age =
+            conta(Lado::Cliente, par.entrada[0],
+                  par.entrada[0] == 'Q' && par.entrada.compare(5, 6, "COMMIT") == 0, &acao, &espera);
         if (age) {
             switch (acao) {
             case Acao::CortaAntes:
@@ -173,6 +163,55 @@ bool TProxyPg::repassa(TPar &par)
         if (!enviaTudo(par.servidor, par.entrada.data(), tamanho))
             return false;
         par.entrada.erase(0, tamanho);
+    }
+}
+
+bool TProxyPg::conta(Lado lado, char tipo, bool commit, Acao *acao, int *espera)
+{
+    const std::lock_guard<std::mutex> g(FTrava);
+    if (!FArmado || lado != FLado)
+        return false;
+    ++FContagem;
+    FTipos += commit ? '*' : tipo;
+    if (FEnesima <= 0 || FContagem != FEnesima)
+        return false;
+    FDisparou = true;
+    *acao = FAcao;
+    *espera = FEsperaMs;
+    return true;
+}
+
+// Passes on the whole messages of the server's buffer; false when the pair must close. An answer
+// acted upon is held (a stall) or lost on the way.
+bool TProxyPg::devolve(TPar &par)
+{
+    for (;;) {
+        if (par.respostaSsl) {
+            if (par.saida.empty())
+                return true;
+            if (!enviaTudo(par.cliente, par.saida.data(), 1))
+                return false;
+            par.saida.erase(0, 1);
+            par.respostaSsl = false;
+            continue;
+        }
+        if (par.saida.size() < 5)
+            return true;
+        const size_t tamanho = 1 + inteiro32(par.saida, 1);
+        if (par.saida.size() < tamanho)
+            return true;
+        Acao acao = Acao::Atrasa;
+        int espera = 0;
+        if (conta(Lado::Servidor, par.saida[0], par.saida[0] == 'C' && par.saida.compare(5, 6, "COMMIT") == 0,
+                  &acao, &espera)) {
+            if (acao == Acao::Atrasa || acao == Acao::AtrasaECorta)
+                std::this_thread::sleep_for(std::chrono::milliseconds(espera));
+            if (acao != Acao::Atrasa)
+                return false;
+        }
+        if (!enviaTudo(par.cliente, par.saida.data(), tamanho))
+            return false;
+        par.saida.erase(0, tamanho);
     }
 }
 
@@ -219,7 +258,9 @@ void TProxyPg::laco()
             bool vivo = true;
             if (fs.revents & (POLLIN | POLLHUP | POLLERR)) {
                 const ssize_t n = ::recv(p.servidor, buffer, sizeof buffer, 0);
-                vivo = n > 0 && enviaTudo(p.cliente, buffer, size_t(n));
+                if (n > 0)
+                    p.saida.append(buffer, size_t(n));
+                vivo = n > 0 && devolve(p);
             }
             if (vivo && (fc.revents & (POLLIN | POLLHUP | POLLERR))) {
                 const ssize_t n = ::recv(p.cliente, buffer, sizeof buffer, 0);

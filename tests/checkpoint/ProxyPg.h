@@ -20,6 +20,12 @@ public:
         Atrasa,      // the message waits a while, then goes on
         AtrasaECorta // the message waits a while, then the connection closes
     };
+    // whose messages are counted: the client's (its statements) or the server's (the answers)
+    enum class Lado
+    {
+        Cliente,
+        Servidor
+    };
 
     // socket: the server's Unix socket file (".../.s.PGSQL.<port>")
     explicit TProxyPg(std::string socket);
@@ -30,11 +36,12 @@ public:
     int porta() const { return FPorta; }
 
     // Counts the client's messages from now on; with enesima > 0, acts on that one.
-    void arma(long enesima, Acao acao, int esperaMs = 300);
+    void arma(long enesima, Acao acao, int esperaMs = 300, Lado lado = Lado::Cliente);
     void desarma();
     long contagem();
     bool disparou();
-    // the messages counted since arma(): their type letter, and "C" for a COMMIT
+    // the messages counted since arma(): their type letter, and "*" for a COMMIT (the client's
+    // statement, the server's answer)
     std::string tipos();
 
 private:
@@ -43,14 +50,20 @@ private:
         int cliente = -1;
         int servidor = -1;
         std::string entrada; // from the client, not passed on yet
-        bool inicio = true;  // start-up messages have no type letter
-        long retidoAte = 0;  // a stalled message waits until then (ms of the steady clock)
+        std::string saida;   // from the server, not passed on yet
+        // the server's one-letter answer to an SSL or GSS request comes next
+        bool respostaSsl = false;
+        bool inicio = true; // start-up messages have no type letter
+        long retidoAte = 0; // a stalled message waits until then (ms of the steady clock)
         bool cortarAposRetido = false;
     };
 
     void laco();
     // passes on the whole messages of the client's buffer; false when the pair must close
     bool repassa(TPar &par);
+    bool devolve(TPar &par);
+    // counts a message of a side; the action to take on it, if any
+    bool conta(Lado lado, char tipo, bool commit, Acao *acao, int *espera);
 
     int FEscuta = -1;
     int FPorta = 0;
@@ -63,6 +76,7 @@ private:
     bool FArmado = false;
     long FEnesima = 0;
     Acao FAcao = Acao::CortaAntes;
+    Lado FLado = Lado::Cliente;
     int FEsperaMs = 300;
     long FContagem = 0;
     bool FDisparou = false;

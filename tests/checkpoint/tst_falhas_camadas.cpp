@@ -338,27 +338,40 @@ class TstFalhasCamadas : public QObject
         desfechos[r == 1 ? QStringLiteral("registrado") : banda.left(40)]++;
         if (r == 0) {
             // F12 again: the same animal goes through
-            for (int i = 0; i < 3 && c.tela.texto(QStringLiteral("lblMensagem")) != Confirmado; ++i) {
-                c.logica->trataEntrada([&c] { c.logica->btnConfirmaClick(); });
-                if (c.tela.texto(QStringLiteral("lblMensagem")) == FrasePerdida ||
-                    c.tela.texto(QStringLiteral("lblMensagem")).startsWith(QStringLiteral("Sem conexão")))
-                    QTest::qWait(200);
-                else
-                    break;
-            }
+            repete(
+                c, [&c] { c.logica->btnConfirmaClick(); },
+                [&c] { return c.tela.texto(QStringLiteral("lblMensagem")) == Confirmado; });
             QVERIFY2(c.tela.texto(QStringLiteral("lblMensagem")) == Confirmado,
-                     qPrintable(contexto + QLatin1String(" (de novo): ") + c.mensagens()));
+                     qPrintable(contexto + QStringLiteral(" (de novo): ") + c.mensagens()));
             auto *lib = c.lib.release();
             bool ok2 = false;
-            QVERIFY2(confere(servidorDireto, contexto + QLatin1String(" (de novo)"), logsAntes, &ok2) == 1 &&
+            QVERIFY2(confere(servidorDireto, contexto + QStringLiteral(" (de novo)"), logsAntes, &ok2) == 1 &&
                          ok2,
                      qPrintable(contexto));
             c.lib.reset(lib);
         }
         // and the next animal too
-        c.logica->trataEntrada([&c] { c.logica->ProcessaCodigo(Dia16Femea); });
+        repete(
+            c, [&c] { c.logica->ProcessaCodigo(Dia16Femea); },
+            [&c] { return c.logica->operacaoTela.leuBrinco; });
         QVERIFY2(c.logica->operacaoTela.leuBrinco,
-                 qPrintable(contexto + QLatin1String(" (próximo): ") + c.mensagens()));
+                 qPrintable(contexto + QStringLiteral(" (próximo): ") + c.mensagens()));
+    }
+
+    // An input of the operator, given again while the band says the connection is being restored
+    // (as the operator would, once it is).
+    static void repete(TCena &c, const std::function<void()> &entrada, const std::function<bool()> &pronto)
+    {
+        for (int i = 0; i < 20; ++i) {
+            c.logica->trataEntrada(entrada);
+            if (pronto())
+                return;
+            const QString banda = c.tela.texto(QStringLiteral("lblMensagem"));
+            if (banda != FrasePerdida && !banda.startsWith(QStringLiteral("Sem conexão")) &&
+                !banda.startsWith(QStringLiteral("Conexão com o banco de dados restabelecida")))
+                return;
+            QTest::qWait(100);
+        }
     }
 
     void relata(const char *o_que)
@@ -628,39 +641,53 @@ private Q_SLOTS:
         c.logica->trataEntrada([&c] { c.logica->btnConfirmaClick(); });
     }
 
-    // PostgreSQL: the connection dropped or stalled at the Nth message of a confirmation
+    // PostgreSQL: the connection dropped or stalled at the Nth message of a confirmation, the
+    // client's (a statement) or the server's (an answer)
     void conexao()
     {
         if (!postgres())
             QSKIP("a rede é do PostgreSQL");
-        std::string tipos;
+        using Acao = TProxyPg::Acao;
+        using Lado = TProxyPg::Lado;
+        struct TModo
         {
+            Lado lado;
+            Acao acao;
+            QString nome;
+        };
+        const QList<TModo> modos{
+            {Lado::Cliente, Acao::CortaAntes, QStringLiteral("conexão cortada antes do comando")},
+            {Lado::Cliente, Acao::CortaDepois, QStringLiteral("conexão cortada depois do comando")},
+            {Lado::Cliente, Acao::AtrasaECorta, QStringLiteral("conexão parada e cortada no comando")},
+            {Lado::Cliente, Acao::Atrasa, QStringLiteral("conexão parada no comando")},
+            {Lado::Servidor, Acao::CortaAntes, QStringLiteral("resposta perdida")},
+            {Lado::Servidor, Acao::AtrasaECorta, QStringLiteral("conexão parada e cortada na resposta")},
+            {Lado::Servidor, Acao::Atrasa, QStringLiteral("conexão parada na resposta")},
+        };
+        // the messages of one confirmation, each side
+        QMap<Lado, std::string> tipos;
+        for (const Lado lado : {Lado::Cliente, Lado::Servidor}) {
             TBancoTeste banco(true);
             umaFalha(
                 pelaProxy(banco.serverName()), banco.serverName(), QStringLiteral("contagem"),
-                [&] { proxy->arma(0, TProxyPg::Acao::CortaAntes); },
+                [&] { proxy->arma(0, Acao::CortaAntes, 0, lado); },
                 [&] {
-                    tipos = proxy->tipos();
+                    tipos[lado] = proxy->tipos();
                     proxy->desarma();
                     return false;
                 },
                 {});
+            qInfo("mensagens %s numa confirmação: %d (COMMIT na %dª): %s",
+                  lado == Lado::Cliente ? "do cliente" : "do servidor", int(tipos[lado].size()),
+                  int(tipos[lado].rfind('*') + 1), tipos[lado].c_str());
+            QVERIFY(tipos[lado].rfind('*') != std::string::npos);
         }
-        const long total = long(tipos.size());
-        const long commit = long(tipos.rfind('C')) + 1;
-        qInfo("mensagens do cliente numa confirmação: %ld (COMMIT na %ldª): %s", total, commit,
-              tipos.c_str());
-        QVERIFY(commit > 0);
-        const QList<QPair<TProxyPg::Acao, QString>> acoes{
-            {TProxyPg::Acao::CortaAntes, QStringLiteral("conexão cortada antes")},
-            {TProxyPg::Acao::CortaDepois, QStringLiteral("resposta perdida")},
-            {TProxyPg::Acao::AtrasaECorta, QStringLiteral("conexão parada e cortada")},
-            {TProxyPg::Acao::Atrasa, QStringLiteral("conexão parada")},
-        };
-        const long porAcao =
-            FaltasPedidas > 0 ? std::max(1L, (FaltasPedidas * 11 / 10) / long(acoes.size())) : 6;
-        for (const auto &[acao, nome] : acoes) {
-            QList<long> pontos = amostra(total, porAcao);
+        const long porModo =
+            FaltasPedidas > 0 ? std::max(1L, (FaltasPedidas * 11 / 10) / long(modos.size())) : 3;
+        for (const TModo &modo : modos) {
+            const long total = long(tipos[modo.lado].size());
+            const long commit = long(tipos[modo.lado].rfind('*')) + 1;
+            QList<long> pontos = amostra(total, porModo);
             // the COMMIT and its neighbours always
             for (const long x : {commit - 1, commit, commit + 1})
                 if (x >= 1 && x <= total && !pontos.contains(x))
@@ -669,20 +696,20 @@ private Q_SLOTS:
                 TBancoTeste banco(true);
                 const QString contexto =
                     QStringLiteral("%1 na %2ª mensagem (%3)")
-                        .arg(nome)
+                        .arg(modo.nome)
                         .arg(enesima)
                         .arg(enesima < commit ? QStringLiteral("antes do COMMIT")
                                               : (enesima == commit ? QStringLiteral("o COMMIT")
                                                                    : QStringLiteral("depois do COMMIT")));
                 umaFalha(
                     pelaProxy(banco.serverName()), banco.serverName(), contexto,
-                    [&] { proxy->arma(enesima, acao, 300); },
+                    [&] { proxy->arma(enesima, modo.acao, 300, modo.lado); },
                     [&] {
                         const bool d = proxy->disparou();
                         proxy->desarma();
                         return d;
                     },
-                    acao == TProxyPg::Acao::Atrasa ? QStringList{Confirmado} : QStringList{FrasePerdida});
+                    modo.acao == Acao::Atrasa ? QStringList{Confirmado} : QStringList{FrasePerdida});
                 if (QTest::currentTestFailed())
                     return;
             }

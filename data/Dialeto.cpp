@@ -332,6 +332,12 @@ public:
         }
     }
 
+    bool transacaoDesfeita(const QSqlDatabase &db) const override
+    {
+        sqlite3 *h = manipulador(db);
+        return h && sqlite3_get_autocommit(h);
+    }
+
     static sqlite3 *manipulador(const QSqlDatabase &db)
     {
         const QVariant h = db.driver()->handle();

@@ -179,6 +179,22 @@ void TGlobal_Library::reconecta()
     FEmTransacao = false;
 }
 
+void TGlobal_Library::confereTransacao()
+{
+    if (!FEmTransacao || !FDialeto || !FDialeto->transacaoDesfeita(banco()))
+        return;
+    throw EErro(QStringLiteral("O banco de dados desfez a transação depois de uma falha%1; nada foi gravado.")
+                    .arg(FErroTransacao.isEmpty()
+                             ? QString()
+                             : QStringLiteral(" (") + FErroTransacao + QLatin1Char(')')));
+}
+
+void TGlobal_Library::notaFalha(const QString &texto)
+{
+    if (FEmTransacao && FErroTransacao.isEmpty() && FDialeto && FDialeto->transacaoDesfeita(banco()))
+        FErroTransacao = texto;
+}
+
 QString DescricaoFalhaBanco(const QString &textoDriver)
 {
     const QString t = textoDriver.toLower();

@@ -293,8 +293,11 @@ class TstFalhasCamadas : public QObject
                    (registrados == 0 || tecnica.contains(QStringLiteral("não pôde ser excluído")));
         if (registrados == 1)
             return banda == Confirmado || banda.startsWith(RegistradoSemProximo) || frases.contains(banda);
+        // the EcoTrace step met the fault (its log row, or what it reads): its own band, the cause in
+        // the technical line
         if (banda == FalhaEcoTrace)
-            return tecnica.contains(QStringLiteral("log da integração não pôde ser gravado"));
+            return tecnica.contains(QStringLiteral("log da integração não pôde ser gravado")) ||
+                   frases.contains(DescricaoFalhaBanco(tecnica));
         return frases.contains(banda);
     }
 
@@ -545,6 +548,38 @@ private Q_SLOTS:
                 return;
         }
         relata("arquivos");
+    }
+
+    // SQLite: points the long run found, kept: an I/O error on a read that a caller lets pass makes
+    // SQLite undo the whole transaction by itself; what runs next must not run outside it
+    void pontosConhecidos()
+    {
+        if (postgres())
+            QSKIP("a camada de arquivos é do SQLite");
+        const QList<QPair<TTipoFalha, long>> pontos{{{VfsFalhas::Leitura, VfsFalhas::Efeito::ErroES}, 42}};
+        for (const auto &[t, enesima] : pontos) {
+            const QString servidor = copiaModelo();
+            umaFalha(
+                servidor, servidor,
+                QStringLiteral("%1 na %2ª %3")
+                    .arg(QString::fromUtf8(VfsFalhas::nomeEfeito(t.efeito)))
+                    .arg(enesima)
+                    .arg(QString::fromUtf8(VfsFalhas::nomeOperacao(t.operacao))),
+                [&] {
+                    VfsFalhas::TPlano p;
+                    p.trecho = servidor.mid(7).toStdString();
+                    p.operacoes = t.operacao;
+                    p.enesima = enesima;
+                    p.efeito = t.efeito;
+                    VfsFalhas::arma(p);
+                },
+                [] {
+                    const bool d = VfsFalhas::disparos() > 0;
+                    VfsFalhas::desarma();
+                    return d;
+                },
+                {fraseDoEfeito(t.efeito)});
+        }
     }
 
     // SQLite: the process killed at the Nth operation of each kind (in a child); the next run finds

@@ -850,6 +850,9 @@ int main(int argc, char *argv[])
         }
         argumentos.push_back(argv[i]);
     }
+    // a long run takes longer than a test function may by default
+    if (FaltasPedidas > 0 && qEnvironmentVariableIsEmpty("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", "86400000");
     int n = int(argumentos.size());
     QCoreApplication app(n, argumentos.data());
     TstFalhasCamadas t;

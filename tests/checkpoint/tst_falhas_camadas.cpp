@@ -377,6 +377,29 @@ class TstFalhasCamadas : public QObject
         }
     }
 
+    // One confirmation with a fault of the file layer on the files whose name holds trecho.
+    void falhaDeArquivo(const QString &servidor, const QString &contexto, const std::string &trecho,
+                        const TTipoFalha &t, long enesima, bool persistente)
+    {
+        umaFalha(
+            servidor, servidor, contexto,
+            [&] {
+                VfsFalhas::TPlano p;
+                p.trecho = trecho;
+                p.operacoes = t.operacao;
+                p.enesima = enesima;
+                p.efeito = t.efeito;
+                p.persistente = persistente;
+                VfsFalhas::arma(p);
+            },
+            [] {
+                const bool d = VfsFalhas::disparos() > 0;
+                VfsFalhas::desarma();
+                return d;
+            },
+            {fraseDoEfeito(t.efeito)});
+    }
+
     void relata(const char *o_que)
     {
         qInfo("%s %s: %d falhas distintas injetadas em %.1f s; desfechos:", qPrintable(TBancoTeste::motor()),
@@ -487,22 +510,9 @@ private Q_SLOTS:
                             .arg(QString::fromUtf8(VfsFalhas::nomeOperacao(t.operacao)),
                                  *arquivo ? QStringLiteral(" de ") + QString::fromLatin1(arquivo)
                                           : QString());
-                    umaFalha(
-                        servidor, servidor, contexto,
-                        [&] {
-                            VfsFalhas::TPlano p;
-                            p.trecho = *arquivo ? std::string(arquivo) : servidor.mid(7).toStdString();
-                            p.operacoes = t.operacao;
-                            p.enesima = enesima;
-                            p.efeito = t.efeito;
-                            VfsFalhas::arma(p);
-                        },
-                        [] {
-                            const bool d = VfsFalhas::disparos() > 0;
-                            VfsFalhas::desarma();
-                            return d;
-                        },
-                        {fraseDoEfeito(t.efeito)});
+                    falhaDeArquivo(servidor, contexto,
+                                   *arquivo ? std::string(arquivo) : servidor.mid(7).toStdString(), t,
+                                   enesima, false);
                     if (QTest::currentTestFailed())
                         return;
                 }
@@ -524,26 +534,12 @@ private Q_SLOTS:
                 QFile f(servidor.mid(7) + QStringLiteral("/integracao_log_pendente.db"));
                 QVERIFY(f.open(QIODevice::WriteOnly));
             }
-            umaFalha(
-                servidor, servidor,
-                QStringLiteral("%1 persistente em %2 de %3")
-                    .arg(QString::fromUtf8(VfsFalhas::nomeEfeito(t.efeito)),
-                         QString::fromUtf8(VfsFalhas::nomeOperacao(t.operacao)),
-                         QString::fromLatin1(arquivo)),
-                [&] {
-                    VfsFalhas::TPlano p;
-                    p.trecho = arquivo;
-                    p.operacoes = t.operacao;
-                    p.efeito = t.efeito;
-                    p.persistente = true;
-                    VfsFalhas::arma(p);
-                },
-                [] {
-                    const bool d = VfsFalhas::disparos() > 0;
-                    VfsFalhas::desarma();
-                    return d;
-                },
-                {fraseDoEfeito(t.efeito)});
+            falhaDeArquivo(servidor,
+                           QStringLiteral("%1 persistente em %2 de %3")
+                               .arg(QString::fromUtf8(VfsFalhas::nomeEfeito(t.efeito)),
+                                    QString::fromUtf8(VfsFalhas::nomeOperacao(t.operacao)),
+                                    QString::fromLatin1(arquivo)),
+                           arquivo, t, 1, true);
             if (QTest::currentTestFailed())
                 return;
         }
@@ -559,26 +555,12 @@ private Q_SLOTS:
         const QList<QPair<TTipoFalha, long>> pontos{{{VfsFalhas::Leitura, VfsFalhas::Efeito::ErroES}, 42}};
         for (const auto &[t, enesima] : pontos) {
             const QString servidor = copiaModelo();
-            umaFalha(
-                servidor, servidor,
-                QStringLiteral("%1 na %2ª %3")
-                    .arg(QString::fromUtf8(VfsFalhas::nomeEfeito(t.efeito)))
-                    .arg(enesima)
-                    .arg(QString::fromUtf8(VfsFalhas::nomeOperacao(t.operacao))),
-                [&] {
-                    VfsFalhas::TPlano p;
-                    p.trecho = servidor.mid(7).toStdString();
-                    p.operacoes = t.operacao;
-                    p.enesima = enesima;
-                    p.efeito = t.efeito;
-                    VfsFalhas::arma(p);
-                },
-                [] {
-                    const bool d = VfsFalhas::disparos() > 0;
-                    VfsFalhas::desarma();
-                    return d;
-                },
-                {fraseDoEfeito(t.efeito)});
+            falhaDeArquivo(servidor,
+                           QStringLiteral("%1 na %2ª %3")
+                               .arg(QString::fromUtf8(VfsFalhas::nomeEfeito(t.efeito)))
+                               .arg(enesima)
+                               .arg(QString::fromUtf8(VfsFalhas::nomeOperacao(t.operacao))),
+                           servidor.mid(7).toStdString(), t, enesima, false);
         }
     }
 

@@ -79,6 +79,24 @@ QList<long> amostra(long total, long n)
     return v;
 }
 
+// The share of each of several kinds: as even as their sizes let it be, summing to pedidas (or to
+// all of them).
+QList<long> reparte(const QList<long> &capacidades, long pedidas)
+{
+    QList<long> cota(capacidades.size(), 0);
+    bool mudou = true;
+    while (pedidas > 0 && mudou) {
+        mudou = false;
+        for (qsizetype i = 0; i < capacidades.size() && pedidas > 0; ++i)
+            if (cota[i] < capacidades[i]) {
+                ++cota[i];
+                --pedidas;
+                mudou = true;
+            }
+    }
+    return cota;
+}
+
 // the sentence the band shows for a file-layer fault
 QString fraseDoEfeito(VfsFalhas::Efeito e)
 {
@@ -699,9 +717,13 @@ private Q_SLOTS:
                   int(tipos[lado].rfind('*') + 1), tipos[lado].c_str());
             QVERIFY(tipos[lado].rfind('*') != std::string::npos);
         }
-        const long porModo =
-            FaltasPedidas > 0 ? std::max(1L, (FaltasPedidas * 11 / 10) / long(modos.size())) : 3;
-        for (const TModo &modo : modos) {
+        QList<long> capacidades;
+        for (const TModo &modo : modos)
+            capacidades << long(tipos[modo.lado].size());
+        const QList<long> cotas = reparte(capacidades, FaltasPedidas);
+        for (qsizetype i = 0; i < modos.size(); ++i) {
+            const TModo &modo = modos.at(i);
+            const long porModo = FaltasPedidas > 0 ? cotas.at(i) : 3;
             const long total = long(tipos[modo.lado].size());
             const long commit = long(tipos[modo.lado].rfind('*')) + 1;
             QList<long> pontos = amostra(total, porModo);

@@ -108,20 +108,72 @@ QList<TParametroSql> TComandoSql::parametros() const
     return lista;
 }
 
+namespace {
+bool caractereDeNome(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('#');
+}
+
+// When a quoted text or quoted name starts at i: the position just after it (the end of the
+// statement when it is not closed); else -1. Beside '...' and "...", Oracle's q'[...]' (any of
+// [] {} () <> or one same character around the text, also nq'...') and PostgreSQL's $$...$$ and
+// $tag$...$tag$.
+qsizetype fimDoTextoCitado(const QString &sql, qsizetype i)
+{
+    const qsizetype n = sql.size();
+    const QChar c = sql.at(i);
+    const bool aposNome = i > 0 && caractereDeNome(sql.at(i - 1));
+    if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+        const qsizetype fim = sql.indexOf(c, i + 1);
+        return fim < 0 ? n : fim + 1;
+    }
+    if ((c == QLatin1Char('q') || c == QLatin1Char('Q')) && i + 2 < n && sql.at(i + 1) == QLatin1Char('\'')) {
+        const bool nacional = i > 0 &&
+                              (sql.at(i - 1) == QLatin1Char('n') || sql.at(i - 1) == QLatin1Char('N')) &&
+                              !(i > 1 && caractereDeNome(sql.at(i - 2)));
+        if (aposNome && !nacional)
+            return -1;
+        const QChar abre = sql.at(i + 2);
+        if (abre.isSpace())
+            return -1;
+        QChar fecha = abre;
+        if (abre == QLatin1Char('['))
+            fecha = QLatin1Char(']');
+        else if (abre == QLatin1Char('{'))
+            fecha = QLatin1Char('}');
+        else if (abre == QLatin1Char('('))
+            fecha = QLatin1Char(')');
+        else if (abre == QLatin1Char('<'))
+            fecha = QLatin1Char('>');
+        const QString final = QString(fecha) + QLatin1Char('\'');
+        const qsizetype fim = sql.indexOf(final, i + 3);
+        return fim < 0 ? n : fim + 2;
+    }
+    if (c == QLatin1Char('$') && !aposNome) {
+        qsizetype k = i + 1;
+        if (k < n && (sql.at(k).isLetter() || sql.at(k) == QLatin1Char('_'))) {
+            while (k < n && (sql.at(k).isLetterOrNumber() || sql.at(k) == QLatin1Char('_')))
+                ++k;
+        }
+        if (k >= n || sql.at(k) != QLatin1Char('$'))
+            return -1;
+        const QString marca = sql.mid(i, k - i + 1);
+        const qsizetype fim = sql.indexOf(marca, k + 1);
+        return fim < 0 ? n : fim + marca.size();
+    }
+    return -1;
+}
+} // namespace
+
 QStringList ParametrosDoSql(const QString &sql)
 {
     QStringList nomes;
     const qsizetype n = sql.size();
     qsizetype i = 0;
-    auto ehNome = [](QChar c) {
-        return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') ||
-               c == QLatin1Char('#');
-    };
     while (i < n) {
         const QChar c = sql.at(i);
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            const qsizetype fim = sql.indexOf(c, i + 1);
-            i = fim < 0 ? n : fim + 1;
+        if (const qsizetype fimTexto = fimDoTextoCitado(sql, i); fimTexto >= 0) {
+            i = fimTexto;
         } else if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
             const qsizetype fim = sql.indexOf(QLatin1Char('\n'), i);
             i = fim < 0 ? n : fim + 1;
@@ -134,7 +186,7 @@ QStringList ParametrosDoSql(const QString &sql)
                 continue;
             }
             qsizetype fim = i + 1;
-            while (fim < n && ehNome(sql.at(fim)))
+            while (fim < n && caractereDeNome(sql.at(fim)))
                 ++fim;
             const QString nome = sql.mid(i + 1, fim - i - 1);
             if (!nome.isEmpty() && !nomes.contains(nome, Qt::CaseInsensitive))
@@ -162,9 +214,8 @@ QString SqlParaDriver(const QString &sql)
     qsizetype i = 0;
     while (i < n) {
         const QChar c = t.at(i);
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            const qsizetype fim = t.indexOf(c, i + 1);
-            i = fim < 0 ? n : fim + 1;
+        if (const qsizetype fimTexto = fimDoTextoCitado(t, i); fimTexto >= 0) {
+            i = fimTexto;
         } else if (c == QLatin1Char('-') && i + 1 < n && t.at(i + 1) == QLatin1Char('-')) {
             qsizetype fim = t.indexOf(QLatin1Char('\n'), i);
             if (fim < 0)

@@ -82,7 +82,8 @@ private:
 };
 
 // The names of the ":NAME" parameters of a statement, each once, in order of first appearance.
-// Markers inside quoted texts, quoted names and comments, and "::" casts, are not parameters.
+// Markers inside quoted texts (Oracle's q'[...]' and PostgreSQL's $$...$$ and $tag$...$tag$ among
+// them), quoted names and comments, and "::" casts, are not parameters.
 QStringList ParametrosDoSql(const QString &sql);
 
 // The text handed to the driver. Qt's scanner of ":NAME" markers skips quoted texts but not comments,

@@ -108,6 +108,7 @@ void TConsulta::param(const QString &nome, const TValor &valor)
 
 void TConsulta::roda()
 {
+    FBiblioteca.confereTransacao();
     if (FComando) {
         CatalogoSql::anotaExecucao(*FComando);
         CatalogoSql::confereNomes(*FComando, FParametros);
@@ -118,14 +119,18 @@ void TConsulta::roda()
     } else {
         // a date bound to a statement whose text was built at run time is written as the backend
         // takes a zone-less date, as the declared ones are
-        if (!FQuery.prepare(SqlParaDriver(dialeto().comParametrosData(FTexto, FNomesData))))
-            throw EErro(mensagemErro(FQuery.lastError()));
-        for (const auto &[marcador, valor] : std::as_const(FParametros))
-            FQuery.bindValue(marcador, valor);
-        ok = FQuery.exec();
+        ok = FQuery.prepare(SqlParaDriver(dialeto().comParametrosData(FTexto, FNomesData)));
+        if (ok) {
+            for (const auto &[marcador, valor] : std::as_const(FParametros))
+                FQuery.bindValue(marcador, valor);
+            ok = FQuery.exec();
+        }
     }
-    if (!ok)
-        throw EErro(mensagemErro(FQuery.lastError()));
+    if (!ok) {
+        const QString erro = mensagemErro(FQuery.lastError());
+        FBiblioteca.notaFalha(erro);
+        throw EErro(erro);
+    }
 }
 
 int TConsulta::executa()
@@ -222,6 +227,7 @@ void TConsultaMantida::roda()
     TGlobal_Library *biblioteca = TGlobal_Library::instancia();
     if (!biblioteca)
         throw EErro(QStringLiteral("Não há conexão com o banco de dados."));
+    biblioteca->confereTransacao();
     const QSqlDatabase banco = biblioteca->banco();
     if (!FQuery || FConexao != banco.connectionName()) {
         // first run, or the connection was replaced: prepare on the current one
@@ -234,6 +240,7 @@ void TConsultaMantida::roda()
         if (!FQuery->prepare(SqlParaDriver(FComando.texto(biblioteca->dialeto())))) {
             const QString erro = mensagemErro(FQuery->lastError());
             FQuery.reset();
+            biblioteca->notaFalha(erro);
             throw EErro(erro);
         }
         ++FPreparacoes;
@@ -244,8 +251,11 @@ void TConsultaMantida::roda()
     CatalogoSql::confereNomes(FComando, FParametros);
     for (const auto &[marcador, valor] : std::as_const(FParametros))
         FQuery->bindValue(marcador, valor);
-    if (!FQuery->exec())
-        throw EErro(mensagemErro(FQuery->lastError()));
+    if (!FQuery->exec()) {
+        const QString erro = mensagemErro(FQuery->lastError());
+        biblioteca->notaFalha(erro);
+        throw EErro(erro);
+    }
 }
 
 void TConsultaMantida::abre()

@@ -17,6 +17,7 @@
 #include <QTimeZone>
 #include <QUrl>
 #include <QUrlQuery>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 QVariant TDialeto::paraBanco(const TValor &v) const
@@ -331,6 +332,12 @@ public:
         }
     }
 
+    bool transacaoDesfeita(const QSqlDatabase &db) const override
+    {
+        sqlite3 *h = manipulador(db);
+        return h && sqlite3_get_autocommit(h);
+    }
+
     static sqlite3 *manipulador(const QSqlDatabase &db)
     {
         const QVariant h = db.driver()->handle();
@@ -352,6 +359,18 @@ private:
 };
 
 // ---------------------------------------------------------------------------------------------
+// One option of a libpq connection text, its value quoted: the Qt driver adds the options as they
+// are, after the parts it quotes itself.
+QString opcaoConexao(const QString &chave, QString valor)
+{
+    if (valor.contains(QLatin1Char(';')))
+        // the Qt driver separates options by ';'
+        throw EErro(
+            QStringLiteral("SERVER NAME PostgreSQL: o valor de \"%1\" não pode conter \";\".").arg(chave));
+    valor.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("\\'"));
+    return chave + QStringLiteral("='") + valor + QLatin1Char('\'');
+}
+
 class TDialetoPostgreSQL : public TDialetoPortavel
 {
 public:
@@ -366,47 +385,36 @@ public:
         QString host, banco, usuario, senha;
         int porta = -1;
         QStringList opcoes;
+        // libpq reads its own connection text, in both of its forms: "key=value ..." (values quoted
+        // with '...' when they hold blanks) and the "postgresql://" address
         const QString resto = FServerName.mid(FServerName.indexOf(QLatin1Char(':')) + 1);
-        if (resto.startsWith(QLatin1String("//"))) {
-            const QUrl url(FServerName);
-            if (!url.isValid())
-                throw EErro(QStringLiteral("SERVER NAME não é um endereço PostgreSQL válido."));
-            host = url.host();
-            porta = url.port(-1);
-            banco = url.path().mid(1);
-            usuario = url.userName();
-            senha = url.password();
-            for (const auto &[chave, valor] : QUrlQuery(url).queryItems(QUrl::FullyDecoded)) {
-                if (chave == QLatin1String("host"))
-                    host = valor;
-                else if (chave == QLatin1String("port"))
-                    porta = valor.toInt();
-                else if (chave == QLatin1String("dbname"))
-                    banco = valor;
-                else
-                    opcoes << chave + QLatin1Char('=') + valor;
-            }
-        } else {
-            for (const QString &par : resto.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-                const qsizetype eq = par.indexOf(QLatin1Char('='));
-                if (eq <= 0)
-                    throw EErro(
-                        QStringLiteral("SERVER NAME PostgreSQL com opção inválida: \"%1\".").arg(par));
-                const QString chave = par.left(eq), valor = par.mid(eq + 1);
-                if (chave == QLatin1String("host"))
-                    host = valor;
-                else if (chave == QLatin1String("port"))
-                    porta = valor.toInt();
-                else if (chave == QLatin1String("dbname"))
-                    banco = valor;
-                else if (chave == QLatin1String("user"))
-                    usuario = valor;
-                else if (chave == QLatin1String("password"))
-                    senha = valor;
-                else
-                    opcoes << chave + QLatin1Char('=') + valor;
-            }
+        const QByteArray texto = (resto.startsWith(QLatin1String("//")) ? FServerName : resto).toUtf8();
+        char *erro = nullptr;
+        PQconninfoOption *lidas = PQconninfoParse(texto.constData(), &erro);
+        if (!lidas) {
+            const QString motivo = erro ? QString::fromUtf8(erro).trimmed() : QString();
+            PQfreemem(erro);
+            throw EErro(QStringLiteral("SERVER NAME PostgreSQL inválido: %1")
+                            .arg(motivo.isEmpty() ? QStringLiteral("memória insuficiente") : motivo));
         }
+        for (const PQconninfoOption *o = lidas; o->keyword; ++o) {
+            if (!o->val)
+                continue;
+            const QString chave = QString::fromUtf8(o->keyword), valor = QString::fromUtf8(o->val);
+            if (chave == QLatin1String("host"))
+                host = valor;
+            else if (chave == QLatin1String("port"))
+                porta = valor.toInt();
+            else if (chave == QLatin1String("dbname"))
+                banco = valor;
+            else if (chave == QLatin1String("user"))
+                usuario = valor;
+            else if (chave == QLatin1String("password"))
+                senha = valor;
+            else
+                opcoes << opcaoConexao(chave, valor);
+        }
+        PQconninfoFree(lidas);
         if (!p.UserName.isEmpty())
             usuario = p.UserName;
         if (!p.Password.isEmpty())

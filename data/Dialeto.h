@@ -147,6 +147,9 @@ public:
     virtual QString colunaLayoutFixo(bool variavel, TTipoColuna tipo, const QString &conteudo,
                                      const TValor &formato, const TValor &tamanho, int registro) const;
     virtual bool formataLayoutFixoNoModulo() const { return true; }
+    // True when the database undid the open transaction of db by itself (SQLite does on an I/O
+    // error, a full disk or a lack of memory): what runs next would be written outside it.
+    virtual bool transacaoDesfeita(const QSqlDatabase &) const { return false; }
     // A name as a delimited identifier and a text as a literal, inner quotes doubled.
     static QString identificadorSql(const QString &nome);
     static QString literalSql(const QString &texto);

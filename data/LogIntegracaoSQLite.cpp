@@ -40,13 +40,24 @@ struct TLinhaLog
 struct TEstadoLog
 {
     sqlite3 *conexao = nullptr;
-    // rows that could not even be kept in the pending file (a full disk): written from memory when
-    // the transaction ends
-    std::vector<TLinhaLog> pendentes;
+    // the private connections, kept open for the connection's life (opened again after a failure):
+    // to the ZELTA_MAT file, for rows written at once and for the moves, and to the pending file
+    sqlite3 *log = nullptr;
+    std::string arquivoLog;
+    sqlite3 *pendente = nullptr;
+    std::string arquivoPendente;
     // this connection kept rows in the pending file: they move when its transaction ends
     std::string arquivoComPendentes;
+    // a move failed: it is tried again after the next statement, without a long wait
+    bool moveFalhou = false;
     // rows a process that died left in the pending file were looked for
     bool recuperou = false;
+
+    ~TEstadoLog()
+    {
+        sqlite3_close_v2(log);
+        sqlite3_close_v2(pendente);
+    }
 };
 
 // The file where a row waits, committed, while the caller's transaction holds ZELTA_MAT: beside
@@ -139,30 +150,62 @@ sqlite3 *abreLog(const std::string &arquivo, int esperaMs, std::string *erro)
     return db;
 }
 
-// Writes a row on a private connection and commits it; the error text on failure.
-bool gravaAutonoma(const TLinhaLog &linha, std::string *erro)
+// The kept private connection to the ZELTA_MAT file, opened when missing.
+sqlite3 *conexaoLog(TEstadoLog &estado, const std::string &arquivo, std::string *erro)
 {
-    sqlite3 *db = abreLog(linha.arquivo, 10000, erro);
+    if (estado.log && estado.arquivoLog != arquivo) {
+        sqlite3_close_v2(estado.log);
+        estado.log = nullptr;
+    }
+    if (!estado.log) {
+        estado.log = abreLog(arquivo, 10000, erro);
+        estado.arquivoLog = arquivo;
+    }
+    return estado.log;
+}
+
+// After a failure a kept connection is opened again at its next use: a file replaced or repaired
+// meanwhile is read afresh.
+void descarta(sqlite3 *&db)
+{
+    sqlite3_close_v2(db);
+    db = nullptr;
+}
+
+// Writes a row on the private connection and commits it; the error text on failure.
+bool gravaAutonoma(TEstadoLog &estado, const TLinhaLog &linha, std::string *erro)
+{
+    sqlite3 *db = conexaoLog(estado, linha.arquivo, erro);
     if (!db)
         return false;
     const bool ok = executa(db, "BEGIN IMMEDIATE", "início", erro) &&
                     (insereArgumentos(db, InsereLog, linha.argumentos, erro) ||
                      (sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr), false)) &&
                     executa(db, "COMMIT", "confirmação", erro);
-    sqlite3_close_v2(db);
+    if (!ok)
+        descarta(estado.log);
     return ok;
 }
 
 // Keeps a row, committed, in the pending file, before the routine returns: from then on neither a
 // rollback nor the end of the process can lose it.
-bool gravaPendente(const TLinhaLog &linha, std::string *erro)
+bool gravaPendente(TEstadoLog &estado, const TLinhaLog &linha, std::string *erro)
 {
-    sqlite3 *db =
-        abrePrivada(arquivoPendentes(linha.arquivo), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, 10000, erro);
-    if (!db)
-        return false;
+    const std::string arquivo = arquivoPendentes(linha.arquivo);
+    if (estado.pendente && estado.arquivoPendente != arquivo)
+        descarta(estado.pendente);
+    if (!estado.pendente) {
+        estado.pendente = abrePrivada(arquivo, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, 10000, erro);
+        if (!estado.pendente)
+            return false;
+        estado.arquivoPendente = arquivo;
+        if (!executa(estado.pendente, criaPendentes("main.").c_str(), "criação", erro)) {
+            descarta(estado.pendente);
+            return false;
+        }
+    }
+    sqlite3 *db = estado.pendente;
     const bool ok =
-        executa(db, criaPendentes("main.").c_str(), "criação", erro) &&
         executa(db, "BEGIN IMMEDIATE", "início", erro) &&
         (insereArgumentos(db,
                           "INSERT INTO PENDENTE (RECURSO, DATA_HORA, IDENTIFICADOR, CHAVE, SITUACAO,"
@@ -171,20 +214,22 @@ bool gravaPendente(const TLinhaLog &linha, std::string *erro)
                           linha.argumentos, erro) ||
          (sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr), false)) &&
         executa(db, "COMMIT", "confirmação", erro);
-    sqlite3_close_v2(db);
+    if (!ok)
+        descarta(estado.pendente);
     return ok;
 }
 
 // Moves every row of the pending file into the log, in the order they came, in one transaction over
 // both files (a row is never lost nor written twice). Nothing to do without a pending file.
-bool movePendentes(const std::string &arquivoMat, int esperaMs, std::string *erro)
+bool movePendentes(TEstadoLog &estado, const std::string &arquivoMat, int esperaMs, std::string *erro)
 {
     const std::string pendentes = arquivoPendentes(arquivoMat);
     if (!std::filesystem::exists(pendentes))
         return true;
-    sqlite3 *db = abreLog(arquivoMat, esperaMs, erro);
+    sqlite3 *db = conexaoLog(estado, arquivoMat, erro);
     if (!db)
         return false;
+    sqlite3_busy_timeout(db, esperaMs);
     bool ok = false;
     sqlite3_stmt *anexa = nullptr;
     if (sqlite3_prepare_v2(db, "ATTACH DATABASE ?1 AS pendente", -1, &anexa, nullptr) == SQLITE_OK) {
@@ -220,7 +265,15 @@ bool movePendentes(const std::string &arquivoMat, int esperaMs, std::string *err
         ok = ok && executa(db, "DELETE FROM pendente.PENDENTE", "limpeza", erro) &&
              executa(db, "COMMIT", "confirmação", erro);
     }
-    sqlite3_close_v2(db);
+    if (!sqlite3_get_autocommit(db))
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (sqlite3_exec(db, "DETACH DATABASE pendente", nullptr, nullptr, nullptr) != SQLITE_OK && ok) {
+        ok = false;
+        *erro = std::string("desanexo: ") + sqlite3_errmsg(db);
+    }
+    sqlite3_busy_timeout(db, 10000);
+    if (!ok)
+        descarta(estado.log);
     return ok;
 }
 
@@ -229,18 +282,19 @@ bool semTrava(sqlite3 *db)
     return sqlite3_txn_state(db, "zelta_mat") == SQLITE_TXN_NONE;
 }
 
-// The caller's transaction is over: its rows go into the log. Best effort, like every log row:
-// nobody is left to hear of a failure here, and rows left in the pending file move next time.
+// The caller's transaction is over: the rows it kept in the pending file move into the log. Nobody
+// is left to hear of a failure here: the rows stay, committed, in the pending file, and the move is
+// tried again after the next statement (and by the next connection).
 void gravaPendentes(TEstadoLog &estado)
 {
-    std::vector<TLinhaLog> linhas = std::move(estado.pendentes);
-    estado.pendentes.clear();
+    if (estado.arquivoComPendentes.empty())
+        return;
     std::string erro;
-    for (const TLinhaLog &l : linhas)
-        gravaAutonoma(l, &erro);
-    if (!estado.arquivoComPendentes.empty()) {
-        movePendentes(estado.arquivoComPendentes, 10000, &erro);
+    if (movePendentes(estado, estado.arquivoComPendentes, estado.moveFalhou ? 200 : 10000, &erro)) {
         estado.arquivoComPendentes.clear();
+        estado.moveFalhou = false;
+    } else {
+        estado.moveFalhou = true;
     }
 }
 
@@ -253,7 +307,7 @@ void recuperaPendentes(TEstadoLog &estado)
         return;
     estado.recuperou = true;
     std::string erro;
-    movePendentes(arquivo, 200, &erro);
+    movePendentes(estado, arquivo, 200, &erro);
 }
 
 // after each statement of the caller's connection: its transaction may just have ended
@@ -264,7 +318,7 @@ int aposComando(unsigned tipo, void *contexto, void *, void *)
         return 0;
     if (!estado->recuperou)
         recuperaPendentes(*estado);
-    if (!estado->pendentes.empty() || !estado->arquivoComPendentes.empty())
+    if (!estado->arquivoComPendentes.empty())
         gravaPendentes(*estado);
     return 0;
 }
@@ -311,19 +365,25 @@ void inserirLogEcotrace(sqlite3_context *ctx, int, sqlite3_value **argv)
             return;
         }
     }
+    std::string erro;
     if (!semTrava(db)) {
         // the caller's transaction holds the file: the row is kept, committed, in the pending file
         // now, and moves into the log when that transaction ends
-        std::string erro;
-        if (gravaPendente(linha, &erro))
+        if (gravaPendente(*estado, linha, &erro)) {
             estado->arquivoComPendentes = linha.arquivo;
-        else
-            estado->pendentes.push_back(std::move(linha));
-        sqlite3_result_null(ctx);
+            sqlite3_result_null(ctx);
+            return;
+        }
+        // No private connection can write ZELTA_MAT before that transaction ends, and a row kept
+        // only in memory is lost with the process or with a later failure: the caller hears of it
+        // (a registration EcoTrace was told of must not commit without its row).
+        const std::string msg = std::string("Erro na rotina ") + Rotina +
+                                ": o log não pôde ser guardado no arquivo " +
+                                arquivoPendentes(linha.arquivo) + " (" + erro + ")";
+        sqlite3_result_error(ctx, msg.c_str(), int(msg.size()));
         return;
     }
-    std::string erro;
-    if (!gravaAutonoma(linha, &erro)) {
+    if (!gravaAutonoma(*estado, linha, &erro)) {
         const std::string msg = std::string("Erro na rotina ") + Rotina + ": " + erro;
         sqlite3_result_error(ctx, msg.c_str(), int(msg.size()));
         return;

@@ -14,8 +14,13 @@ namespace erp {
 // ends). When the caller's open transaction has already touched ZELTA_MAT, the row is committed to
 // the pending file integracao_log_pendente.db beside it, and moves into the log, in one transaction
 // over both files, as soon as that transaction ends (committed or rolled back) or the connection
-// closes. Rows a process left there when it ended in the middle move at the next connection's
-// start, once ZELTA_MAT is attached.
+// closes (a move that fails is tried again after the next statement). Rows a process left there
+// when it ended in the middle move at the next connection's start, once ZELTA_MAT is attached. When
+// the row cannot be kept in the pending file either (a full disk, a read-only or damaged file, a
+// lock held too long), the routine fails and says why: a row kept only in memory would be lost.
+//
+// The private connections to both files stay open for the connection's life, and are opened again
+// after a failure.
 void registraLogIntegracaoSQLite(sqlite3 *db);
 
 } // namespace erp

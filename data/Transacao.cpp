@@ -39,6 +39,8 @@ TTransacao::~TTransacao()
 
 void TTransacao::confirma()
 {
+    // undone by the database after a failure someone let pass: nothing to commit, and it says why
+    FBiblioteca.confereTransacao();
     QSqlDatabase db = FBiblioteca.banco();
     FAtiva = false;
     FBiblioteca.defineEmTransacao(false);

@@ -147,6 +147,16 @@ TValor BuscaConfigZelta(const QString &coluna)
     return q.campo(0);
 }
 
+namespace {
+// The backend's answer for a sequence that is not there: Oracle's ORA-02289, PostgreSQL's missing
+// relation or schema (in English or Portuguese), the SQLite routine's own text.
+bool sequenciaInexistente(const QString &texto)
+{
+    return texto.contains(QLatin1String("ORA-02289")) || texto.contains(QLatin1String("does not exist")) ||
+           texto.contains(QStringLiteral("não existe"));
+}
+} // namespace
+
 double ProximoValorSequence(const QString &nome)
 {
     const QString sequencia = nome.trimmed();
@@ -163,8 +173,17 @@ double ProximoValorSequence(const QString &nome)
         if (q.eof())
             throw EErro(erro);
         return q.campo(QStringLiteral("SEQUENCIAL")).comoNumero();
-    } catch (const std::exception &) {
-        throw EErro(erro);
+    } catch (const std::exception &e) {
+        const auto *falha = dynamic_cast<const EErro *>(&e);
+        const QString texto = falha ? falha->mensagem() : QString::fromUtf8(e.what());
+        if (sequenciaInexistente(texto))
+            throw EErro(erro);
+        // anything else (the connection lost, a full or read-only disk, a lock) is not a missing
+        // sequence: the driver's text goes on, for the technical line and for the operator's sentence
+        throw EErro(QStringLiteral("Não foi possível obter o próximo valor da sequence %1: %2")
+                        .arg(sequencia, texto.trimmed().isEmpty()
+                                            ? QStringLiteral("o banco de dados não informou o motivo.")
+                                            : texto));
     }
 }
 

@@ -182,6 +182,22 @@ void TGlobal_Library::reconecta()
     FEmTransacao = false;
 }
 
+void TGlobal_Library::confereTransacao()
+{
+    if (!FEmTransacao || !FDialeto || !FDialeto->transacaoDesfeita(banco()))
+        return;
+    throw EErro(QStringLiteral("O banco de dados desfez a transação depois de uma falha%1; nada foi gravado.")
+                    .arg(FErroTransacao.isEmpty()
+                             ? QString()
+                             : QStringLiteral(" (") + FErroTransacao + QLatin1Char(')')));
+}
+
+void TGlobal_Library::notaFalha(const QString &texto)
+{
+    if (FEmTransacao && FErroTransacao.isEmpty() && FDialeto && FDialeto->transacaoDesfeita(banco()))
+        FErroTransacao = texto;
+}
+
 QString DescricaoFalhaBanco(const QString &textoDriver)
 {
     const QString t = textoDriver.toLower();
@@ -198,6 +214,10 @@ QString DescricaoFalhaBanco(const QString &textoDriver)
         contem("connection to server") || contem("not connected") || contem("broken pipe") ||
         contem("the database system is shutting down") || contem("the database system is starting up"))
         return QStringLiteral("A conexão com o banco de dados foi perdida.");
+    if (contem("database is locked") || contem("database table is locked") || contem("lock timeout") ||
+        contem("could not serialize") || contem("deadlock detected") || contem("could not obtain lock"))
+        return QStringLiteral("O banco de dados está ocupado por outra estação e não respondeu a tempo. Nada "
+                              "foi gravado.");
     return QString();
 }
 

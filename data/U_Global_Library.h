@@ -28,7 +28,17 @@ public:
     bool conectado() const;
     // A transaction of the module (TTransacao) is open on the main connection.
     bool emTransacao() const { return FEmTransacao; }
-    void defineEmTransacao(bool aberta) { FEmTransacao = aberta; }
+    void defineEmTransacao(bool aberta)
+    {
+        FEmTransacao = aberta;
+        FErroTransacao.clear();
+    }
+    // A statement is about to run on the main connection: throws EErro when the module's transaction
+    // was undone by the database itself after a failure (one a caller may have let pass), with that
+    // failure's text, so that nothing runs outside the transaction nor commits half of it.
+    void confereTransacao();
+    // a statement of the main connection failed with this text
+    void notaFalha(const QString &texto);
     QSqlDatabase banco() const;
     // Backend of the open connection; throws when not connected.
     const TDialeto &dialeto() const;
@@ -65,6 +75,8 @@ private:
     void DBXConnectionAfterConnect();
 
     bool FEmTransacao = false;
+    // the failure after which the database undid the module's transaction
+    QString FErroTransacao;
     // the company SetEmpresa set, given again to a new connection (none: the connection text's)
     std::optional<double> FEmpresa;
     TParametrosConexao FParametros;

@@ -5,6 +5,7 @@
 
 #include <QDebug>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -220,6 +221,50 @@ QVariant TValor::paraVariant() const
     return QVariant();
 }
 
+namespace {
+// Two numbers in canonical decimal digits ("-12.5", "7", no leading or trailing zeros) compared digit
+// by digit: exact however many digits they have.
+int comparaDigitos(const QString &a, const QString &b)
+{
+    const bool negA = a.startsWith(QLatin1Char('-'));
+    const bool negB = b.startsWith(QLatin1Char('-'));
+    if (negA != negB)
+        return negA ? -1 : 1;
+    const QString ma = negA ? a.mid(1) : a;
+    const QString mb = negB ? b.mid(1) : b;
+    const qsizetype pa = ma.indexOf(QLatin1Char('.'));
+    const qsizetype pb = mb.indexOf(QLatin1Char('.'));
+    const QString ia = pa < 0 ? ma : ma.left(pa);
+    const QString ib = pb < 0 ? mb : mb.left(pb);
+    int c = 0;
+    if (ia.size() != ib.size())
+        c = ia.size() < ib.size() ? -1 : 1;
+    else if (const int t = QString::compare(ia, ib); t != 0)
+        c = t < 0 ? -1 : 1;
+    else {
+        QString fa = pa < 0 ? QString() : ma.mid(pa + 1);
+        QString fb = pb < 0 ? QString() : mb.mid(pb + 1);
+        const qsizetype n = std::max(fa.size(), fb.size());
+        fa = fa.leftJustified(n, QLatin1Char('0'));
+        fb = fb.leftJustified(n, QLatin1Char('0'));
+        if (const int t = QString::compare(fa, fb); t != 0)
+            c = t < 0 ? -1 : 1;
+    }
+    return negA ? -c : c;
+}
+} // namespace
+
+// the canonical digits of a number held exactly (a whole number or digits from the driver); empty
+// for a number held as a double
+QString TValor::digitosExatos() const
+{
+    if (FTipo != Tipo::Numero)
+        return QString();
+    if (FInteiroExato)
+        return QString::number(FInteiro);
+    return FDecimal;
+}
+
 int TValor::compara(const TValor &outro) const
 {
     auto sinal = [](auto a, auto b) { return a < b ? -1 : (a > b ? 1 : 0); };
@@ -237,6 +282,9 @@ int TValor::compara(const TValor &outro) const
         // whole numbers beyond a double's 53 bits compare exactly
         if (a.FInteiroExato && b.FInteiroExato)
             return sinal(a.FInteiro, b.FInteiro);
+        // so do decimals that came as digits
+        if (const QString da = a.digitosExatos(), db = b.digitosExatos(); !da.isEmpty() && !db.isEmpty())
+            return comparaDigitos(da, db);
         return sinal(a.comoNumero(), b.comoNumero());
     }
     if (aNum != bNum) {
@@ -246,6 +294,18 @@ int TValor::compara(const TValor &outro) const
         bool ok = false;
         const double n = TextoParaNumero(texto.FTexto, &ok);
         if (ok) {
+            if (const QString dn = numero.digitosExatos(); !dn.isEmpty() && !numero.FDecimal.isEmpty()) {
+                // a decimal held by its digits against a text in decimal digits: digit by digit
+                try {
+                    const QString dt = deDecimal(texto.FTexto).digitosExatos();
+                    if (!dt.isEmpty()) {
+                        const int c = comparaDigitos(dn, dt);
+                        return aNum ? c : -c;
+                    }
+                } catch (const EErro &) {
+                    // a number in the module's own format: compared as doubles below
+                }
+            }
             bool inteiro = false;
             const qint64 exato = texto.FTexto.trimmed().toLongLong(&inteiro);
             const int c = numero.FInteiroExato && inteiro ? sinal(numero.FInteiro, exato)

@@ -88,6 +88,7 @@ public:
 
 private:
     int compara(const TValor &outro) const;
+    QString digitosExatos() const;
 
     Tipo FTipo = Tipo::Vazio;
     double FNumero = 0;

@@ -3,8 +3,11 @@
 #include "data/U_FuncoesGerais.h"
 #include "tests/suporte/BancoTeste.h"
 
+#include <QFile>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 class TstConexao : public QObject
 {
@@ -119,6 +122,66 @@ private Q_SLOTS:
         lib.DBXConnection().Params.insert(QStringLiteral("DEFAULT COMPANY"), QStringLiteral("9"));
         lib.conecta();
         QCOMPARE(RetornaEmpresa(), 9);
+    }
+
+    void enderecoPostgresComBrancos_data()
+    {
+        QTest::addColumn<bool>("url");
+        QTest::newRow("key=value") << false;
+        QTest::newRow("address") << true;
+    }
+
+    void enderecoPostgresComBrancos()
+    {
+        if (!banco->postgres())
+            QSKIP("só para o PostgreSQL");
+        QFETCH(bool, url);
+        QMap<QString, QString> opcoes;
+        for (const QString &par : banco->serverName()
+                                      .mid(banco->serverName().indexOf(QLatin1Char(':')) + 1)
+                                      .split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            opcoes.insert(par.section(QLatin1Char('='), 0, 0), par.section(QLatin1Char('='), 1));
+        // the server's socket folder reached through a folder whose name has blanks
+        QTemporaryDir pasta;
+        QVERIFY(pasta.isValid());
+        const QString comBrancos = pasta.filePath(QStringLiteral("pasta com brancos"));
+        QVERIFY(QFile::link(opcoes.value(QStringLiteral("host")), comBrancos));
+        QString serverName;
+        if (url)
+            serverName =
+                QStringLiteral("postgresql://%1:a%20b@/%2?host=%3&port=%4&application_name=zelta%20teste")
+                    .arg(opcoes.value(QStringLiteral("user")), opcoes.value(QStringLiteral("dbname")),
+                         QString::fromLatin1(QUrl::toPercentEncoding(comBrancos)),
+                         opcoes.value(QStringLiteral("port")));
+        else
+            serverName =
+                QStringLiteral("postgresql:host='%1' port=%2 dbname=%3 user=%4 password='a b' "
+                               "application_name = 'zelta \\'teste\\''")
+                    .arg(comBrancos, opcoes.value(QStringLiteral("port")),
+                         opcoes.value(QStringLiteral("dbname")), opcoes.value(QStringLiteral("user")));
+        TGlobal_Library lib;
+        lib.DBXConnection().Database = serverName;
+        lib.DBXConnection().Params.insert(QStringLiteral("DEFAULT COMPANY"), QStringLiteral("9"));
+        lib.conecta();
+        QCOMPARE(RetornaEmpresa(), 9);
+        QSqlQuery q(lib.banco());
+        QVERIFY(q.exec(QStringLiteral("SELECT current_setting('application_name')")) && q.next());
+        QCOMPARE(q.value(0).toString(),
+                 url ? QStringLiteral("zelta teste") : QStringLiteral("zelta 'teste'"));
+    }
+
+    void enderecoPostgresInvalido()
+    {
+        TGlobal_Library lib;
+        lib.DBXConnection().Database = QStringLiteral("postgresql:host='sem fim");
+        try {
+            lib.conecta();
+            QFAIL("conectou");
+        } catch (const EErro &e) {
+            QVERIFY2(e.mensagem().contains(QStringLiteral("SERVER NAME PostgreSQL inválido")),
+                     qPrintable(e.mensagem()));
+        }
+        QVERIFY(!lib.conectado());
     }
 
     void usuarioInexistenteNoPostgres()

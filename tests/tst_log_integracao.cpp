@@ -3,10 +3,13 @@
 // integration registry of ZELTA_MAT, the registration row, the log row) and is killed at a chosen
 // point; the parent then opens the database as the next run would and looks at both.
 #include "data/ConsultaAvulsa.h"
+#include "data/Erro.h"
 #include "data/Transacao.h"
 #include "tests/suporte/BancoTeste.h"
 #include "tests/suporte/LogIntegracaoTeste.h"
+#include "tests/suporte/VfsFalhas.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QTest>
 #include <csignal>
@@ -93,6 +96,7 @@ class TstLogIntegracao : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        VfsFalhas::instala();
         if (TBancoTeste::semServidor())
             QSKIP("sem servidor PostgreSQL de teste");
     }
@@ -151,6 +155,94 @@ private Q_SLOTS:
                   QStringLiteral("SELECT COUNT(*) FROM ZELTA_MAT.INTEGRACAO_LOG WHERE IDENTIFICADOR = :i"),
                   QStringLiteral("morte ") + ponto),
             1);
+    }
+
+    // A row that cannot be kept in the pending file while the caller's transaction holds ZELTA_MAT
+    // (no other connection can write the log before that transaction ends) fails the routine: the
+    // caller (a registration EcoTrace was told of) must not commit without it.
+    void semArquivoDePendentesORegistroFalha_data()
+    {
+        QTest::addColumn<QString>("causa");
+        QTest::addColumn<QString>("trecho");
+        QTest::newRow("pending file read-only") << "somente-leitura"
+                                                << "readonly";
+        QTest::newRow("disk full") << "disco-cheio"
+                                   << "full";
+        QTest::newRow("I/O error at the sync") << "sincronia"
+                                               << "I/O";
+        QTest::newRow("damaged pending file") << "corrompido"
+                                              << "not a database";
+        QTest::newRow("pending file held by another process") << "travado"
+                                                              << "locked";
+    }
+    void semArquivoDePendentesORegistroFalha()
+    {
+        if (TBancoTeste::motor() != QLatin1String("sqlite"))
+            QSKIP("o arquivo de pendentes é do SQLite");
+        QFETCH(QString, causa);
+        QFETCH(QString, trecho);
+        TBancoTeste banco(true);
+        auto lib = banco.conecta();
+        const QString pasta = banco.serverName().mid(banco.serverName().indexOf(QLatin1Char(':')) + 1);
+        const QString pendentes = pasta + QStringLiteral("/integracao_log_pendente.db");
+        const qint64 antes = conta(*lib, QStringLiteral("SELECT COUNT(*) FROM ZELTA_MAT.INTEGRACAO_LOG"));
+        sqlite3 *outro = nullptr;
+        if (causa == QLatin1String("corrompido")) {
+            QFile f(pendentes);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(8192, 'x'));
+        } else if (causa == QLatin1String("travado")) {
+            QCOMPARE(sqlite3_open(pendentes.toUtf8().constData(), &outro), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(outro, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        } else {
+            VfsFalhas::TPlano plano;
+            plano.trecho = "integracao_log_pendente.db";
+            plano.persistente = true;
+            if (causa == QLatin1String("somente-leitura")) {
+                // a file that exists, without write permission
+                QFile f(pendentes);
+                QVERIFY(f.open(QIODevice::WriteOnly));
+                f.close();
+                plano.operacoes = VfsFalhas::Abertura;
+                plano.efeito = VfsFalhas::Efeito::SomenteLeitura;
+            } else if (causa == QLatin1String("disco-cheio")) {
+                plano.operacoes = VfsFalhas::Escrita;
+                plano.efeito = VfsFalhas::Efeito::DiscoCheio;
+            } else {
+                plano.operacoes = VfsFalhas::Sincronia;
+            }
+            VfsFalhas::arma(plano);
+        }
+        QString erro;
+        {
+            TTransacao t(*lib);
+            QVERIFY(conta(*lib, QStringLiteral("SELECT COUNT(*) FROM ZELTA_MAT.INTEGRACAO_RECURSO")) > 0);
+            try {
+                GravaLogIntegracao(*lib, QStringLiteral("sem pendente"));
+            } catch (const EErro &e) {
+                erro = e.mensagem();
+            }
+            t.desfaz();
+        }
+        VfsFalhas::desarma();
+        if (outro) {
+            sqlite3_exec(outro, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(outro);
+        }
+        QVERIFY2(erro.contains(QStringLiteral("o log não pôde ser guardado")), qPrintable(erro));
+        QVERIFY2(erro.contains(trecho, Qt::CaseInsensitive), qPrintable(erro));
+        QCOMPARE(conta(*lib, QStringLiteral("SELECT COUNT(*) FROM ZELTA_MAT.INTEGRACAO_LOG")), antes);
+
+        // once the file is writable again, the next row is kept and moves
+        if (causa == QLatin1String("corrompido"))
+            QVERIFY(QFile::remove(pendentes));
+        {
+            TTransacao t(*lib);
+            QVERIFY(conta(*lib, QStringLiteral("SELECT COUNT(*) FROM ZELTA_MAT.INTEGRACAO_RECURSO")) > 0);
+            GravaLogIntegracao(*lib, QStringLiteral("de novo"));
+            t.confirma();
+        }
+        QCOMPARE(conta(*lib, QStringLiteral("SELECT COUNT(*) FROM ZELTA_MAT.INTEGRACAO_LOG")), antes + 1);
     }
 
     // Rows kept while the transaction runs reach the log in the order they were written, once each,

@@ -2,6 +2,7 @@
 #include "data/Erro.h"
 #include "data/U_FuncoesGerais.h"
 #include "tests/suporte/BancoTeste.h"
+#include "tests/suporte/VfsFalhas.h"
 
 #include <QTest>
 
@@ -23,6 +24,7 @@ class TstRotinas : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        VfsFalhas::instala();
         if (TBancoTeste::semServidor())
             QSKIP("sem servidor PostgreSQL de teste");
         banco = std::make_unique<TBancoTeste>();
@@ -167,6 +169,44 @@ private Q_SLOTS:
         } catch (const EErro &e) {
             QCOMPARE(e.mensagem(), mensagem);
         }
+    }
+
+    // A sequence that exists but cannot be drawn (a full disk, a read-only database) is not reported
+    // as missing: the operator's sentence for the cause, and the driver's text.
+    void sequenciaFalhaDoBanco()
+    {
+        const QString nome = QStringLiteral("ZELTA_PEC.SQ_HISTORICO_ANOMALIA");
+        if (banco->postgres()) {
+            TBancoTeste::executa(*lib, QStringLiteral("SET default_transaction_read_only = on"));
+        } else {
+            VfsFalhas::TPlano plano;
+            plano.trecho = "sequencias.db";
+            plano.operacoes = VfsFalhas::Escrita;
+            plano.efeito = VfsFalhas::Efeito::DiscoCheio;
+            plano.persistente = true;
+            VfsFalhas::arma(plano);
+        }
+        QString mensagem;
+        try {
+            ProximoValorSequence(nome);
+        } catch (const EErro &e) {
+            mensagem = e.mensagem();
+        }
+        VfsFalhas::desarma();
+        if (banco->postgres())
+            TBancoTeste::executa(*lib, QStringLiteral("SET default_transaction_read_only = off"));
+        QVERIFY2(!mensagem.contains(QStringLiteral("não existe")), qPrintable(mensagem));
+        QVERIFY2(
+            mensagem.startsWith(QStringLiteral("Não foi possível obter o próximo valor da sequence ") + nome),
+            qPrintable(mensagem));
+        QCOMPARE(
+            DescricaoFalhaBanco(mensagem),
+            banco->postgres()
+                ? QStringLiteral("O banco de dados não aceita gravação (somente leitura). Nada foi gravado.")
+                : QStringLiteral("O disco do banco de dados está cheio. Nada foi gravado."));
+        // the file is writable again: the sequence goes on
+        const double a = ProximoValorSequence(nome);
+        QCOMPARE(ProximoValorSequence(nome), a + 1);
     }
 
     void clausulaIn_data()

@@ -179,6 +179,36 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(EErro, TValor::deDecimal(QStringLiteral("-")));
     }
 
+    void decimaisComparadosPelosDigitos_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<TValor>("b");
+        QTest::addColumn<int>("esperado");
+        const auto d = [](const char *t) { return TValor::deDecimal(QString::fromLatin1(t)); };
+        QTest::newRow("last decimal digit") << "12345678901234567.5" << d("12345678901234567.4") << 1;
+        QTest::newRow("equal digits") << "12345678901234567.5" << d("12345678901234567.50") << 0;
+        QTest::newRow("negatives") << "-12345678901234567.5" << d("-12345678901234567.4") << -1;
+        QTest::newRow("signs") << "-0.1" << d("0.1") << -1;
+        QTest::newRow("longer whole part") << "123456789012345678.1" << d("12345678901234567.9") << 1;
+        QTest::newRow("against a whole number")
+            << "12345678901234567.1" << TValor(qint64(12345678901234567)) << 1;
+        QTest::newRow("against its text") << "12345678901234567.5" << TValor("12345678901234567.4") << 1;
+        QTest::newRow("same text") << "12345678901234567.5" << TValor("12345678901234567.5") << 0;
+        QTest::newRow("shorter fraction") << "1.25" << d("1.3") << -1;
+    }
+
+    void decimaisComparadosPelosDigitos()
+    {
+        QFETCH(QString, a);
+        QFETCH(TValor, b);
+        QFETCH(int, esperado);
+        const TValor va = TValor::deDecimal(a);
+        QCOMPARE(va == b, esperado == 0);
+        QCOMPARE(va < b, esperado < 0);
+        QCOMPARE(va > b, esperado > 0);
+        QCOMPARE(b<va, esperado> 0);
+    }
+
     void separadorDecimalDoModulo()
     {
         FormatoModulo().DecimalSeparator = QLatin1Char(',');

@@ -1,5 +1,6 @@
 // The label texts without a database: Oracle's TO_CHAR/RPAD as the fixed-width labels use them, the
 // ZPL placeholders, the hexadecimal UTF-16 decoding and the parameters of a label query.
+#include "data/ComandoSql.h"
 #include "data/Erro.h"
 #include "labels/U_EtiquetaZPLD7.h"
 #include "labels/U_FormatoOracle.h"
@@ -365,6 +366,36 @@ private Q_SLOTS:
                                            ":OUTRO */ WHERE a = :ID_REGISTRO_ABATE "
                                            "AND b = :Cracha AND c = :id_registro_abate AND d = :EMPRESA")),
             (QStringList{"ID_REGISTRO_ABATE", "Cracha", "EMPRESA"}));
+    }
+
+    void parametrosEmTextosDeOutrosDialetos_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("parametros");
+        QTest::newRow("oracle q brackets")
+            << "SELECT q'[it's :NAO]' FROM T WHERE a = :ID" << QStringList{"ID"};
+        QTest::newRow("oracle q braces")
+            << "SELECT Q'{:NAO}' , nq'<:NAO2>' FROM T WHERE a = :ID" << QStringList{"ID"};
+        QTest::newRow("oracle q same character")
+            << "SELECT q'!a ' :NAO!' FROM T WHERE a = :ID" << QStringList{"ID"};
+        QTest::newRow("postgresql dollars")
+            << "SELECT $$ it's :NAO $$ FROM T WHERE a = :ID" << QStringList{"ID"};
+        QTest::newRow("postgresql tagged dollars")
+            << "SELECT $x$ :NAO $$ :NAO2 $x$ FROM T WHERE a = :ID" << QStringList{"ID"};
+        QTest::newRow("comment marks inside dollars") << "SELECT $$--$$, :ID FROM T" << QStringList{"ID"};
+        QTest::newRow("comment marks inside q") << "SELECT q'<'--'>', :ID FROM T" << QStringList{"ID"};
+        QTest::newRow("dollar inside a name")
+            << "SELECT A$B FROM T$ WHERE a = :ID AND b = :X$Y" << QStringList{"ID", "X$Y"};
+        QTest::newRow("q as a name") << "SELECT aq FROM q WHERE q = :ID" << QStringList{"ID"};
+    }
+
+    void parametrosEmTextosDeOutrosDialetos()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QStringList, parametros);
+        QCOMPARE(ParametrosDoSql(sql), parametros);
+        // the texts reach the driver as written
+        QCOMPARE(SqlParaDriver(sql), sql);
     }
 
     void lista()

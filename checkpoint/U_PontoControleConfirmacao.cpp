@@ -4,6 +4,7 @@
 #include "checkpoint/U_PontoControleConsultas.h"
 #include "checkpoint/U_PontoControleLogica.h"
 #include "data/Erro.h"
+#include "data/LogOperacional.h"
 #include "data/Transacao.h"
 #include "data/U_FuncoesGerais.h"
 #include "data/U_Global_Library.h"
@@ -326,6 +327,17 @@ TPontoControleLogica::TResultadoRegistro TPontoControleLogica::registra()
                 EnviaCorrelacionamentoEcoTrace();
             } catch (...) {
                 falhouEcoTrace = true;
+                QString motivo;
+                try {
+                    throw;
+                } catch (const EErro &e) {
+                    motivo = e.mensagem();
+                } catch (const std::exception &e) {
+                    motivo = QString::fromUtf8(e.what());
+                } catch (...) {
+                }
+                LogOperacional::Registra(
+                    QStringLiteral("Falha na integração EcoTrace (correlacionamento): ") + motivo);
                 mensagem(QStringLiteral("Falha na Integração Ecotrace - Correlacionamento"), Cor::Vermelho);
                 operacaoTela.atalhoAcionado = Atalho::F12;
                 DestacaAtalhos();

@@ -7,6 +7,7 @@
 #include "data/Dialeto.h"
 #include "data/Erro.h"
 #include "data/Formato.h"
+#include "data/LogOperacional.h"
 #include "data/Transacao.h"
 #include "data/U_FuncoesGerais.h"
 #include "data/U_Global_Library.h"
@@ -394,6 +395,8 @@ void TPontoControleLogica::ImprimeEtiquetaIdentificacao()
         mensagem(QStringLiteral("Atenção! Falha na Impressão da Etiqueta! Sequência: ") +
                      RegistroAbate.sequenciaAbate.comoTexto(),
                  Cor::Vermelho);
+        LogOperacional::Registra(QStringLiteral("Falha na impressão da etiqueta da sequência %1: %2")
+                                     .arg(RegistroAbate.sequenciaAbate.comoTexto(), texto));
         const QString tecnica = QStringLiteral("Mensagem Técnica: ") + texto;
         FTela.defineTexto(QStringLiteral("lblMensagemTecnica"), tecnica);
         FTela.defineCorFonte(QStringLiteral("lblMensagemTecnica"), Cor::Branco);

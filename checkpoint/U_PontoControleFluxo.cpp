@@ -5,6 +5,7 @@
 #include "checkpoint/U_PontoControleLogica.h"
 
 #include "data/Erro.h"
+#include "data/LogOperacional.h"
 
 #include <QScopeGuard>
 
@@ -289,6 +290,7 @@ void TPontoControleLogica::recusaLeitura(const QString &motivo)
 {
     mensagem(QStringLiteral("LEITURA INVÁLIDA! Leia o código novamente."), Cor::Vermelho);
     mensagemTecnica(motivo);
+    LogOperacional::Registra(QStringLiteral("Leitura recusada: ") + motivo);
 }
 
 bool TPontoControleLogica::cabeNoRegistro(const QString &codigo, int largura, const QString &oque)
@@ -299,6 +301,10 @@ bool TPontoControleLogica::cabeNoRegistro(const QString &codigo, int largura, co
         QStringLiteral("CÓDIGO LIDO LONGO DEMAIS! O %1 tem no máximo %2 caracteres.").arg(oque).arg(largura),
         Cor::Vermelho);
     mensagemTecnica(QStringLiteral("código lido com %1 caracteres; nada dele foi usado.").arg(codigo.size()));
+    LogOperacional::Registra(QStringLiteral("Leitura recusada: %1 lido com %2 caracteres (no máximo %3).")
+                                 .arg(oque)
+                                 .arg(codigo.size())
+                                 .arg(largura));
     return false;
 }
 

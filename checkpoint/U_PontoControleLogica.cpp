@@ -8,6 +8,7 @@
 #include "data/Dialeto.h"
 #include "data/Erro.h"
 #include "data/Formato.h"
+#include "data/LogOperacional.h"
 #include "data/U_FuncoesGerais.h"
 #include "data/U_Global_Library.h"
 
@@ -208,10 +209,12 @@ bool TPontoControleLogica::verificaConexao(const QString &textoFalha)
     FConexaoPerdida = true;
     mensagem(QStringLiteral("A conexão com o banco de dados foi perdida. Restabelecendo a conexão..."),
              Cor::Vermelho);
-    mensagemTecnica(textoFalha.trimmed().isEmpty()
-                        ? QStringLiteral("o banco de dados %1 deixou de responder.")
-                              .arg(biblioteca->dialeto().nomeMotor())
-                        : textoFalha);
+    const QString tecnica = textoFalha.trimmed().isEmpty()
+                                ? QStringLiteral("o banco de dados %1 deixou de responder.")
+                                      .arg(biblioteca->dialeto().nomeMotor())
+                                : textoFalha;
+    mensagemTecnica(tecnica);
+    LogOperacional::Registra(QStringLiteral("Conexão com o banco de dados perdida: ") + tecnica);
     if (!FTimerReconexao) {
         FTimerReconexao = new QTimer(this);
         FTimerReconexao->setInterval(IntervaloReconexaoMs);
@@ -238,6 +241,7 @@ bool TPontoControleLogica::restabeleceConexao()
         FTimerReconexao->stop();
     limpaMensagens();
     mensagem(QStringLiteral("Conexão com o banco de dados restabelecida."));
+    LogOperacional::Registra(QStringLiteral("Conexão com o banco de dados restabelecida."));
     return true;
 }
 

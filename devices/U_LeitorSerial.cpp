@@ -2,6 +2,7 @@
 
 #include "data/Configuracao.h"
 #include "data/Erro.h"
+#include "data/LogOperacional.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -184,6 +185,7 @@ void TLeitorSerial::enfileira(const QString &leitura)
         return;
     const QString texto = MensagemExcessoLeituras(FConfiguracao.Porta);
     qWarning("%s", qUtf8Printable(texto));
+    LogOperacional::Registra(texto);
     Q_EMIT excesso(texto);
 }
 

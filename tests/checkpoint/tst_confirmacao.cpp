@@ -6,6 +6,7 @@
 #include "data/ConsultaAvulsa.h"
 #include "data/Dialeto.h"
 #include "data/Erro.h"
+#include "data/LogOperacional.h"
 #include "data/U_FuncoesGerais.h"
 #include "tests/checkpoint/CenaConfirmacao.h"
 #include "tests/etiquetas/Portas.h"
@@ -14,9 +15,11 @@
 #include "tests/suporte/TelaGravadora.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QJsonObject>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -26,12 +29,27 @@
 class TstConfirmacao : public QObject
 {
     Q_OBJECT
+    QTemporaryDir pastaLog;
+
+    // the last line of the operational log IT reads
+    static QString ultimaLinhaLog()
+    {
+        QFile f(LogOperacional::arquivo());
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        const QStringList linhas =
+            QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return linhas.isEmpty() ? QString() : linhas.last();
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
         if (TBancoTeste::semServidor())
             QSKIP("sem servidor PostgreSQL de teste");
         qputenv("ClientName", "ESTACAO-DEMO");
+        QVERIFY(pastaLog.isValid());
+        qputenv("PONTOCONTROLE_LOG", pastaLog.path().toUtf8());
     }
 
     // without the EcoTrace integration: the row, its history, the label and the next animal
@@ -658,6 +676,10 @@ private Q_SLOTS:
         QCOMPARE(c.tela.texto(QStringLiteral("lblMensagem")),
                  QStringLiteral("Falha na Integração Ecotrace - Correlacionamento"));
         QCOMPARE(c.tela.coresFonte.value(QStringLiteral("lblMensagem")), Cor::Vermelho);
+        // IT finds the failure, with its station, in the operational log
+        QVERIFY2(ultimaLinhaLog().contains(
+                     QStringLiteral("[ESTACAO-DEMO] Falha na integração EcoTrace (correlacionamento): ")),
+                 qPrintable(ultimaLinhaLog()));
         QVERIFY2(c.tela.texto(QStringLiteral("lblMensagemTecnica"))
                      .startsWith(QStringLiteral("Mensagem Técnica: ")),
                  qPrintable(c.tela.texto(QStringLiteral("lblMensagemTecnica"))));

@@ -5,10 +5,13 @@
 
 #include "checkpoint/U_PontoControleLogica.h"
 #include "data/ConsultaAvulsa.h"
+#include "data/LogOperacional.h"
 #include "data/Transacao.h"
 #include "tests/suporte/BancoTeste.h"
 #include "tests/suporte/TelaGravadora.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -36,6 +39,16 @@ class TstIdentificacao : public QObject
     std::unique_ptr<TTelaGravadora> tela;
     std::unique_ptr<TPontoControleLogica> logica;
     int proximoRegistro = 500;
+    QTemporaryDir pastaLog;
+
+    // the lines of the operational log IT reads
+    QStringList linhasLog() const
+    {
+        QFile f(LogOperacional::arquivo());
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
 
     void sql(const QString &comandos) { TBancoTeste::executa(*lib, comandos); }
 
@@ -76,6 +89,8 @@ private Q_SLOTS:
         if (TBancoTeste::semServidor())
             QSKIP("sem servidor PostgreSQL de teste");
         qputenv("ClientName", "ESTACAO-DEMO");
+        QVERIFY(pastaLog.isValid());
+        qputenv("PONTOCONTROLE_LOG", pastaLog.path().toUtf8());
         banco = std::make_unique<TBancoTeste>(true);
         lib = banco->conecta(QStringLiteral("1"));
     }
@@ -763,6 +778,7 @@ private Q_SLOTS:
         };
         for (const TVia via : {TVia::Leitor, TVia::Teclado, TVia::Caixa}) {
             abre();
+            const qsizetype linhasAntes = linhasLog().size();
             if (via == TVia::Teclado) {
                 // the keyboard-wedge form of the same reading
                 logica->FormKeyPress(QLatin1Char('X'), false);
@@ -778,13 +794,19 @@ private Q_SLOTS:
             }
             QCOMPARE(this->mensagem(), mensagem);
             QCOMPARE(logica->operacaoTela.leuBrinco, leu);
+            // a refused reading leaves one line in the operational log, with the station
+            const QStringList linhas = linhasLog().mid(linhasAntes);
             if (!leu) {
+                QCOMPARE(linhas.size(), 1);
+                QVERIFY2(linhas.first().contains(QStringLiteral("[ESTACAO-DEMO] Leitura recusada: ")),
+                         qPrintable(linhas.first()));
                 QCOMPARE(corMensagem(), Cor::Vermelho);
                 QVERIFY(logica->RegistroAbate.numeroBrinco.isNullOuVazio());
                 QVERIFY(!tela->habilitado(QStringLiteral("btnConfirma")));
                 QVERIFY(!tela->texto(QStringLiteral("edtBrinco")).contains(QChar(0x1B)));
                 QCOMPARE(passo(), int(Atalho::F2));
             } else {
+                QVERIFY2(linhas.isEmpty(), qPrintable(linhas.join(QLatin1Char('\n'))));
                 QCOMPARE(logica->RegistroAbate.numeroBrinco, TValor(Dia14));
             }
         }

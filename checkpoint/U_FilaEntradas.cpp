@@ -16,7 +16,7 @@ void TFilaEntradas::roda(const std::function<void()> &entrada)
 
 bool TFilaEntradas::executa(std::function<void()> entrada, TTipo tipo)
 {
-    if (FOcupada) {
+    if (FOcupada || FRetencoes > 0) {
         if (tipo == TTipo::Leitura) {
             if (FLeiturasPendentes >= MaximoLeiturasPendentes) {
                 ++FDescartadas;
@@ -29,7 +29,45 @@ bool TFilaEntradas::executa(std::function<void()> entrada, TTipo tipo)
     }
     FOcupada = true;
     roda(entrada);
-    while (!FPendentes.empty()) {
+    esvazia();
+    return true;
+}
+
+void TFilaEntradas::executaPropagando(const std::function<void()> &tarefa)
+{
+    if (FOcupada) {
+        tarefa();
+        return;
+    }
+    FOcupada = true;
+    try {
+        tarefa();
+    } catch (...) {
+        FOcupada = false;
+        throw;
+    }
+    esvazia();
+}
+
+void TFilaEntradas::retem()
+{
+    ++FRetencoes;
+}
+
+void TFilaEntradas::libera()
+{
+    if (FRetencoes == 0)
+        return;
+    if (--FRetencoes > 0 || FOcupada)
+        return;
+    FOcupada = true;
+    esvazia();
+}
+
+void TFilaEntradas::esvazia()
+{
+    // called with FOcupada set; leaves it clear
+    while (!FPendentes.empty() && FRetencoes == 0) {
         TEntrada proxima = std::move(FPendentes.front());
         FPendentes.pop_front();
         if (proxima.tipo == TTipo::Leitura)
@@ -37,10 +75,9 @@ bool TFilaEntradas::executa(std::function<void()> entrada, TTipo tipo)
         roda(proxima.executa);
     }
     FOcupada = false;
-    if (FDescartadas > 0) {
+    if (FDescartadas > 0 && FPendentes.empty()) {
         const int descartadas = FDescartadas;
         FDescartadas = 0;
         FDescarte(descartadas);
     }
-    return true;
 }

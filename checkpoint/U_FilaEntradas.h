@@ -27,8 +27,17 @@ public:
 
     TFilaEntradas(TTratadorErro erro, TAvisoDescarte descarte);
 
-    // Runs the input now, or after the one being handled. False when the input was dropped.
+    // Runs the input now, or after the one being handled (or once the queue is let go, while it is
+    // held). False when the input was dropped.
     bool executa(std::function<void()> entrada, TTipo tipo = TTipo::Outra);
+    // Runs a task as the input being handled, its failure raised to the caller: what arrives
+    // meanwhile waits behind it. For the screen's start-up, whose failure keeps the screen closed.
+    void executaPropagando(const std::function<void()> &tarefa);
+    // Holds every input back (they wait in arrival order) until each retem has its libera: the
+    // screen is not ready for them yet.
+    void retem();
+    void libera();
+    bool retida() const { return FRetencoes > 0; }
     // an input is being handled
     bool ocupada() const { return FOcupada; }
     int pendentes() const { return int(FPendentes.size()); }
@@ -40,10 +49,13 @@ private:
         TTipo tipo;
     };
     void roda(const std::function<void()> &entrada);
+    // runs what waits, in arrival order, while nothing holds the queue
+    void esvazia();
 
     TTratadorErro FErro;
     TAvisoDescarte FDescarte;
     bool FOcupada = false;
+    int FRetencoes = 0;
     std::deque<TEntrada> FPendentes;
     int FLeiturasPendentes = 0;
     int FDescartadas = 0;

@@ -158,8 +158,15 @@ TPontoControleLogica::TPontoControleLogica(ITelaPontoControle &tela, QObject *pa
                 }),
       FTela(tela), FLeitores(this)
 {
-    connect(&FLeitores, &TLeitoresCodigo::advertencia, this,
-            [this](const QString &texto) { FTela.advertencia(TituloAdvertenciaLeitor, texto); });
+    // a reader's warning box: inside what is being handled (the start-up opening the ports) it opens
+    // there; otherwise it is an input of its own, so that readings made while it is open wait for it
+    connect(&FLeitores, &TLeitoresCodigo::advertencia, this, [this](const QString &texto) {
+        const auto caixa = [this, texto] { FTela.advertencia(TituloAdvertenciaLeitor, texto); };
+        if (FEntradas.ocupada())
+            caixa();
+        else
+            trataEntrada(caixa);
+    });
     // a reader flooding the station: said on the band, never in a box that would stop the line
     connect(&FLeitores, &TLeitoresCodigo::excessoLeituras, this, [this](const QString &texto) {
         trataEntrada([this, texto] { mensagem(texto, Cor::Vermelho); });
@@ -309,6 +316,23 @@ void TPontoControleLogica::AbreTestaMetodo()
 }
 
 void TPontoControleLogica::FormShow()
+{
+    // the start-up is the first input: readings, keys and boxes that arrive while it runs (a warning
+    // box of a reader is open, a query waits) wait behind it
+    FEntradas.executaPropagando([this] { inicia(); });
+}
+
+void TPontoControleLogica::retemEntradas()
+{
+    FEntradas.retem();
+}
+
+void TPontoControleLogica::liberaEntradas()
+{
+    FEntradas.libera();
+}
+
+void TPontoControleLogica::inicia()
 {
     // 1-3
     vCodigoBarraUSB.clear();

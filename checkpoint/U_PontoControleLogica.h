@@ -66,8 +66,13 @@ public:
     // the field events the checkpoint's own steps cause (a focus change) and for inputs handed back
     // from the queue.
     void executaMostrandoErro(const std::function<void()> &entrada);
-    // an input is being handled (a wait inside it may be delivering events)
-    bool ocupada() const { return FEntradas.ocupada(); }
+    // an input is being handled (a wait inside it may be delivering events), or the screen holds
+    // inputs back: what arrives now must wait its turn
+    bool ocupada() const { return FEntradas.ocupada() || FEntradas.retida(); }
+    // The screen is not ready for inputs (it is being opened): they wait, in arrival order, until
+    // liberaEntradas.
+    void retemEntradas();
+    void liberaEntradas();
 
     // ---- life of the form
     void FormCreate();
@@ -219,6 +224,8 @@ public:
 
 private:
     void mostraErro(std::exception_ptr erro);
+    // the start-up sequence (FormShow)
+    void inicia();
     TFilaEntradas FEntradas;
     bool FConexaoPerdida = false;
     QTimer *FTimerReconexao = nullptr;

@@ -26,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTextCursor>
 #include <QTimer>
@@ -520,12 +521,32 @@ void TF_PontoControleRastreabilidade1::defineKeyPreview(bool ligado)
     setKeyPreview(ligado);
 }
 
+namespace {
+// what the operator does with the keyboard and the mouse: an input of the checkpoint
+bool eventoDoOperador(QEvent::Type tipo)
+{
+    switch (tipo) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
 bool TF_PontoControleRastreabilidade1::eventFilter(QObject *objeto, QEvent *evento)
 {
-    // a key typed while an input is being handled (a wait inside it delivers events) waits for it
-    if (evento->type() == QEvent::KeyPress && !FReentregando && FLogica->ocupada() &&
+    // A key or a click that reaches the window while an input is being handled (a wait inside it
+    // delivers events: the EcoTrace exchange, a repaint) or before the screen is ready waits for it,
+    // in the order it happened among the readings, and is delivered again in its turn.
+    if (eventoDoOperador(evento->type()) && evento != FEventoReentregue && FLogica->ocupada() &&
         objeto->isWidgetType() && static_cast<QWidget *>(objeto)->window() == this) {
-        adiaTecla(objeto, static_cast<QKeyEvent *>(evento));
+        adiaEvento(objeto, evento);
         return true;
     }
     // the window-wide filter sees every event of the fields: each is handled once, here
@@ -598,7 +619,23 @@ bool TF_PontoControleRastreabilidade1::eventoCampo(const QString &campo, QWidget
 
 void TF_PontoControleRastreabilidade1::FormShow()
 {
+    // inputs wait until the screen is on view: a reading or a key during the start-up (a warning box
+    // open, the lot from the schedule) is handled once the operator can see what it does
+    if (!FEntradasRetidas) {
+        FEntradasRetidas = true;
+        FLogica->retemEntradas();
+    }
     FLogica->FormShow();
+}
+
+void TF_PontoControleRastreabilidade1::showEvent(QShowEvent *evento)
+{
+    TCF_Single_Form7::showEvent(evento);
+    if (FEntradasRetidas) {
+        FEntradasRetidas = false;
+        // after the first paint: what waited runs in the order it came
+        QTimer::singleShot(0, this, [this] { FLogica->liberaEntradas(); });
+    }
 }
 
 void TF_PontoControleRastreabilidade1::closeEvent(QCloseEvent *evento)
@@ -653,23 +690,24 @@ void TF_PontoControleRastreabilidade1::executaProtegido(const std::function<void
     // A failure of the database or of a device while an input is handled ends that input; the
     // operator sees why and the screen stays as far as the step went. An input that arrives while
     // another is being handled runs after it.
-    if (FReentregando)
+    if (FEventoReentregue)
         FLogica->executaMostrandoErro(operacao);
     else
         FLogica->trataEntrada(operacao);
 }
 
-void TF_PontoControleRastreabilidade1::adiaTecla(QObject *destino, QKeyEvent *tecla)
+void TF_PontoControleRastreabilidade1::adiaEvento(QObject *destino, QEvent *evento)
 {
-    auto copia = std::make_shared<QKeyEvent>(tecla->type(), tecla->key(), tecla->modifiers(), tecla->text(),
-                                             tecla->isAutoRepeat(), tecla->count());
+    std::shared_ptr<QEvent> copia(evento->clone());
     QPointer<QObject> alvo(destino);
     FLogica->trataEntrada([this, alvo, copia] {
         if (!alvo)
             return;
-        FReentregando = true;
+        // the event is delivered as the operator made it; what it runs, runs now, as this input
+        QEvent *anterior = FEventoReentregue;
+        FEventoReentregue = copia.get();
+        const auto volta = qScopeGuard([this, anterior] { FEventoReentregue = anterior; });
         QCoreApplication::sendEvent(alvo, copia.get());
-        FReentregando = false;
     });
 }
 
@@ -1016,7 +1054,8 @@ void TF_PontoControleRastreabilidade1::ajustaBarraFerramentas()
 
 void TF_PontoControleRastreabilidade1::processaEventos()
 {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // the operator's keys and clicks that arrive meanwhile wait in the input queue (eventFilter)
+    QCoreApplication::processEvents();
 }
 
 void TF_PontoControleRastreabilidade1::mensagemCaixa(const QString &texto)

@@ -79,6 +79,7 @@ protected:
     bool FormKeyPress(QKeyEvent *evento) override;
     bool eventFilter(QObject *objeto, QEvent *evento) override;
     void closeEvent(QCloseEvent *evento) override;
+    void showEvent(QShowEvent *evento) override;
 
 private:
     struct TListaTela
@@ -89,9 +90,13 @@ private:
 
     // runs an operation of the logic from an event, showing its failure instead of letting it escape
     void executaProtegido(const std::function<void()> &operacao);
-    // a key that reached the window while an input was being handled: delivered again after it
-    void adiaTecla(QObject *destino, QKeyEvent *tecla);
-    bool FReentregando = false;
+    // a key or a click that reached the window while an input was being handled: delivered again
+    // in its turn
+    void adiaEvento(QObject *destino, QEvent *evento);
+    // the event being delivered again (nullptr when none)
+    QEvent *FEventoReentregue = nullptr;
+    // inputs are held until the screen is first shown
+    bool FEntradasRetidas = false;
     template <typename T> T *cria(const QString &nome, QWidget *pai);
     QLabel *criaPainelAtalho(const QString &nome, const QString &tecla, const QString &dica, QWidget *pai);
     QLabel *criaRotulo(const QString &texto, QWidget *pai, int x, int y, int largura);

@@ -397,7 +397,10 @@ TRespostaHTTP TClienteHTTP::envia(const QString &alvo, const QByteArray &corpo)
         curl_easy_setopt(c, CURLOPT_POSTFIELDS, corpo.constData());
     }
 
-    // the transfer on a worker thread; this thread repaints meanwhile and takes no user input
+    // The transfer on a worker thread; this thread goes on delivering events meanwhile, the user's
+    // included, as they happen: a screen that must not act on them during the exchange keeps them
+    // back in their order (the checkpoint's input queue does). Holding the user's input back here
+    // instead would deliver it after the readings that came later.
     CURLcode codigo = CURLE_OK;
     t.desdeInicio.start();
     t.desdeSinal.start();
@@ -407,7 +410,7 @@ TRespostaHTTP TClienteHTTP::envia(const QString &alvo, const QByteArray &corpo)
             codigo = executa(c, t);
             QMetaObject::invokeMethod(&laco, &QEventLoop::quit, Qt::QueuedConnection);
         });
-        laco.exec(QEventLoop::ExcludeUserInputEvents);
+        laco.exec();
         trabalho.join();
     } else {
         codigo = executa(c, t);

@@ -8,7 +8,7 @@ set -euo pipefail
 
 PACOTES=(
     cmake ninja-build g++ pkg-config poppler-utils
-    qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite libqt6sql6-psql
+    qt6-base-dev qt6-base-private-dev qt6-serialport-dev libqt6sql6-sqlite libqt6sql6-psql
     qt6-httpserver-dev qt6-websockets-dev
     libsqlite3-dev sqlite3 zlib1g-dev libcurl4-openssl-dev libpq-dev
     postgresql socat openssl

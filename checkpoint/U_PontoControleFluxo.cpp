@@ -56,7 +56,7 @@ void TPontoControleLogica::passoCracha()
                 FTela.habilita(QStringLiteral("pnlCracha"), true);
                 FTela.habilita(QStringLiteral("edtCracha"), true);
                 FCampoEsperado = QStringLiteral("edtCracha");
-                FTela.foca(FCampoEsperado, true);
+                focaCampoEsperado(true);
             } else {
                 operacaoTela.atalhoAcionado = Atalho::F2;
                 mensagem(QStringLiteral("É necessário LER O BRINCO antes!"));
@@ -86,7 +86,7 @@ bool TPontoControleLogica::executaPassoCampo(int passo)
         FTela.habilita(QString::fromLatin1(painel), true);
         FTela.habilita(QString::fromLatin1(campo), true);
         FCampoEsperado = QString::fromLatin1(campo);
-        FTela.foca(FCampoEsperado, seleciona);
+        focaCampoEsperado(seleciona);
     };
     // F1 and F11: the carcass list (typification or quality) refilled and handed to the operator
     const auto abreListaCarcaca = [&](TConsultaMantida &q, const char *painel, const char *lista,
@@ -190,7 +190,7 @@ bool TPontoControleLogica::executaPassoCampo(int passo)
                 FTela.defineKeyPreview(true);
             }
             FCampoEsperado = QStringLiteral("dblkCarimbo");
-            FTela.foca(FCampoEsperado, false);
+            focaCampoEsperado(false);
             AtualizaCarimbo();
         }
         break;
@@ -536,9 +536,21 @@ QString &TPontoControleLogica::pesquisaDe(const QString &campo)
     return nenhuma;
 }
 
+void TPontoControleLogica::focaCampoEsperado(bool selecionaTexto)
+{
+    FTela.foca(FCampoEsperado, selecionaTexto && FCampoDeixado != FCampoEsperado);
+}
+
 void TPontoControleLogica::CampoEntra(const QString &campo)
 {
     FTela.defineKeyPreview(false);
+    // The step being run took the focus from this field and gave it back (it closed the fields and
+    // opened this one again): the operator never left it, and what they were typing there stays.
+    if (campo == FCampoDeixado) {
+        FCampoDeixado.clear();
+        return;
+    }
+    FCampoDeixado.clear();
     if (campo == QLatin1String("edtBrinco")) {
         if (!operacaoTela.leuBrinco)
             FTela.defineTexto(campo, QString());
@@ -554,6 +566,7 @@ void TPontoControleLogica::CampoEntra(const QString &campo)
 void TPontoControleLogica::CampoSai(const QString &campo)
 {
     FTela.defineKeyPreview(true);
+    FCampoDeixado = campo;
     const bool modo2 = Eh(Parametros.modoDesclassificacaoRastreab, TValor(2));
     if (campo == QLatin1String("edtSexo")) {
         if (modo2)

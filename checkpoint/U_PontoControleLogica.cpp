@@ -200,6 +200,7 @@ void TPontoControleLogica::trataEntrada(std::function<void()> entrada, TFilaEntr
 {
     FEntradas.executa(
         [this, entrada = std::move(entrada)] {
+            FCampoDeixado.clear();
             // without a connection nothing of the checkpoint can run: it is opened again first
             if (FConexaoPerdida && !restabeleceConexao())
                 return;
@@ -694,7 +695,7 @@ void TPontoControleLogica::ExecutaAtalho()
             FTela.habilita(QStringLiteral("pnlBrinco"), true);
             FTela.habilita(QStringLiteral("edtBrinco"), true);
             FCampoEsperado = QStringLiteral("edtBrinco");
-            FTela.foca(FCampoEsperado, true);
+            focaCampoEsperado(true);
         } else {
             operacaoTela.atalhoAcionado = Atalho::F3;
             mensagem(QStringLiteral("Selecione o Lote para informar o Brinco!"));

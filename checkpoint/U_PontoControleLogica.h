@@ -245,6 +245,11 @@ private:
     TConsultasPontoControle &consultas();
     std::unique_ptr<TConsultasPontoControle> FConsultas;
     QString FCampoEsperado;
+    // the field the input being handled took the focus from (empty: none)
+    QString FCampoDeixado;
+    // gives the focus to the field the step waits in; its text is selected (to be typed over) only
+    // when the operator comes to it, not when the step gives it back to them
+    void focaCampoEsperado(bool selecionaTexto);
     void recusaLeitura(const QString &motivo);
     // the step before the one being run, and whether the lot dialog left the lot as it was
     int FPassoAnterior = Atalho::Inicio;

@@ -556,9 +556,15 @@ bool TF_PontoControleRastreabilidade1::eventFilter(QObject *objeto, QEvent *even
             FLogica->ListaFechada(*lista);
     }
     const auto campo = FCampos.constFind(objeto);
-    if (campo != FCampos.constEnd() &&
-        (evento->type() == QEvent::FocusIn || evento->type() == QEvent::FocusOut ||
-         evento->type() == QEvent::KeyPress)) {
+    const bool foco = evento->type() == QEvent::FocusIn || evento->type() == QEvent::FocusOut;
+    // the window losing or getting the keyboard (another window came on top, during a wait too) is no
+    // move between the fields: the operator neither left nor entered one
+    if (foco && campo != FCampos.constEnd()) {
+        const Qt::FocusReason razao = static_cast<QFocusEvent *>(evento)->reason();
+        if (razao == Qt::ActiveWindowFocusReason)
+            return TCF_Single_Form7::eventFilter(objeto, evento);
+    }
+    if (campo != FCampos.constEnd() && (foco || evento->type() == QEvent::KeyPress)) {
         bool consumido = false;
         const QString nome = *campo;
         const auto trata = [&] { consumido = eventoCampo(nome, static_cast<QWidget *>(objeto), evento); };

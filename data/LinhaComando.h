@@ -7,30 +7,44 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTextStream>
-#include <cstring>
 #include <optional>
 
 namespace LinhaComando {
 
-// True when the command line asks only for the usage or the version.
-inline bool PedeAjuda(int argc, char **argv)
+namespace detalhe {
+inline bool &semTela()
 {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--") == 0)
-            return false;
-        for (const char *opcao : {"-h", "--help", "-help", "-v", "--version"})
-            if (std::strcmp(argv[i], opcao) == 0)
-                return true;
+    static bool sem = false;
+    return sem;
+}
+} // namespace detalhe
+
+// A program with windows reads its command line without a display: with no DISPLAY, WAYLAND_DISPLAY or
+// QT_QPA_PLATFORM, Qt would abort when the application is made, before --help, --version or a wrong
+// option could be answered. The offscreen platform is taken instead, and SemTela() tells the program
+// afterwards that no window it opens can be seen. Call it before the QApplication is made.
+inline void PreparaTela()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        detalhe::semTela() = true;
     }
-    return false;
 }
 
-// A program with windows answers --help and --version without a display.
-inline void AjudaSemTela(int argc, char **argv)
+// True when PreparaTela found no display: a program that shows windows to a person stops with
+// MensagemSemTela instead of opening them where nobody sees them.
+inline bool SemTela()
 {
-    if (PedeAjuda(argc, argv) && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    return detalhe::semTela();
+}
+
+inline QString MensagemSemTela(const QString &programa)
+{
+    return QStringLiteral("%1: não há tela gráfica (DISPLAY e WAYLAND_DISPLAY não definidas): as janelas "
+                          "não teriam onde aparecer. Rode numa sessão gráfica, ou numa tela virtual "
+                          "(xvfb-run %1 ...).\n")
+        .arg(programa);
 }
 
 // Adds --help and --version to the parser and parses. Returns the exit status when the program is to

@@ -24,7 +24,7 @@ QTextStream &erro()
 
 int main(int argc, char **argv)
 {
-    LinhaComando::AjudaSemTela(argc, argv);
+    LinhaComando::PreparaTela();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zelta-host"));
     QTextStream saida(stdout);
@@ -57,6 +57,13 @@ int main(int argc, char **argv)
     if (!empresaOk) {
         erro() << "zelta-host: empresa inválida: " << args.value(empresa) << "\n";
         return 2;
+    }
+
+    // the checkpoint's screen is for the operator: without a display only --open none can run
+    if (modo != QLatin1String("none") && LinhaComando::SemTela()) {
+        erro() << LinhaComando::MensagemSemTela(QStringLiteral("zelta-host"))
+               << "zelta-host: sem tela, só --open none (conecta e encerra) pode rodar.\n";
+        return 1;
     }
 
     QFile arquivo(args.value(conexao));

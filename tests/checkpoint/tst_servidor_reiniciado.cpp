@@ -3,6 +3,7 @@
 // animal is registered, on the same screen, with its lot and slaughter date kept. The test stops the
 // suite's own server, so it runs alone.
 #include "tests/checkpoint/CenaConfirmacao.h"
+#include "tests/suporte/LogOperacionalTeste.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -75,6 +76,11 @@ private Q_SLOTS:
                                   .section(QLatin1Char(' '), 0, 0);
 
         TCena c{QString()};
+        // a password on the connection (the test server trusts its local accounts): it must never
+        // reach the operational log
+        const QString segredo = QStringLiteral("senha-do-banco-nao-pode-ir-ao-log");
+        c.lib->DBXConnection().Password = segredo;
+        c.lib->conecta();
         const int antes = c.registrosHoje();
         c.animalCompleto(Dia14);
         const QDate data = c.logica->dataAbate();
@@ -113,6 +119,7 @@ private Q_SLOTS:
             ~TReliga() { f(); }
         } garantia{religa};
 
+        const QDateTime inicioLog = AgoraLog();
         // F12 with the server down: the band says the connection was lost, nothing else happens
         c.logica->trataEntrada([&c] { c.logica->btnConfirmaClick(); });
         QCOMPARE(c.tela.texto(QStringLiteral("lblMensagem")),
@@ -134,6 +141,23 @@ private Q_SLOTS:
         QCOMPARE(c.logica->dataAbate(), data);
         QCOMPARE(c.logica->RegistroAbate.idLoteAbate, lote);
         QCOMPARE(c.registrosHoje(), antes + 1);
+
+        // the operational log: the loss once, with the driver's text, then the restoration, each with
+        // its time and the station, and no password anywhere
+        const QDateTime fimLog = AgoraLog();
+        const QList<TLinhaLog> perdida =
+            LinhasLogComecando(inicioLog, fimLog, QStringLiteral("Conexão com o banco de dados perdida: "));
+        const QList<TLinhaLog> restabelecida = LinhasLogComecando(
+            inicioLog, fimLog, QStringLiteral("Conexão com o banco de dados restabelecida."));
+        QCOMPARE(perdida.size(), 1);
+        QCOMPARE(restabelecida.size(), 1);
+        const QString tecnica = perdida.constFirst().texto.section(QStringLiteral(": "), 1);
+        QVERIFY2(tecnica.trimmed().size() > 5, qPrintable(perdida.constFirst().linha));
+        QCOMPARE(perdida.constFirst().estacao, QStringLiteral("ESTACAO-DEMO"));
+        QCOMPARE(restabelecida.constFirst().estacao, QStringLiteral("ESTACAO-DEMO"));
+        QVERIFY(perdida.constFirst().hora <= restabelecida.constFirst().hora);
+        for (const TLinhaLog &l : LinhasLogEntre(inicioLog, fimLog))
+            QVERIFY2(!l.linha.contains(segredo), qPrintable(l.linha));
     }
 };
 

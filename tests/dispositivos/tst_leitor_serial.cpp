@@ -2,6 +2,7 @@
 #include "devices/U_ConfiguracaoPortas.h"
 #include "devices/U_LeitoresCodigo.h"
 #include "tests/dispositivos/ParPty.h"
+#include "tests/suporte/LogOperacionalTeste.h"
 
 #include <QDir>
 #include <QFile>
@@ -448,6 +449,8 @@ private Q_SLOTS:
         QByteArray fluxo;
         for (int i = 0; i < total; ++i)
             fluxo += "\x02" + QByteArray::number(982000000000000LL + i) + "\r";
+        qputenv("ClientName", "ESTACAO-LEITOR");
+        const QDateTime antes = AgoraLog();
         QVERIFY(par.envia(fluxo));
         QTRY_VERIFY_WITH_TIMEOUT(entregues + porta.descartadas() == total, 60000);
         QTRY_COMPARE(porta.emEspera(), 0);
@@ -458,6 +461,20 @@ private Q_SLOTS:
         QVERIFY(maiorEspera < TLeitorSerial::LeiturasEmEspera);
         QCOMPARE(excesso.count(), 1);
         QCOMPARE(excesso.at(0).at(0).toString(), MensagemExcessoLeituras(par.leitor()));
+        // the operational log has the flood once, with its time and the station, and none of the
+        // readings
+        const auto linhasEnxurrada = [&] {
+            QList<TLinhaLog> achadas;
+            for (const TLinhaLog &l : LinhasLogEntre(antes, AgoraLog()))
+                if (l.texto == MensagemExcessoLeituras(par.leitor()))
+                    achadas.append(l);
+            return achadas;
+        };
+        const QList<TLinhaLog> log = linhasEnxurrada();
+        QCOMPARE(log.size(), 1);
+        QCOMPARE(log.constFirst().estacao, QStringLiteral("ESTACAO-LEITOR"));
+        QVERIFY2(!log.constFirst().linha.contains(QLatin1String("98200000")),
+                 qPrintable(log.constFirst().linha));
         // the key was answered in the middle of the flood, with readings still waiting
         QVERIFY2(esperaQuandoAtendida > 0 && entreguesQuandoAtendida < 10,
                  qPrintable(QStringLiteral("atendida com %1 à espera, após %2 leituras")
@@ -474,6 +491,7 @@ private Q_SLOTS:
         QTest::qWait(int(TLeitorSerial::SilencioEntreEnxurradasMs));
         QVERIFY(par.envia(fluxo));
         QTRY_COMPARE_WITH_TIMEOUT(excesso.count(), 2, 60000);
+        QCOMPARE(linhasEnxurrada().size(), 2);
     }
 
     void leituraPorNomeWindows()

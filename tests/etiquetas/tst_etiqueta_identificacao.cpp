@@ -6,6 +6,7 @@
 #include "data/U_FuncoesGerais.h"
 #include "tests/etiquetas/Portas.h"
 #include "tests/suporte/BancoTeste.h"
+#include "tests/suporte/LogOperacionalTeste.h"
 #include "tests/suporte/TelaGravadora.h"
 
 #include <QTest>
@@ -267,6 +268,31 @@ private Q_SLOTS:
                  QStringLiteral("Problemas ao abrir a porta LPT3 da impressora !"));
         QVERIFY(!c.existeRegistro(71));
         QCOMPARE(c.historico(71), 0);
+    }
+
+    // a label that failed goes to the operational log: the registration's sequence and the printer's
+    // error, the time and the station, and never the database password
+    void falhaNoLogOperacional()
+    {
+        TCena c(parametros("4") + layoutZpl() + registros);
+        const QString segredo = QStringLiteral("senha-do-banco-nao-pode-ir-ao-log");
+        c.lib->DBXConnection().Password = segredo;
+        c.lib->conecta();
+        c.logica->Parametros.portaImpressora = QStringLiteral("LPT3");
+        c.registroNovo(71, 58, QStringLiteral("C58"));
+        const QDateTime antes = AgoraLog();
+        QCOMPARE(c.imprime([&] { c.logica->ImprimeEtiquetaIdentificacao(); }),
+                 QStringLiteral("Problemas ao abrir a porta LPT3 da impressora !"));
+        const QDateTime depois = AgoraLog();
+        const QList<TLinhaLog> log =
+            LinhasLogComecando(antes, depois, QStringLiteral("Falha na impressão da etiqueta"));
+        QCOMPARE(log.size(), 1);
+        QCOMPARE(log.constFirst().texto, QStringLiteral("Falha na impressão da etiqueta da sequência 58: "
+                                                        "Problemas ao abrir a porta LPT3 da impressora !"));
+        QCOMPARE(log.constFirst().estacao, QStringLiteral("ESTACAO-TESTE"));
+        QVERIFY(log.constFirst().hora >= antes && log.constFirst().hora <= depois);
+        for (const TLinhaLog &l : LinhasLogEntre(antes, depois))
+            QVERIFY2(!l.linha.contains(segredo), qPrintable(l.linha));
     }
 
     void ultimaEtiqueta()

@@ -49,7 +49,7 @@ bool Captura(QWidget *janela, const QDir &pasta, const QString &nome, QTextStrea
 int main(int argc, char *argv[])
 {
     QTextStream erros(stderr), saida(stdout);
-    LinhaComando::AjudaSemTela(argc, argv);
+    LinhaComando::PreparaTela();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zelta-capturas"));
     const QString uso = QStringLiteral("uso: zelta-capturas <pasta de saída> [SERVER NAME]\n");

@@ -314,7 +314,7 @@ void GravaLeitor(TGlobal_Library &biblioteca, const QString &estacao, int empres
 
 int main(int argc, char *argv[])
 {
-    LinhaComando::AjudaSemTela(argc, argv);
+    LinhaComando::PreparaTela();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zelta-linha"));
     QTextStream saida(stdout);
@@ -342,6 +342,12 @@ int main(int argc, char *argv[])
     if (!args.isSet(banco)) {
         erros << "zelta-linha: informe --banco" << Qt::endl;
         return 2;
+    }
+    // without a display the line plays where nobody sees it: it runs and ends, it cannot stay open
+    if (args.isSet(fica) && LinhaComando::SemTela()) {
+        erros << LinhaComando::MensagemSemTela(QStringLiteral("zelta-linha"))
+              << "zelta-linha: sem tela, --fica não pode manter a tela aberta." << Qt::endl;
+        return 1;
     }
     const int pausaMs = qMax(0, args.value(pausa).toInt());
 

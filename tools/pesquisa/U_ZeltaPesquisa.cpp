@@ -76,6 +76,11 @@ int ExecutaZeltaPesquisa(const QStringList &argumentos, QTextStream &saida, QTex
         erro << Uso;
         return 2;
     }
+    // the search dialogs wait for a person's choice
+    if (LinhaComando::SemTela()) {
+        erro << LinhaComando::MensagemSemTela(QStringLiteral("zelta-pesquisa"));
+        return 2;
+    }
 
     QFile arquivo(args.value(conexao));
     if (!arquivo.open(QIODevice::ReadOnly)) {

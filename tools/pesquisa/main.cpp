@@ -8,7 +8,7 @@
 
 int main(int argc, char **argv)
 {
-    LinhaComando::AjudaSemTela(argc, argv);
+    LinhaComando::PreparaTela();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zelta-pesquisa"));
     QTextStream saida(stdout);

@@ -6,6 +6,7 @@
 
 #include "data/Erro.h"
 #include "data/LogOperacional.h"
+#include "data/U_Global_Library.h"
 
 #include <QScopeGuard>
 
@@ -455,7 +456,24 @@ void TPontoControleLogica::processaLido(const QString &codigo)
 {
     FLidoPorLeitor = true;
     const auto volta = qScopeGuard([this] { FLidoPorLeitor = false; });
-    ProcessaCodigo(codigo);
+    // what the reading may change before a statement fails
+    const TRegistroAbate registro = RegistroAbate;
+    const TOperacao operacao = operacaoTela;
+    const QString brinco = FTela.texto(QStringLiteral("edtBrinco"));
+    try {
+        ProcessaCodigo(codigo);
+    } catch (...) {
+        // The connection was lost in the middle of the reading: it is refused for good (the band
+        // asks for it again once the connection is back), and the animal on screen is as it was
+        // before it, so that nothing of it is taken later by another step or a confirmation.
+        if (!TGlobal_Library::instancia()->respondendo()) {
+            RegistroAbate = registro;
+            operacaoTela = operacao;
+            FTela.defineTexto(QStringLiteral("edtBrinco"), brinco);
+            FLeituraPerdida = codigo;
+        }
+        throw;
+    }
 }
 
 void TPontoControleLogica::ComDataPacketPacket(const QString &Str)

@@ -248,7 +248,17 @@ bool TPontoControleLogica::restabeleceConexao()
     if (FTimerReconexao)
         FTimerReconexao->stop();
     limpaMensagens();
-    mensagem(QStringLiteral("Conexão com o banco de dados restabelecida."));
+    if (FLeituraPerdida.isEmpty()) {
+        mensagem(QStringLiteral("Conexão com o banco de dados restabelecida."));
+    } else {
+        mensagem(QStringLiteral("Conexão com o banco de dados restabelecida. Leia de novo o código %1: ele "
+                                "não foi aceito.")
+                     .arg(FLeituraPerdida.trimmed()),
+                 Cor::Vermelho);
+        mensagemTecnica(
+            QStringLiteral("a leitura foi interrompida quando a conexão caiu; nada dela foi usado."));
+        FLeituraPerdida.clear();
+    }
     LogOperacional::Registra(QStringLiteral("Conexão com o banco de dados restabelecida."));
     return true;
 }

@@ -229,6 +229,8 @@ private:
     TFilaEntradas FEntradas;
     bool FConexaoPerdida = false;
     QTimer *FTimerReconexao = nullptr;
+    // the reading the lost connection interrupted, to be read again (empty: none)
+    QString FLeituraPerdida;
     quint32 FCorMensagem = Cor::Branco;
 
     // the field clearing of steps 0, 1 and 114 when the last ear tag was not an acronym

@@ -159,6 +159,54 @@ private Q_SLOTS:
         for (const TLinhaLog &l : LinhasLogEntre(inicioLog, fimLog))
             QVERIFY2(!l.linha.contains(segredo), qPrintable(l.linha));
     }
+
+    // The station's connection dropped by the server (as a restart or a network cut does) while an ear
+    // tag is read: the reading is refused for good, the band says so and asks for it again, and it
+    // never runs later over what the operator did since (F2 and the next animal's ear tag).
+    void leituraComAConexaoPerdida()
+    {
+        TCena c{QString()};
+        const int antes = c.registrosHoje();
+        TPontoControleLogica &l = *c.logica;
+        QCOMPARE(l.operacaoTela.atalhoAcionado, int(Atalho::F2));
+        // every session of the station's database but the killer's own
+        QString saida;
+        const QString conexao = c.banco.serverName().mid(QStringLiteral("postgresql:").size());
+        QVERIFY2(roda({QStringLiteral("psql"), conexao, QStringLiteral("-qAt"), QStringLiteral("-c"),
+                       QStringLiteral("SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity "
+                                      "WHERE datname = current_database() AND pid <> pg_backend_pid()")},
+                      &saida),
+                 qPrintable(saida));
+        QVERIFY2(saida.trimmed().toInt() >= 1, qPrintable(saida));
+
+        l.trataEntrada([&l] { l.ComDataPacketPacket(Dia14); }, TFilaEntradas::TTipo::Leitura);
+        QVERIFY(l.conexaoPerdida());
+        QVERIFY(c.tela.erros.isEmpty());
+        QVERIFY(!l.operacaoTela.leuBrinco);
+        // the next input opens the connection again; the band asks for the code that was not taken
+        l.trataEntrada([&l] { l.FormKeyDown(Atalho::F2, false, false); });
+        QVERIFY(!l.conexaoPerdida());
+        QVERIFY2(c.tela.texto(QStringLiteral("lblMensagem"))
+                     .startsWith(QStringLiteral("Conexão com o banco de dados restabelecida.")),
+                 qPrintable(c.mensagens()));
+        QVERIFY2(c.mensagens().contains(Dia14), qPrintable(c.mensagens()));
+        QCOMPARE(l.operacaoTela.atalhoAcionado, int(Atalho::F2));
+        QVERIFY(!l.operacaoTela.leuBrinco);
+
+        // the next animal: its own ear tag, its own data, its own registration
+        c.animalCompleto(Dia16Femea);
+        QCOMPARE(l.RegistroAbate.numeroBrinco, TValor(Dia16Femea));
+        l.trataEntrada([&l] { l.btnConfirmaClick(); });
+        QVERIFY2(c.tela.texto(QStringLiteral("lblMensagem")) == QLatin1String("CONFIRMADO!"),
+                 qPrintable(c.mensagens()));
+        QCOMPARE(c.registrosHoje(), antes + 1);
+        QCOMPARE(c.registro(c.ultimoRegistro()).value(QStringLiteral("NUMERO_BRINCO")), TValor(Dia16Femea));
+        QCOMPARE(
+            c.conta(QStringLiteral("SELECT COUNT(*) FROM ZELTA_PEC.REGISTRO_ABATE WHERE NUMERO_BRINCO = '%1' "
+                                   "AND DATA_ABATE = CURRENT_DATE")
+                        .arg(Dia14)),
+            0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TstServidorReiniciado)

@@ -3,13 +3,20 @@
 // move into the log) fails its Nth read, write, sync, truncate, lock, delete or open, or the process
 // is killed there (in a child); on PostgreSQL a proxy on loopback drops or stalls the connection at
 // the Nth message (before and after COMMIT), and the server itself refuses (a failing statement
-// inside the transaction, a lock timeout, a read-only transaction, a full disk).
+// inside the transaction, a lock timeout, a read-only transaction, a full disk). On both engines
+// EcoTrace fails each way (refused, stalled, 5xx, 401, a broken status line or body, the connection
+// closed after the request, a success status without JSON, empty or with "success": false) at the
+// authentication or at the correlation's POST of each of the three attempts, and the label port
+// fails (a folder, a folder gone, a serial printer unplugged, a pipe without its reader, a device
+// that refuses the data, a pipe whose reader stopped).
 //
 // After each fault: the registration and its history are all-or-nothing, no history is left without
 // its registration, a registration that stays has the "Executada" log row of the correlation
 // EcoTrace received (and no correlation has more rows than EcoTrace received), every database file
 // passes its integrity check, the band shows the sentence for the cause, and the same animal and
-// then the next one go through.
+// then the next one go through. Under EcoTrace's faults the counts are exact: one log row per
+// attempt, the authentications and POSTs that reached the service, and one "Executada" row only for
+// the reply that said so.
 //
 // The short run (in ./test) samples the faults; a long run takes the number of faults per engine as
 // an argument:  tst_falhas_camadas --faltas 1000

@@ -3,19 +3,28 @@
 // move into the log) fails its Nth read, write, sync, truncate, lock, delete or open, or the process
 // is killed there (in a child); on PostgreSQL a proxy on loopback drops or stalls the connection at
 // the Nth message (before and after COMMIT), and the server itself refuses (a failing statement
-// inside the transaction, a lock timeout, a read-only transaction, a full disk).
+// inside the transaction, a lock timeout, a read-only transaction, a full disk). On both engines
+// EcoTrace fails each way (refused, stalled, 5xx, 401, a broken status line or body, the connection
+// closed after the request, a success status without JSON, empty or with "success": false) at the
+// authentication or at the correlation's POST of each of the three attempts, and the label port
+// fails (a folder, a folder gone, a serial printer unplugged, a pipe without its reader, a device
+// that refuses the data, a pipe whose reader stopped).
 //
 // After each fault: the registration and its history are all-or-nothing, no history is left without
 // its registration, a registration that stays has the "Executada" log row of the correlation
 // EcoTrace received (and no correlation has more rows than EcoTrace received), every database file
 // passes its integrity check, the band shows the sentence for the cause, and the same animal and
-// then the next one go through.
+// then the next one go through. Under EcoTrace's faults the counts are exact: one log row per
+// attempt, the authentications and POSTs that reached the service, and one "Executada" row only for
+// the reply that said so.
 //
 // The short run (in ./test) samples the faults; a long run takes the number of faults per engine as
 // an argument:  tst_falhas_camadas --faltas 1000
 #include "data/Erro.h"
+#include "labels/U_SaidaImpressora.h"
 #include "tests/checkpoint/CenaConfirmacao.h"
 #include "tests/checkpoint/ProxyPg.h"
+#include "tests/integracao/ServidorRoteirizado.h"
 #include "tests/integracao/SimuladorTeste.h"
 #include "tests/suporte/VfsFalhas.h"
 
@@ -25,10 +34,17 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdio>
+#include <fcntl.h>
+#include <pty.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -138,6 +154,199 @@ const unsigned OperacoesArquivo[] = {VfsFalhas::Leitura,     VfsFalhas::Escrita,
                                      VfsFalhas::Truncamento, VfsFalhas::Trava,   VfsFalhas::Apagamento,
                                      VfsFalhas::Abertura};
 
+// EcoTrace failing one way at one step (the authentication or the correlation's POST) of one of the
+// three attempts of a confirmation; the attempts before it fail too (the service answers the POST
+// with a 500) and those after it go through.
+enum class ModoEco
+{
+    Recusada,       // nothing listens: the connection is refused
+    Parada,         // the reply does not come within the wait
+    Erro5xx,        // 503 with the service's error
+    NaoAutorizada,  // 401
+    StatusInvalido, // a status line that is no HTTP
+    CorpoCortado,   // the reply's body cut off
+    Fechada,        // the connection closed after the request arrived, without a reply
+    Texto,          // 200 with a body that is no JSON
+    Vazia,          // 200 with an empty body
+    SemSucesso,     // 200 with {"success": false}
+};
+
+struct TModoEco
+{
+    ModoEco modo;
+    const char *nome;
+    // what the technical line says when it was the last failure, at the authentication and at the POST
+    QString textoAutenticacao, textoEnvio;
+};
+
+const QString SemServidor = QStringLiteral("Socket Error - Servidor não Localizado");
+const QString TokenRecusado = QStringLiteral("Token inválido ou ausente");
+const QString ErroAnterior = QStringLiteral("Erro interno do EcoTrace");
+
+const QList<TModoEco> ModosEco{
+    {ModoEco::Recusada, "conexão recusada", SemServidor, SemServidor},
+    {ModoEco::Parada, "resposta parada além da espera", QStringLiteral("Tempo de leitura esgotado"),
+     QStringLiteral("Tempo de leitura esgotado")},
+    {ModoEco::Erro5xx, "HTTP 503", QStringLiteral("Serviço indisponível no momento"),
+     QStringLiteral("Serviço indisponível no momento")},
+    {ModoEco::NaoAutorizada, "HTTP 401", QStringLiteral("Credenciais inválidas"), TokenRecusado},
+    {ModoEco::StatusInvalido, "linha de status inválida",
+     QStringLiteral("Resposta HTTP inválida do servidor"),
+     QStringLiteral("Resposta HTTP inválida do servidor")},
+    {ModoEco::CorpoCortado, "corpo cortado", QStringLiteral("Resposta interrompida"),
+     QStringLiteral("Resposta interrompida")},
+    {ModoEco::Fechada, "conexão cortada depois do pedido",
+     QStringLiteral("O servidor encerrou a conexão sem responder."),
+     QStringLiteral("O servidor encerrou a conexão sem responder.")},
+    {ModoEco::Texto, "200 sem JSON", QStringLiteral("JSON inválido"), QString()},
+    // an empty token: the POST goes without one and the service refuses it
+    {ModoEco::Vazia, "200 vazia", TokenRecusado, QString()},
+    {ModoEco::SemSucesso, "200 com success false", QStringLiteral("token"), QString()},
+};
+
+// a reply with a success status: the request is delivered (its log row says whether it worked)
+bool entrega(ModoEco m)
+{
+    return m == ModoEco::Texto || m == ModoEco::Vazia || m == ModoEco::SemSucesso;
+}
+
+// The action of a mode at a step
+void acaoDoModo(ModoEco m, bool autenticacao, TServidorRoteirizado::TAcao &a)
+{
+    using S = TServidorRoteirizado;
+    switch (m) {
+    case ModoEco::Recusada:
+        break; // the listener is closed instead
+    case ModoEco::Parada:
+        a.bytes = S::resposta(200, "OK",
+                              autenticacao ? QByteArray("{\"token\":\"tk-parado\"}")
+                                           : QByteArray("{\"msg\":\"ok\",\"success\":true}"));
+        a.gotejaMs = 1500; // the first byte after the read wait (1 s)
+        break;
+    case ModoEco::Erro5xx:
+        a.bytes = S::resposta(503, "Service Unavailable", "{\"error\":\"Serviço indisponível no momento\"}");
+        break;
+    case ModoEco::NaoAutorizada:
+        a.bytes = S::resposta(401, "Unauthorized",
+                              autenticacao ? QByteArray("{\"error\":\"Credenciais inválidas\"}")
+                                           : QByteArray("{\"error\":\"Token inválido ou ausente\"}"));
+        break;
+    case ModoEco::StatusInvalido:
+        a.bytes = "HTTP/1.1 2OO OK\r\nContent-Length: 2\r\n\r\n{}";
+        break;
+    case ModoEco::CorpoCortado:
+        a.bytes = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100\r\n\r\n{\"msg";
+        break;
+    case ModoEco::Fechada:
+        a.fechaSemResponder = true;
+        break;
+    case ModoEco::Texto:
+        a.bytes = S::resposta(200, "OK", "<html>recebido</html>");
+        break;
+    case ModoEco::Vazia:
+        a.bytes = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n";
+        break;
+    case ModoEco::SemSucesso:
+        a.bytes = S::resposta(200, "OK", "{\"msg\":\"Lote não encontrado no EcoTrace\",\"success\":false}");
+        break;
+    }
+}
+
+// What a confirmation under a mode at a step of attempt k must leave: the attempts made (one log row
+// each), the authentications and POSTs that reached the service, the "Executada" rows, whether the
+// registration stays, and the last failure's text.
+struct TEsperadoEco
+{
+    int tentativas = 0, autenticacoes = 0, envios = 0, executadas = 0;
+    bool registrado = false;
+    QString ultimoErro;
+};
+
+TEsperadoEco esperadoEco(const TModoEco &modo, bool naAutenticacao, int k)
+{
+    TEsperadoEco e;
+    const ModoEco m = modo.modo;
+    for (int i = 1; i <= 3; ++i) {
+        e.tentativas = i;
+        const bool aqui = i == k;
+        // nothing tells a refused authentication from the next one: every one from k on is refused
+        if (naAutenticacao && m == ModoEco::Recusada && i >= k) {
+            e.ultimoErro = SemServidor;
+            continue;
+        }
+        ++e.autenticacoes;
+        if (naAutenticacao && aqui && m != ModoEco::Vazia) {
+            e.ultimoErro = modo.textoAutenticacao;
+            continue;
+        }
+        if (!naAutenticacao && aqui && m == ModoEco::Recusada) {
+            e.ultimoErro = SemServidor;
+            continue;
+        }
+        ++e.envios;
+        if (naAutenticacao && aqui) { // the empty token
+            e.ultimoErro = TokenRecusado;
+            continue;
+        }
+        if (i < k) {
+            e.ultimoErro = ErroAnterior;
+            continue;
+        }
+        if (!naAutenticacao && aqui && !entrega(m)) {
+            e.ultimoErro = modo.textoEnvio;
+            continue;
+        }
+        e.registrado = true;
+        e.executadas = (!naAutenticacao && aqui) ? 0 : 1;
+        break;
+    }
+    return e;
+}
+
+// The label port failing: the file or device LPT1 leads to
+enum class ModoPorta
+{
+    Pasta,            // a folder: it cannot be opened for writing
+    PastaRemovida,    // the file's folder went away after the screen opened
+    SerialDesligada,  // a serial printer unplugged: its device is gone
+    FilaSemLeitor,    // a named pipe whose reader (the spooler) went away
+    DispositivoCheio, // a device that opens and refuses the data (/dev/full)
+    FilaParada,       // a named pipe whose reader stopped taking bytes: the write waits and gives up
+};
+
+struct TModoPorta
+{
+    ModoPorta modo;
+    const char *nome;
+    QString texto; // the technical line's reason
+};
+
+const QString AbrirLpt1 = QStringLiteral("Problemas ao abrir a porta LPT1 da impressora !");
+const QString EnviarDados = QStringLiteral("Problemas ao enviar dados para a impressora !");
+
+const QList<TModoPorta> ModosPorta{
+    {ModoPorta::Pasta, "a porta é uma pasta", AbrirLpt1},
+    {ModoPorta::PastaRemovida, "a pasta do arquivo da porta sumiu", AbrirLpt1},
+    {ModoPorta::SerialDesligada, "a impressora serial foi desligada", AbrirLpt1},
+    {ModoPorta::FilaSemLeitor, "a fila da impressora ficou sem leitor", AbrirLpt1},
+    {ModoPorta::DispositivoCheio, "o dispositivo recusa os dados (/dev/full)", EnviarDados},
+    {ModoPorta::FilaParada, "a fila da impressora parou de ler", EnviarDados},
+};
+
+// What a kind of fault changes in umaFalha: where EcoTrace is, what it received, and checks of its own
+struct TCenario
+{
+    QString ecotrace; // EcoTrace's base URL (empty: the stand-in service)
+    QString fixture;  // run on the scene's database before the screen opens
+    // the correlations EcoTrace received (empty: those the stand-in service recorded)
+    std::function<QMultiHash<QString, int>()> recebidas;
+    int executadas = -1; // >= 0: exactly these new "Executada" rows
+    // the band and the technical line, in place of the sentences of database causes
+    std::function<bool(const QString &banda, const QString &tecnica, int registrados)> banda;
+    // more checks on the scene after the fault (linhasAntes: the log rows before it); what failed
+    std::function<QString(TCena &c, int registrados, int linhasAntes)> confereMais;
+};
+
 } // namespace
 
 class TstFalhasCamadas : public QObject
@@ -148,6 +357,8 @@ class TstFalhasCamadas : public QObject
     // SQLite: one demo database, copied for each fault
     std::unique_ptr<TBancoTeste> modelo;
     std::unique_ptr<TProxyPg> proxy;
+    // EcoTrace's two servers for its faults: the authentication's and the correlation's
+    std::unique_ptr<TServidorRoteirizado> autenticador, servico;
     QList<std::shared_ptr<QTemporaryDir>> pastas;
     QSet<QString> distintas;
     QMap<QString, int> desfechos;
@@ -180,6 +391,15 @@ class TstFalhasCamadas : public QObject
         return QStringLiteral("sqlite:") + destino;
     }
 
+    // a fresh database for one fault, its SERVER NAME (a PostgreSQL one lives as long as pg)
+    QString bancoNovo(std::unique_ptr<TBancoTeste> &pg)
+    {
+        if (!postgres())
+            return copiaModelo();
+        pg = std::make_unique<TBancoTeste>(true);
+        return pg->serverName();
+    }
+
     // the module's SERVER NAME through the proxy
     QString pelaProxy(const QString &serverName) const
     {
@@ -204,6 +424,14 @@ class TstFalhasCamadas : public QObject
 
     // Everything a fault may leave, seen from a new connection; the registrations of the animal.
     int confere(const QString &servidor, const QString &contexto, int logsAntes, bool *ok)
+    {
+        return confere(servidor, contexto, logsAntes, ok, correlacoes(), -1);
+    }
+    // corpos: the correlations EcoTrace received; executadas >= 0: the new "Executada" rows there must
+    // be, exactly (a reply EcoTrace gave with a success status but without "success": true is
+    // delivered, and its row says "Falha na Execução")
+    int confere(const QString &servidor, const QString &contexto, int logsAntes, bool *ok,
+                const QMultiHash<QString, int> &corpos, int executadas)
     {
         *ok = false;
         TBancoTeste banco(servidor);
@@ -245,10 +473,13 @@ class TstFalhasCamadas : public QObject
         }
         // the log: never more rows than EcoTrace received; the registration that stays has the row of
         // its correlation
-        const QMultiHash<QString, int> corpos = correlacoes();
         const int novos = conta(*lib, QStringLiteral("SELECT COUNT(*) FROM ZELTA_MAT.INTEGRACAO_LOG WHERE "
                                                      "SITUACAO = 'Executada'")) -
                           logsAntes;
+        if (executadas >= 0 && novos != executadas) {
+            qWarning("%s: %d linhas Executada novas; esperadas %d", qPrintable(contexto), novos, executadas);
+            return r;
+        }
         if (novos > corpos.size()) {
             qWarning("%s: %d linhas Executada para %d correlações", qPrintable(contexto), novos,
                      int(corpos.size()));
@@ -259,7 +490,7 @@ class TstFalhasCamadas : public QObject
                                      QStringLiteral("SELECT COUNT(*) FROM ZELTA_MAT.INTEGRACAO_LOG WHERE "
                                                     "SITUACAO = 'Executada' AND JSON_ENVIO = :t"),
                                      corpo);
-            if (linhas > corpos.count(corpo) || (r == 1 && linhas < 1)) {
+            if (linhas > corpos.count(corpo) || (r == 1 && linhas < 1 && executadas < 0)) {
                 qWarning("%s: %d linhas Executada para %d envios de %s", qPrintable(contexto), linhas,
                          int(corpos.count(corpo)), qPrintable(corpo));
                 return r;
@@ -323,12 +554,16 @@ class TstFalhasCamadas : public QObject
     // around the F12; frases: the sentences the cause may show.
     void umaFalha(const QString &servidorModulo, const QString &servidorDireto, const QString &contexto,
                   const std::function<void()> &arma, const std::function<bool()> &desarma,
-                  const QStringList &frases, const std::function<void()> &remove = {})
+                  const QStringList &frases, const std::function<void()> &remove = {},
+                  const TCenario &cenario = TCenario())
     {
         simulador->limpa();
-        TCena c(servidorModulo, simulador->url(), QString());
+        TCena c(servidorModulo, cenario.ecotrace.isEmpty() ? simulador->url() : cenario.ecotrace,
+                cenario.fixture);
         const int logsAntes = c.conta(
             QStringLiteral("SELECT COUNT(*) FROM ZELTA_MAT.INTEGRACAO_LOG WHERE SITUACAO = 'Executada'"));
+        const int linhasAntes = c.conta(QStringLiteral("SELECT COUNT(*) FROM ZELTA_MAT.INTEGRACAO_LOG"));
+        const auto recebidas = [&] { return cenario.recebidas ? cenario.recebidas() : correlacoes(); };
         preparaAnimal(c);
         if (QTest::currentTestFailed())
             return;
@@ -349,13 +584,17 @@ class TstFalhasCamadas : public QObject
         int r = 0;
         {
             auto *lib = c.lib.release();
-            r = confere(servidorDireto, contexto, logsAntes, &ok);
+            r = confere(servidorDireto, contexto, logsAntes, &ok, recebidas(), cenario.executadas);
             c.lib.reset(lib);
         }
         QVERIFY2(ok, qPrintable(contexto + QLatin1String(": ") + c.mensagens()));
-        QVERIFY2(bandaCerta(banda, tecnica, r, frases),
+        QVERIFY2(cenario.banda ? cenario.banda(banda, tecnica, r) : bandaCerta(banda, tecnica, r, frases),
                  qPrintable(contexto + QStringLiteral(" (%1 registro(s)): ").arg(r) + banda +
                             QLatin1Char('|') + tecnica));
+        if (cenario.confereMais) {
+            const QString falta = cenario.confereMais(c, r, linhasAntes);
+            QVERIFY2(falta.isEmpty(), qPrintable(contexto + QLatin1String(": ") + falta));
+        }
         desfechos[r == 1 ? QStringLiteral("registrado") : banda.left(40)]++;
         if (r == 0) {
             // F12 again: the same animal goes through
@@ -366,7 +605,8 @@ class TstFalhasCamadas : public QObject
                      qPrintable(contexto + QStringLiteral(" (de novo): ") + c.mensagens()));
             auto *lib = c.lib.release();
             bool ok2 = false;
-            QVERIFY2(confere(servidorDireto, contexto + QStringLiteral(" (de novo)"), logsAntes, &ok2) == 1 &&
+            QVERIFY2(confere(servidorDireto, contexto + QStringLiteral(" (de novo)"), logsAntes, &ok2,
+                             recebidas(), cenario.executadas < 0 ? -1 : cenario.executadas + 1) == 1 &&
                          ok2,
                      qPrintable(contexto));
             c.lib.reset(lib);
@@ -418,12 +658,21 @@ class TstFalhasCamadas : public QObject
             {fraseDoEfeito(t.efeito)});
     }
 
+    // The figures go straight to the output, not through QtTest's messages: a long run passes its
+    // limit of messages, and the counts must still show.
+    static void imprime(const QString &linha)
+    {
+        std::fprintf(stdout, "%s\n", linha.toLocal8Bit().constData());
+        std::fflush(stdout);
+    }
     void relata(const char *o_que)
     {
-        qInfo("%s %s: %d falhas distintas injetadas em %.1f s; desfechos:", qPrintable(TBancoTeste::motor()),
-              o_que, int(distintas.size()), relogio.elapsed() / 1000.0);
+        imprime(QStringLiteral("%1 %2: %3 falhas distintas injetadas em %4 s; desfechos:")
+                    .arg(TBancoTeste::motor(), QString::fromUtf8(o_que))
+                    .arg(distintas.size())
+                    .arg(relogio.elapsed() / 1000.0, 0, 'f', 1));
         for (auto it = desfechos.cbegin(); it != desfechos.cend(); ++it)
-            qInfo("  %4d  %s", it.value(), qPrintable(it.key()));
+            imprime(QStringLiteral("  %1  %2").arg(it.value(), 4).arg(it.key()));
     }
 
 private Q_SLOTS:
@@ -436,6 +685,8 @@ private Q_SLOTS:
         if (!qEnvironmentVariableIsEmpty("ZELTA_FALHA_SERVIDOR"))
             return; // a child: it only dies at its point
         simulador = std::make_unique<TSimuladorTeste>();
+        autenticador = std::make_unique<TServidorRoteirizado>();
+        servico = std::make_unique<TServidorRoteirizado>();
         if (postgres()) {
             const QString pg = qEnvironmentVariable("ZELTA_TEST_PG");
             const QString host = QRegularExpression(QStringLiteral("host=(\\S+)")).match(pg).captured(1);
@@ -452,8 +703,10 @@ private Q_SLOTS:
     {
         if (!simulador)
             return;
-        qInfo("%s: %d falhas distintas injetadas ao todo em %.1f s", qPrintable(TBancoTeste::motor()),
-              int(distintas.size()), relogio.elapsed() / 1000.0);
+        imprime(QStringLiteral("%1: %2 falhas distintas injetadas ao todo em %3 s")
+                    .arg(TBancoTeste::motor())
+                    .arg(distintas.size())
+                    .arg(relogio.elapsed() / 1000.0, 0, 'f', 1));
     }
 
     // SQLite: each kind of operation of the file layer fails at its Nth run in a confirmation
@@ -754,6 +1007,245 @@ private Q_SLOTS:
             }
         }
         relata("conexão");
+    }
+
+    // EcoTrace failing each way at each step of each attempt of a confirmation (both engines): the
+    // authentication goes to one server, the correlation's POST to another (the resource's address is
+    // absolute), so that a refused POST can be had at one attempt alone
+    void ecotrace()
+    {
+        struct TPonto
+        {
+            const TModoEco *modo;
+            bool naAutenticacao;
+            int tentativa;
+        };
+        QList<TPonto> pontos;
+        if (FaltasPedidas > 0) {
+            for (const TModoEco &m : ModosEco)
+                for (const bool autenticacao : {true, false})
+                    for (int k = 1; k <= 3; ++k)
+                        pontos << TPonto{&m, autenticacao, k};
+        } else {
+            // the short run: each mode once, the step and the attempt taking turns, and the POST
+            // refused at one attempt alone
+            for (qsizetype i = 0; i < ModosEco.size(); ++i)
+                pontos << TPonto{&ModosEco.at(i), i % 2 == 0, int(i % 3) + 1};
+            pontos << TPonto{&ModosEco.at(0), false, 2};
+        }
+        using S = TServidorRoteirizado;
+        S *const a = autenticador.get();
+        S *const b = servico.get();
+        const QByteArray caminhoAutenticacao("/Ecotrace/Autenticacao");
+        const QByteArray caminhoEnvio("/Ecotrace/CorrelacionamentoAbate");
+        for (const TPonto &p : std::as_const(pontos)) {
+            std::unique_ptr<TBancoTeste> pg;
+            const QString servidor = bancoNovo(pg);
+            const TEsperadoEco e = esperadoEco(*p.modo, p.naAutenticacao, p.tentativa);
+            const QString contexto =
+                QStringLiteral("EcoTrace: %1 na %2 da %3ª tentativa")
+                    .arg(QString::fromUtf8(p.modo->nome),
+                         p.naAutenticacao ? QStringLiteral("autenticação") : QStringLiteral("correlação"))
+                    .arg(p.tentativa);
+            TCenario cenario;
+            cenario.ecotrace = a->url();
+            cenario.fixture = QStringLiteral("UPDATE ZELTA_MAT.INTEGRACAO_RECURSO SET STORED_PROCEDURE = "
+                                             "'%1/Ecotrace/CorrelacionamentoAbate' "
+                                             "WHERE NOME_RECURSO = 'EnviaCorrelacionamentoAbate'")
+                                  .arg(b->url());
+            cenario.recebidas = [b, caminhoEnvio] {
+                QMultiHash<QString, int> corpos;
+                for (const S::TPedido &pedido : b->pedidos())
+                    if (pedido.caminho == caminhoEnvio)
+                        corpos.insert(QString::fromUtf8(pedido.corpo), 1);
+                return corpos;
+            };
+            cenario.executadas = e.executadas;
+            cenario.banda = [e](const QString &banda, const QString &tecnica, int) {
+                return e.registrado ? banda == Confirmado
+                                    : banda == FalhaEcoTrace && tecnica.contains(e.ultimoErro);
+            };
+            cenario.confereMais = [=](TCena &c, int registrados, int linhasAntes) {
+                QStringList faltas;
+                if (registrados != int(e.registrado))
+                    faltas
+                        << QStringLiteral("%1 registro(s), esperado %2").arg(registrados).arg(e.registrado);
+                if (a->contagem(caminhoAutenticacao) != e.autenticacoes)
+                    faltas << QStringLiteral("%1 autenticações chegaram, esperadas %2")
+                                  .arg(a->contagem(caminhoAutenticacao))
+                                  .arg(e.autenticacoes);
+                if (b->contagem(caminhoEnvio) != e.envios)
+                    faltas << QStringLiteral("%1 correlacionamentos chegaram, esperados %2")
+                                  .arg(b->contagem(caminhoEnvio))
+                                  .arg(e.envios);
+                // one log row per attempt, whatever its end
+                const int linhas =
+                    c.conta(QStringLiteral("SELECT COUNT(*) FROM ZELTA_MAT.INTEGRACAO_LOG")) - linhasAntes;
+                if (linhas != e.tentativas)
+                    faltas << QStringLiteral("%1 linhas de log, esperadas %2").arg(linhas).arg(e.tentativas);
+                return faltas.join(QStringLiteral("; "));
+            };
+            const ModoEco m = p.modo->modo;
+            const bool naAutenticacao = p.naAutenticacao;
+            const int k = p.tentativa;
+            umaFalha(
+                servidor, servidor, contexto,
+                [&] {
+                    a->limpa();
+                    b->limpa();
+                    a->aceita();
+                    b->aceita();
+                    if (m == ModoEco::Recusada && k == 1)
+                        (naAutenticacao ? a : b)->recusa();
+                    S::TAcao autenticacao;
+                    autenticacao.antes = [=](const S::TPedido &, S::TAcao &x) {
+                        const int i = a->contagem(caminhoAutenticacao);
+                        // the POST refused at attempt k alone: its server listens again at the next one
+                        if (!naAutenticacao && m == ModoEco::Recusada) {
+                            if (i == k && k > 1)
+                                b->recusa();
+                            else if (i == k + 1)
+                                b->aceita();
+                        }
+                        if (naAutenticacao && i == k)
+                            acaoDoModo(m, true, x);
+                        else
+                            x.bytes = S::resposta(200, "OK",
+                                                  "{\"token\":\"tk-falhas-" + QByteArray::number(i) + "\"}");
+                    };
+                    S::TAcao envio;
+                    envio.antes = [=](const S::TPedido &pedido, S::TAcao &x) {
+                        const int i = a->contagem(caminhoAutenticacao);
+                        // the authentications from the next attempt on are refused
+                        if (naAutenticacao && m == ModoEco::Recusada && i == k - 1)
+                            a->recusa();
+                        QByteArray token;
+                        for (const auto &[nome, valor] : pedido.cabecalhos)
+                            if (nome.compare("x-access-token", Qt::CaseInsensitive) == 0)
+                                token = valor;
+                        if (token.isEmpty())
+                            x.bytes =
+                                S::resposta(401, "Unauthorized", "{\"error\":\"Token inválido ou ausente\"}");
+                        else if (i < k)
+                            x.bytes = S::resposta(500, "Internal Server Error",
+                                                  "{\"error\":\"" + ErroAnterior.toUtf8() + "\"}");
+                        else if (!naAutenticacao && i == k)
+                            acaoDoModo(m, false, x);
+                        else
+                            x.bytes =
+                                S::resposta(200, "OK", "{\"msg\":\"Registro recebido\",\"success\":true}");
+                    };
+                    for (int i = 0; i < 6; ++i) {
+                        a->roteiro(caminhoAutenticacao, autenticacao);
+                        b->roteiro(caminhoEnvio, envio);
+                    }
+                },
+                [] { return true; }, {},
+                [a, b] {
+                    a->esqueceRoteiro();
+                    b->esqueceRoteiro();
+                    a->aceita();
+                    b->aceita();
+                },
+                cenario);
+            if (QTest::currentTestFailed())
+                return;
+            desfechos[QStringLiteral("EcoTrace: ") +
+                      (e.registrado ? QStringLiteral("registrado na %1ª tentativa").arg(e.tentativas)
+                                    : QStringLiteral("três tentativas falharam, desfeito"))]++;
+        }
+        relata("EcoTrace");
+    }
+
+    // The label port failing under a confirmation (both engines): the registration goes (the label
+    // step removes it), the band says the label failed and the technical line why
+    void portaEtiqueta()
+    {
+        DefineEsperaImpressora(300);
+        const auto restaura = qScopeGuard([] { DefineEsperaImpressora(5000); });
+        for (const TModoPorta &modo : ModosPorta) {
+            std::unique_ptr<TBancoTeste> pg;
+            const QString servidor = bancoNovo(pg);
+            const QString contexto = QStringLiteral("etiqueta: ") + QString::fromUtf8(modo.nome);
+            QTemporaryDir pasta;
+            const QString fila = pasta.filePath(QStringLiteral("fila"));
+            QString lpt1Original;
+            int leitor = -1;
+            const auto mapeia = [](const QString &destino) {
+                const QString ini = qEnvironmentVariable("PONTOCONTROLE_SETTINGS");
+                {
+                    QSettings s(ini, QSettings::IniFormat);
+                    const QString anterior = s.value(QStringLiteral("Portas/LPT1")).toString();
+                    s.setValue(QStringLiteral("Portas/LPT1"), destino);
+                    s.sync();
+                    QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+                    return anterior;
+                }
+            };
+            TCenario cenario;
+            cenario.banda = [modo](const QString &banda, const QString &tecnica, int registrados) {
+                return registrados == 0 && banda.startsWith(FalhaEtiqueta) && tecnica.contains(modo.texto);
+            };
+            umaFalha(
+                servidor, servidor, contexto,
+                [&] {
+                    QString destino;
+                    switch (modo.modo) {
+                    case ModoPorta::Pasta:
+                        destino = pasta.path();
+                        break;
+                    case ModoPorta::PastaRemovida:
+                        QDir().mkpath(pasta.filePath(QStringLiteral("spool")));
+                        destino = pasta.filePath(QStringLiteral("spool/lpt1.prn"));
+                        QDir(pasta.filePath(QStringLiteral("spool"))).removeRecursively();
+                        break;
+                    case ModoPorta::SerialDesligada: {
+                        int mestre = -1, escravo = -1;
+                        char nome[128] = {};
+                        QVERIFY(::openpty(&mestre, &escravo, nome, nullptr, nullptr) == 0);
+                        destino = QString::fromLocal8Bit(nome);
+                        ::close(escravo);
+                        ::close(mestre); // the device goes with it
+                        break;
+                    }
+                    case ModoPorta::FilaSemLeitor:
+                        QVERIFY(::mkfifo(QFile::encodeName(fila).constData(), 0600) == 0);
+                        destino = fila;
+                        break;
+                    case ModoPorta::DispositivoCheio:
+                        destino = QStringLiteral("/dev/full");
+                        break;
+                    case ModoPorta::FilaParada: {
+                        // a reader that holds the pipe and reads nothing more: it is full
+                        QVERIFY(::mkfifo(QFile::encodeName(fila).constData(), 0600) == 0);
+                        leitor =
+                            ::open(QFile::encodeName(fila).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+                        const int escritor =
+                            ::open(QFile::encodeName(fila).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                        QVERIFY(leitor >= 0 && escritor >= 0);
+                        const QByteArray bloco(4096, 'x');
+                        while (::write(escritor, bloco.constData(), size_t(bloco.size())) > 0) {
+                        }
+                        ::close(escritor);
+                        destino = fila;
+                        break;
+                    }
+                    }
+                    lpt1Original = mapeia(destino);
+                },
+                [] { return true; }, {},
+                [&] {
+                    mapeia(lpt1Original);
+                    if (leitor >= 0)
+                        ::close(leitor);
+                    leitor = -1;
+                },
+                cenario);
+            if (QTest::currentTestFailed())
+                return;
+            desfechos[QStringLiteral("etiqueta: registro removido")]++;
+        }
+        relata("etiqueta");
     }
 
     // PostgreSQL: the server itself refuses inside the confirmation's transaction

@@ -8,6 +8,7 @@
 TServidorRoteirizado::TServidorRoteirizado()
 {
     FServidor.listen(QHostAddress::LocalHost, 0);
+    FPorta = FServidor.serverPort();
     connect(&FServidor, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket *s = FServidor.nextPendingConnection()) {
             s->setParent(this);
@@ -24,7 +25,18 @@ TServidorRoteirizado::~TServidorRoteirizado() = default;
 
 QString TServidorRoteirizado::url() const
 {
-    return QStringLiteral("http://127.0.0.1:%1").arg(FServidor.serverPort());
+    return QStringLiteral("http://127.0.0.1:%1").arg(FPorta);
+}
+
+void TServidorRoteirizado::recusa()
+{
+    FServidor.close();
+}
+
+void TServidorRoteirizado::aceita()
+{
+    if (!FServidor.isListening())
+        FServidor.listen(QHostAddress::LocalHost, FPorta);
 }
 
 void TServidorRoteirizado::limpa()
@@ -89,6 +101,8 @@ void TServidorRoteirizado::atende(QTcpSocket *s, const TPedido &p)
         acao.bytes = resposta(200, "OK", "{\"token\":\"tk-" + QByteArray::number(++FTokens) + "\"}");
     else
         acao.bytes = resposta(200, "OK", "{\"msg\":\"ok\",\"success\":true}");
+    if (acao.antes)
+        acao.antes(p, acao);
 
     if (acao.fechaSemResponder) {
         s->disconnectFromHost();

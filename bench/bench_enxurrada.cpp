@@ -93,6 +93,8 @@ int main(int argc, char **argv)
         if (!AbreLeitor(leitor, p))
             throw EErro(QStringLiteral("o leitor não abriu no terminal virtual"));
         int tratadas = 0;
+        // the benchmark hands the readings over itself, each as a new ear tag
+        QObject::disconnect(&logica.leitores(), &TLeitoresCodigo::leitura, &logica, nullptr);
         QObject::connect(&leitor, &TLeitorSerial::leitura, &logica, [&](const QString &texto) {
             ++tratadas;
             // every reading does the whole work of an ear tag

@@ -167,6 +167,13 @@ TPontoControleLogica::TPontoControleLogica(ITelaPontoControle &tela, QObject *pa
         else
             trataEntrada(caixa);
     });
+    // the readers' readings go straight into the input queue, each one code for the entry flow
+    connect(&FLeitores, &TLeitoresCodigo::leitura, this, [this](const QString &texto) {
+        trataEntrada([this, texto] { ComDataPacketPacket(texto); }, TFilaEntradas::TTipo::Leitura);
+    });
+    connect(&FLeitores, &TLeitoresCodigo::leituraRFID, this, [this](const QString &texto) {
+        trataEntrada([this, texto] { ComDataPacketRFIDPacket(texto); }, TFilaEntradas::TTipo::Leitura);
+    });
     // a reader flooding the station: said on the band, never in a box that would stop the line
     connect(&FLeitores, &TLeitoresCodigo::excessoLeituras, this, [this](const QString &texto) {
         trataEntrada([this, texto] { mensagem(texto, Cor::Vermelho); });

@@ -483,15 +483,6 @@ void TF_PontoControleRastreabilidade1::montaTela()
     connect(botao(QStringLiteral("btnConfirma")), &QPushButton::clicked, this,
             [this] { executaProtegido([this] { FLogica->btnConfirmaClick(); }); });
 
-    // the readers: each reading is one code for the entry flow
-    connect(&FLogica->leitores(), &TLeitoresCodigo::leitura, this, [this](const QString &texto) {
-        FLogica->trataEntrada([this, texto] { FLogica->ComDataPacketPacket(texto); },
-                              TFilaEntradas::TTipo::Leitura);
-    });
-    connect(&FLogica->leitores(), &TLeitoresCodigo::leituraRFID, this, [this](const QString &texto) {
-        FLogica->trataEntrada([this, texto] { FLogica->ComDataPacketRFIDPacket(texto); },
-                              TFilaEntradas::TTipo::Leitura);
-    });
     ligaCampos();
 }
 

@@ -926,7 +926,10 @@ void TPontoControleLogica::AlteraDataAbate()
     // the lot, its sequence and the generated sequences of the new date replace the old date's whole;
     // an animal on screen belonged to the old date's lot and goes with it
     const bool descartaAnimal = operacaoTela.leuBrinco;
-    RegistroAbate = TRegistroAbate();
+    // the motives' acronyms stay (the parameters give them; the new lot's destination gives the rest)
+    TRegistroAbate novo;
+    novo.anomalias = RegistroAbate.anomalias.regras();
+    RegistroAbate = novo;
     vDIAOld.clear();
     operacaoTela.atalhoAcionado = Atalho::Inicio;
     ExecutaAtalho();

@@ -801,57 +801,14 @@ void TPontoControleLogica::AtualizaSequenciasGeradas()
 void TPontoControleLogica::LimpaRegistroAbate()
 {
     const TRegistroAbate &anterior = RegistroAbate;
-    // The animal's record is made anew, so nothing of one animal can reach the next: only the lot's
-    // context and the destination's rules stay, with the RFID identifier (read before the ear tag,
-    // cleared on its own), and, after an animal without a usable ear tag, what it passes on.
+    // The animal's record is made anew, every value of the animal Null, so nothing of one animal can
+    // reach the next: the lot's context stays whole, with the destination's rules, and the RFID
+    // identifier (read before the ear tag, cleared on its own); after an animal without a usable ear
+    // tag, what it passes on.
     TRegistroAbate r;
-    r.idOrdemCompraGado = anterior.idOrdemCompraGado;
-    r.idLoteAbate = anterior.idLoteAbate;
-    r.destino = anterior.destino;
-    r.numeroLoteAbate = anterior.numeroLoteAbate;
-    r.quantidadeCbLote = anterior.quantidadeCbLote;
-    r.quantidadeCbAbatidaLote = anterior.quantidadeCbAbatidaLote;
-    r.sequenciaLote = anterior.sequenciaLote;
-    r.sequenciaAbate = anterior.sequenciaAbate;
-    r.Gta = anterior.Gta;
-    r.qtdeMachoRecebimento = anterior.qtdeMachoRecebimento;
-    r.qtdeFemeaRecebimento = anterior.qtdeFemeaRecebimento;
+    r.contexto() = anterior.contexto();
+    r.anomalias = anterior.anomalias.regras();
     r.tagRFID = anterior.tagRFID;
-    // the destination's rules: which anomalies count, never whether this animal has them
-    const TAnomalia &regras = anterior.anomalias;
-    TAnomalia &a = r.anomalias;
-    a.formaClassificacao = regras.formaClassificacao;
-    a.validarPreAbate = regras.validarPreAbate;
-    const auto regra = [](const TAnomaliaItem &item) {
-        TAnomaliaItem novo;
-        novo.siglaMotivo = item.siglaMotivo;
-        novo.validar = item.validar;
-        novo.resultadoClassificacao = item.resultadoClassificacao;
-        return novo;
-    };
-    a.DIA = regra(regras.DIA);
-    a.sexo = regra(regras.sexo);
-    a.idade = regra(regras.idade);
-    a.raca = regra(regras.raca);
-    a.cronologia = regra(regras.cronologia);
-    a.sexoRecebimento = regra(regras.sexoRecebimento);
-
-    // what the animal has not been given yet is Null
-    for (TValor *v : {&r.idRegistroAbate,       &r.resultadoClassificacao,
-                      &r.idLinhaAbate,          &r.numeroCracha,
-                      &r.id_recebimento_gado,   &r.especie.idEspecieGado,
-                      &r.especie.descricao,     &r.Tipificacao.idTipificacao,
-                      &r.Tipificacao.descricao, &r.Qualidade.idQualidade,
-                      &r.Qualidade.descricao,   &r.DIA.idDIA,
-                      &r.numeroBrinco,          &r.sexo.value,
-                      &r.idade.idFaixa,         &r.idade.codigoFaixa,
-                      &r.idade.meses,           &r.idade.faixaInicial,
-                      &r.idade.faixaFinal,      &r.raca.idRaca,
-                      &r.raca.descricao,        &r.DIA.sexo.value,
-                      &r.DIA.idade.idFaixa,     &r.DIA.idade.codigoFaixa,
-                      &r.DIA.idade.meses,       &r.DIA.Raca.idRaca,
-                      &r.DIA.Raca.descricao})
-        *v = TValor::Nulo();
 
     // an animal without a usable ear tag passes its code, sex, age band and breed on to the next
     // one, unless the parameter says to clear them always

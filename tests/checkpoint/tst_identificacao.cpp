@@ -702,6 +702,85 @@ private Q_SLOTS:
         QCOMPARE(logica->RegistroAbate.idLoteAbate, TValor(1001));
         QCOMPARE(logica->RegistroAbate.sequenciaAbate, sequencia);
         QVERIFY(!tela->grades.value(QStringLiteral("gridSequenciaGerada")).isEmpty());
+        // the fixed acronyms of the motives survive the change: the history still names them
+        QCOMPARE(logica->RegistroAbate.anomalias.DIA.siglaMotivo, QStringLiteral("B#D.I.A."));
+        QCOMPARE(logica->RegistroAbate.anomalias.sexoRecebimento.siglaMotivo, QStringLiteral("S#RECEB"));
+    }
+
+    // Every value of an animal set, then the next animal: the lot's context stays whole, the
+    // destination's rules stay, and of the animal only what an animal without a usable ear tag passes
+    // on (its code, sex, age band and breed, unless the parameter clears them always); the rest is
+    // Null, whatever field the record has.
+    void proximoAnimalComecaNulo_data()
+    {
+        QTest::addColumn<QString>("anterior");
+        QTest::addColumn<int>("limpaSempre");
+        QTest::addColumn<bool>("passa");
+        QTest::newRow("after an ear tag") << Dia14 << 0 << false;
+        QTest::newRow("after SB") << "SB" << 0 << true;
+        QTest::newRow("after NR") << "NR" << 0 << true;
+        QTest::newRow("after SB, cleared always") << "SB" << 1 << false;
+    }
+    void proximoAnimalComecaNulo()
+    {
+        QFETCH(QString, anterior);
+        QFETCH(int, limpaSempre);
+        QFETCH(bool, passa);
+        abre();
+        logica->Parametros.limpa_brinco_primeiro_ponto = TValor(limpaSempre);
+        TRegistroAbate &r = logica->RegistroAbate;
+        QVERIFY(!r.idLoteAbate.isNullOuVazio());
+        const TContextoLote contexto = r.contexto();
+        const TAnomalia regras = r.anomalias.regras();
+        QVERIFY(regras.DIA.validar || regras.sexo.validar || regras.idade.validar);
+
+        // every value of the animal given
+        r.idRegistroAbate = TValor(91);
+        r.numeroCracha = TValor("C-1");
+        r.numeroBrinco = TValor(anterior);
+        r.resultadoClassificacao = TValor("NE");
+        r.sexo.value = TValor("M");
+        r.idade = TIdade{TValor(3), TValor("3"), TValor(30), TValor(24), TValor(36)};
+        r.raca = TRaca{TValor(2), TValor("NELORE")};
+        r.especie = TEspecieGado{TValor(5), TValor("BOI")};
+        r.DIA = TDia{TValor(77), TSexo{TValor("F")},
+                     TIdade{TValor(2), TValor("2"), TValor(20), TValor(12), TValor(24)},
+                     TRaca{TValor(1), TValor("ANGUS")}};
+        TAnomalia &a = r.anomalias;
+        a.preAbate << TAnomaliaItem{QStringLiteral("PRE"), true, QStringLiteral("NE"), true};
+        for (TAnomaliaItem *item : {&a.DIA, &a.sexo, &a.idade, &a.raca, &a.cronologia, &a.sexoRecebimento})
+            item->desclassificado = true;
+        a.desclassificadoPreAbate = true;
+        a.desclassificadoCanaleta = true;
+        a.motivosLidos << QStringLiteral("HEMATOMA");
+        r.idLinhaAbate = TValor(4);
+        r.id_recebimento_gado = TValor(7101);
+        r.tagRFID = TValor("982000123");
+        r.Tipificacao = TTipificacao{TValor(1), TValor("TIPO")};
+        r.Qualidade = TQualidade{TValor(1), TValor("QUALIDADE")};
+        logica->vDIAOld = anterior;
+        const TRegistroAbate antes = r;
+
+        logica->LimpaRegistroAbate();
+
+        TAnimalAbate esperado;
+        esperado.anomalias = regras;
+        // the RFID identifier is read before the ear tag and cleared on its own
+        esperado.tagRFID = antes.tagRFID;
+        if (passa) {
+            esperado.numeroBrinco = antes.numeroBrinco;
+            esperado.sexo = antes.sexo;
+            esperado.idade = antes.idade;
+            esperado.raca = antes.raca;
+            esperado.DIA.sexo = antes.DIA.sexo;
+            esperado.DIA.idade = antes.DIA.idade;
+            esperado.DIA.Raca = antes.DIA.Raca;
+        }
+        QVERIFY(r.contexto() == contexto);
+        QVERIFY(r.animal() == esperado);
+        QVERIFY(!logica->operacaoTela.leuBrinco);
+        // and a new animal of the record's own type is Null in every value
+        QVERIFY(TAnimalAbate().numeroBrinco.isNull() && TAnimalAbate().DIA.idade.meses.isNull());
     }
 
     // F3 with manual lot choice, then the dialog left unchanged: the animal stays as it was

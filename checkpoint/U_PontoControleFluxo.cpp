@@ -480,7 +480,9 @@ bool TPontoControleLogica::FormKeyPress(QChar tecla, bool descartada)
         return true;
     }
     if (vCodigoBarraUSB.isEmpty()) {
-        if (descartada || !tecla.isDigit() || tecla.unicode() > 127)
+        // (a second copy's sequence is typed into its own field, which leaves the keys to the form)
+        if (descartada || !tecla.isDigit() || tecla.unicode() > 127 || segundaVia ||
+            !FCampoEsperado.isEmpty())
             return false;
         // digits without the scanner's "X": an ear tag typed at the keyboard (or a scanner not set
         // to send the prefix)
@@ -495,9 +497,10 @@ bool TPontoControleLogica::FormKeyPress(QChar tecla, bool descartada)
             }
             return true;
         }
+        // the key is no code: it passes, and the line says how an ear tag is typed
         mensagem(QStringLiteral("Para digitar o brinco tecle F2. O leitor de teclado envia \"X\" antes do "
                                 "código."));
-        return true;
+        return false;
     }
     if (!descartada) {
         vCodigoBarraUSB += tecla;

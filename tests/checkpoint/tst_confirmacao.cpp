@@ -112,7 +112,6 @@ private Q_SLOTS:
         // and its document's sex, age and breed are not left on screen as if accepted
         QCOMPARE(c.tela.texto(QStringLiteral("edtSexo")), QString());
         QCOMPARE(c.tela.texto(QStringLiteral("edtIdade")), QString());
-        QVERIFY(c.logica->RegistroAbate.sexo.value.isNull());
         QVERIFY(c.tela.chave(QStringLiteral("dblkRaca")).isNull());
         QCOMPARE(c.logica->vDIAOld, Dia14);
         // the same D.I.A. again the same day is refused

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "checkpoint/U_FaixaEstado.h"
 #include "data/Valor.h"
 
 #include <QList>
@@ -108,4 +109,8 @@ public:
     virtual bool escolheImpressora(QString &porta) = 0;
     // the GRF graphics upload dialog, modal, for the layouts of key list 99
     virtual void impressaoGRF() = 0;
+
+    // ---- the status band
+    // what the band shows: the kind of the last message, its details, the step in words and the lot
+    virtual void mostraFaixa(const TFaixaEstado &faixa) { (void)faixa; }
 };

@@ -12,6 +12,7 @@
 #include "integration/UFMXAutenticacao.h"
 #include "integration/UMetodosECOTRACE.h"
 
+#include <QDateTime>
 #include <exception>
 
 namespace {
@@ -44,6 +45,9 @@ bool TPontoControleLogica::confirmacaoRecusada()
 {
     auto recusa = [this](const QString &texto, int passo, quint32 cor = Cor::Branco) {
         mensagem(texto, cor);
+        // a message asking for a datum goes once the datum is given
+        if (texto.startsWith(QLatin1String("Informe ")))
+            FPassoPedido = passo;
         operacaoTela.atalhoAcionado = passo;
         DestacaAtalhos();
         return true;
@@ -65,9 +69,10 @@ bool TPontoControleLogica::confirmacaoRecusada()
         return recusa(QStringLiteral("Informe o SEXO para poder CONFIRMAR!"), Atalho::F5);
     if (crachaAqui && RegistroAbate.idade.idFaixa.isNullOuVazio()) {
         const QString idade = FTela.texto(QStringLiteral("edtIdade")).trimmed();
-        if (idade.isEmpty())
+        if (idade.isEmpty()) {
             mensagem(QStringLiteral("Informe a IDADE para poder CONFIRMAR!"));
-        else if (!IdadeCadastrada(idade))
+            FPassoPedido = Atalho::F6;
+        } else if (!IdadeCadastrada(idade))
             mensagem(QStringLiteral("IDADE informada não cadastrada!!"));
         operacaoTela.atalhoAcionado = Atalho::F6;
         DestacaAtalhos();
@@ -259,7 +264,14 @@ bool TPontoControleLogica::brincoJaRegistrado()
         TConsultaMantida &q = consultas().registroAbateDia;
         q.param(QStringLiteral("DATA_ABATE"), dataAbate());
         q.param(QStringLiteral("ID_DIA"), r.DIA.idDIA);
-        return q.existe();
+        q.abre();
+        const bool registrado = !q.eof();
+        if (registrado)
+            guardaRegistroAnterior(q.campo(QStringLiteral("ID_REGISTRO_ABATE")),
+                                   q.campo(QStringLiteral("SEQUENCIA_ABATE")),
+                                   q.campo(QStringLiteral("SEQUENCIA_LOTE")));
+        q.fecha();
+        return registrado;
     }
     const QString brinco = r.numeroBrinco.comoTexto();
     // the codes of animals without a usable ear tag serve any number of animals
@@ -269,7 +281,51 @@ bool TPontoControleLogica::brincoJaRegistrado()
     q.param(QStringLiteral("DATA_ABATE"), dataAbate());
     q.param(QStringLiteral("ID_LOTE_ABATE"), r.idLoteAbate.isVazio() ? TValor::Nulo() : r.idLoteAbate);
     q.param(QStringLiteral("NUMERO_BRINCO"), r.numeroBrinco);
-    return q.existe();
+    q.abre();
+    const bool registrado = !q.eof();
+    if (registrado)
+        guardaRegistroAnterior(q.campo(QStringLiteral("ID_REGISTRO_ABATE")),
+                               q.campo(QStringLiteral("SEQUENCIA_ABATE")),
+                               q.campo(QStringLiteral("SEQUENCIA_LOTE")));
+    q.fecha();
+    return registrado;
+}
+
+void TPontoControleLogica::guardaRegistroAnterior(const TValor &idRegistro, const TValor &sequencia,
+                                                  const TValor &lote)
+{
+    QStringList partes;
+    partes << QStringLiteral("Seq. ") +
+                  (sequencia.isNullOuVazio() ? QStringLiteral("?") : sequencia.comoTexto());
+    partes << QStringLiteral("Lote ") + (lote.isNullOuVazio() ? QStringLiteral("?") : lote.comoTexto());
+    // the registration keeps no time of day: only those confirmed at this station have one
+    const auto hora = idRegistro.isNullOuVazio() ? FHorasConfirmadas.constEnd()
+                                                 : FHorasConfirmadas.constFind(idRegistro.comoInteiro());
+    if (hora != FHorasConfirmadas.constEnd())
+        partes << hora->toString(QStringLiteral("HH:mm"));
+    FRegistroAnterior = partes.join(QStringLiteral(" · "));
+}
+
+QString TPontoControleLogica::textoBrincoJaLido() const
+{
+    if (FRegistroAnterior.isEmpty())
+        return QStringLiteral("Brinco já foi lido");
+    return QStringLiteral("Brinco já foi lido: ") + FRegistroAnterior;
+}
+
+void TPontoControleLogica::limpaDadosDoBrincoRecusado()
+{
+    TRegistroAbate &r = RegistroAbate;
+    r.sexo.value = TValor::Nulo();
+    r.idade.idFaixa = TValor::Nulo();
+    r.idade.codigoFaixa = TValor::Nulo();
+    r.idade.meses = TValor::Nulo();
+    r.raca.idRaca = TValor::Nulo();
+    r.raca.descricao = TValor::Nulo();
+    FTela.defineTexto(QStringLiteral("edtSexo"), QString());
+    FTela.defineTexto(QStringLiteral("edtIdade"), QString());
+    FTela.defineTexto(QStringLiteral("lblDescricaoIdadeMeses"), QString());
+    FTela.defineChave(QStringLiteral("dblkRaca"), TValor::Nulo());
 }
 
 bool TPontoControleLogica::sequenciaOcupada()
@@ -324,6 +380,12 @@ TPontoControleLogica::TResultadoRegistro TPontoControleLogica::registra()
         if (!idIntegracaoEcoTrace.isNull()) {
             LoteCorrelacionamentoEcoTrace = FTela.texto(QStringLiteral("lblDescricaoLote")).trimmed().toInt();
             try {
+                // the band counts the seconds while EcoTrace answers
+                mensagem(QStringLiteral("Enviando o animal ao EcoTrace..."));
+                FFaixa.tipo = TFaixaEstado::TTipo::Aguardando;
+                FFaixa.esperaDesdeMs = QDateTime::currentMSecsSinceEpoch();
+                FFaixa.instrucao = QStringLiteral("Aguarde a resposta do EcoTrace.");
+                publicaFaixa();
                 EnviaCorrelacionamentoEcoTrace();
             } catch (...) {
                 falhouEcoTrace = true;
@@ -339,6 +401,10 @@ TPontoControleLogica::TResultadoRegistro TPontoControleLogica::registra()
                 LogOperacional::Registra(
                     QStringLiteral("Falha na integração EcoTrace (correlacionamento): ") + motivo);
                 mensagem(QStringLiteral("Falha na Integração Ecotrace - Correlacionamento"), Cor::Vermelho);
+                FFaixa.instrucao = QStringLiteral(
+                    "F12 para tentar de novo: nada foi gravado e o animal continua na tela. Se a falha "
+                    "continuar, verifique a rede e avise a supervisão.");
+                publicaFaixa();
                 operacaoTela.atalhoAcionado = Atalho::F12;
                 DestacaAtalhos();
                 throw;
@@ -359,11 +425,22 @@ TPontoControleLogica::TResultadoRegistro TPontoControleLogica::registra()
             ultimaEtiqueta = false;
             ImprimeEtiquetaIdentificacao();
         }
-        // 7.10
+        // 7.10: the band keeps what the animal just got (its label's sequence, ear tag and result)
+        const QString confirmado =
+            QStringLiteral("SEQ %1 · %2 · %3")
+                .arg(RegistroAbate.sequenciaAbate.comoTexto(), RegistroAbate.numeroBrinco.comoTexto(),
+                     RegistroAbate.resultadoClassificacao.comoTexto());
+        if (!RegistroAbate.idRegistroAbate.isNullOuVazio())
+            FHorasConfirmadas.insert(RegistroAbate.idRegistroAbate.comoInteiro(), QTime::currentTime());
         operacaoTela.atalhoAcionado = Atalho::ProximoAnimal;
         ExecutaAtalho();
         LimpaTagRFID();
         mensagem(QStringLiteral("CONFIRMADO!"));
+        FFaixa.tipo = TFaixaEstado::TTipo::Confirmado;
+        FFaixa.complemento = confirmado;
+        if (loteEncerrado())
+            FFaixa.instrucao = QStringLiteral("LOTE ENCERRADO! Escolha o próximo lote (F3).");
+        publicaFaixa();
         return TResultadoRegistro::Registrado;
     } catch (const EBrincoJaLido &) {
         recusaBrincoJaLido();
@@ -421,7 +498,9 @@ void TPontoControleLogica::recusaBrincoJaLido()
     // the refused animal's RFID identifier is no part of the next animal
     LimpaTagRFID();
     operacaoTela.atalhoAcionado = Atalho::F2;
-    mensagem(QStringLiteral("Brinco já foi lido"), Cor::Vermelho);
+    mensagem(textoBrincoJaLido(), Cor::Vermelho);
+    FFaixa.instrucao = QStringLiteral("Nada foi gravado. Leia o brinco do próximo animal.");
+    publicaFaixa();
     mensagemTecnica(
         QStringLiteral("o brinco %1 já foi registrado nesta data de abate (%2); nada foi gravado.")
             .arg(RegistroAbate.numeroBrinco.comoTexto(), dataAbate().toString(QStringLiteral("dd/MM/yyyy"))));

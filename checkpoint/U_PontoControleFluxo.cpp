@@ -172,6 +172,8 @@ bool TPontoControleLogica::executaPassoCampo(int passo)
             CarregaGeneros();
             FTela.defineTexto(QStringLiteral("lblMensagemTecnica"), QString());
             habilitaEFoca("pnlGenero", "DBLkGenero", false);
+            // the list opens at once: the genre is chosen from it with the arrows and Enter
+            FTela.abreLista(QStringLiteral("DBLkGenero"), true);
             AtribuiGenero();
         }
         break;
@@ -192,6 +194,7 @@ bool TPontoControleLogica::executaPassoCampo(int passo)
             }
             FCampoEsperado = QStringLiteral("dblkCarimbo");
             focaCampoEsperado(false);
+            FTela.abreLista(FCampoEsperado, true);
             AtualizaCarimbo();
         }
         break;
@@ -284,7 +287,6 @@ void TPontoControleLogica::recusaBrincoForaDoPasso(const QString &codigo)
     mensagemTecnica(QStringLiteral("o código %1 foi lido quando o ponto de controle não esperava um brinco; "
                                    "nada dele foi usado.")
                         .arg(codigo));
-    FTela.somErro();
 }
 
 void TPontoControleLogica::recusaLeitura(const QString &motivo)
@@ -495,8 +497,29 @@ bool TPontoControleLogica::FormKeyPress(QChar tecla, bool descartada)
         vCodigoBarraUSB = tecla;
         return true;
     }
-    if (vCodigoBarraUSB.isEmpty())
+    if (vCodigoBarraUSB.isEmpty()) {
+        // (a second copy's sequence is typed into its own field, which leaves the keys to the form)
+        if (descartada || !tecla.isDigit() || tecla.unicode() > 127 || segundaVia ||
+            !FCampoEsperado.isEmpty())
+            return false;
+        // digits without the scanner's "X": an ear tag typed at the keyboard (or a scanner not set
+        // to send the prefix)
+        if (operacaoTela.atalhoAcionado == Atalho::F2 && operacaoTela.selecionouLoteAbate) {
+            // taken as typed into the ear-tag field: the field opens with this first digit, the
+            // rest follows into it and Enter checks it
+            operacaoTela.leuBrinco = false;
+            aciona(Atalho::F2);
+            if (FCampoEsperado == QLatin1String("edtBrinco")) {
+                operacaoTela.brincoManual = 1;
+                FTela.defineTexto(FCampoEsperado, QString(tecla));
+            }
+            return true;
+        }
+        // the key is no code: it passes, and the line says how an ear tag is typed
+        mensagem(QStringLiteral("Para digitar o brinco tecle F2. O leitor de teclado envia \"X\" antes do "
+                                "código."));
         return false;
+    }
     if (!descartada) {
         vCodigoBarraUSB += tecla;
         return true;

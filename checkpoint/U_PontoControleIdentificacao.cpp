@@ -198,11 +198,20 @@ void TPontoControleLogica::ValidaBrinco(const QString &codigo)
         TConsultaMantida &q = consultas().registroAbateDia;
         q.param(QStringLiteral("DATA_ABATE"), dataAbate());
         q.param(QStringLiteral("ID_DIA"), r.DIA.idDIA);
-        const bool registrado = q.existe();
+        q.abre();
+        const bool registrado = !q.eof();
+        if (registrado)
+            guardaRegistroAnterior(q.campo(QStringLiteral("ID_REGISTRO_ABATE")),
+                                   q.campo(QStringLiteral("SEQUENCIA_ABATE")),
+                                   q.campo(QStringLiteral("SEQUENCIA_LOTE")));
+        q.fecha();
         if (registrado) {
             operacaoTela.leuBrinco = false;
             LimpaTagRFID();
-            mensagem(QStringLiteral("Brinco já foi lido"), Cor::Vermelho);
+            limpaDadosDoBrincoRecusado();
+            mensagem(textoBrincoJaLido(), Cor::Vermelho);
+            FFaixa.instrucao = QStringLiteral("Nada foi gravado. Leia o brinco do próximo animal.");
+            publicaFaixa();
         } else {
             operacaoTela.leuBrinco = true;
             TConsultaMantida &d = consultas().desclassificacao;
@@ -249,16 +258,26 @@ void TPontoControleLogica::ValidaBrinco(const QString &codigo)
             q.param(QStringLiteral("DATA_ABATE"), dataAbate());
             q.param(QStringLiteral("ID_LOTE_ABATE"), parametro(r.idLoteAbate));
             q.param(QStringLiteral("NUMERO_BRINCO"), codigo);
-            registrado = q.existe();
+            q.abre();
+            registrado = !q.eof();
+            if (registrado)
+                guardaRegistroAnterior(q.campo(QStringLiteral("ID_REGISTRO_ABATE")),
+                                       q.campo(QStringLiteral("SEQUENCIA_ABATE")),
+                                       q.campo(QStringLiteral("SEQUENCIA_LOTE")));
+            q.fecha();
         }
         if (registrado) {
             operacaoTela.leuBrinco = false;
             LimpaTagRFID();
-            mensagem(QStringLiteral("Brinco já foi lido"), Cor::Vermelho);
+            limpaDadosDoBrincoRecusado();
+            mensagem(textoBrincoJaLido(), Cor::Vermelho);
+            FFaixa.instrucao = QStringLiteral("Nada foi gravado. Leia o brinco do próximo animal.");
+            publicaFaixa();
         } else {
             operacaoTela.leuBrinco = true;
             if (!sigla)
-                FTela.defineTexto(QStringLiteral("lblMensagem"), QStringLiteral("D.I.A. Não Localizado!"));
+                // the message keeps the colour the line had
+                mensagem(QStringLiteral("D.I.A. Não Localizado!"), FCorMensagem);
             else if (codigo == SiglaRastreabilidade.SB_EX)
                 mensagem(QStringLiteral("Animal sem Brinco - Exportável!"));
             else if (codigo == SiglaRastreabilidade.SB)
@@ -322,9 +341,9 @@ void TPontoControleLogica::ValidaCracha(const QString &codigo)
         operacaoTela.leuCracha = !usado;
         if (usado) {
             RegistroAbate.numeroCracha = TValor::Nulo();
-            FTela.defineTexto(QStringLiteral("lblMensagem"),
-                              QStringLiteral("Crachá já lido nesta data de abate (") +
-                                  dataAbate().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(") !"));
+            mensagem(QStringLiteral("Crachá já lido nesta data de abate (") +
+                         dataAbate().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(") !"),
+                     FCorMensagem);
         } else {
             RegistroAbate.numeroCracha = codigo;
             DesabilitaCampos();

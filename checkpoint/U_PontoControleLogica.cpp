@@ -12,6 +12,8 @@
 #include "data/U_FuncoesGerais.h"
 #include "data/U_Global_Library.h"
 
+#include <QDateTime>
+
 namespace {
 // shortcut panels, edit panels and entry fields of the form
 const QStringList &paineisAtalho()
@@ -193,6 +195,26 @@ void TPontoControleLogica::mensagem(const QString &texto, quint32 cor)
     FCorMensagem = cor;
     FTela.defineTexto(QStringLiteral("lblMensagem"), texto);
     FTela.defineCorFonte(QStringLiteral("lblMensagem"), cor);
+    const bool esperava = FFaixa.tipo == TFaixaEstado::TTipo::Aguardando;
+    FFaixa.texto = texto;
+    FFaixa.complemento.clear();
+    FFaixa.instrucao.clear();
+    FPassoPedido = 0;
+    if (FConexaoPerdida) {
+        // the connection is being opened again: the band waits, counting the seconds
+        FFaixa.tipo = TFaixaEstado::TTipo::Aguardando;
+        if (!esperava || !FFaixa.esperaDesdeMs)
+            FFaixa.esperaDesdeMs = QDateTime::currentMSecsSinceEpoch();
+        FFaixa.instrucao = QStringLiteral("Aguarde: a tela volta sozinha quando o banco de dados responder.");
+    } else {
+        FFaixa.esperaDesdeMs = 0;
+        const bool recusa = cor == Cor::Vermelho && !texto.trimmed().isEmpty();
+        FFaixa.tipo = recusa ? TFaixaEstado::TTipo::Recusado : TFaixaEstado::TTipo::Orientacao;
+        // a refusal is heard as well as seen
+        if (recusa)
+            FTela.somErro();
+    }
+    publicaFaixa();
 }
 
 void TPontoControleLogica::limpaMensagens()
@@ -201,6 +223,109 @@ void TPontoControleLogica::limpaMensagens()
     FTela.defineTexto(QStringLiteral("lblMensagem"), QString());
     FTela.defineTexto(QStringLiteral("lblMensagemTecnica"), QString());
     FTela.defineCorFonte(QStringLiteral("lblMensagem"), Cor::Branco);
+    FFaixa.texto.clear();
+    FFaixa.complemento.clear();
+    FFaixa.instrucao.clear();
+    FPassoPedido = 0;
+    if (!FConexaoPerdida) {
+        FFaixa.tipo = TFaixaEstado::TTipo::Orientacao;
+        FFaixa.esperaDesdeMs = 0;
+    }
+    publicaFaixa();
+}
+
+bool TPontoControleLogica::requisitoAtendido(int passo) const
+{
+    const TRegistroAbate &r = RegistroAbate;
+    switch (passo) {
+    case Atalho::F2:
+        return operacaoTela.leuBrinco;
+    case Atalho::F4:
+        return operacaoTela.leuCracha;
+    case Atalho::F5:
+        return !r.sexo.value.isNull();
+    case Atalho::F6:
+        return !r.idade.idFaixa.isNullOuVazio();
+    case Atalho::F7:
+        return !r.raca.idRaca.isNullOuVazio();
+    case Atalho::F9:
+        return !r.especie.idEspecieGado.isNullOuVazio();
+    case Atalho::F10:
+        return !r.id_recebimento_gado.isNullOuVazio();
+    default:
+        return false;
+    }
+}
+
+QString TPontoControleLogica::palavrasDoPasso() const
+{
+    if (!operacaoTela.selecionouLoteAbate)
+        return QStringLiteral("SELECIONE O LOTE (F3)");
+    if (loteEncerrado())
+        return QStringLiteral("LOTE ENCERRADO: ESCOLHA O PRÓXIMO (F3)");
+    switch (operacaoTela.atalhoAcionado) {
+    case Atalho::F1:
+        return QStringLiteral("INFORME A TIPIFICAÇÃO (F1)");
+    case Atalho::F11:
+        return QStringLiteral("INFORME A QUALIDADE (F11)");
+    case Atalho::F5:
+        return QStringLiteral("INFORME O SEXO (F5)");
+    case Atalho::F6:
+        return QStringLiteral("INFORME A IDADE (F6)");
+    case Atalho::F7:
+        return QStringLiteral("INFORME A RAÇA (F7)");
+    case Atalho::F8:
+        return QStringLiteral("DESCLASSIFICAÇÃO MANUAL (F8)");
+    case Atalho::F9:
+        return QStringLiteral("ESCOLHA O GÊNERO (F9)");
+    case Atalho::F10:
+        return QStringLiteral("ESCOLHA O CARIMBO (F10)");
+    default:
+        break;
+    }
+    if (!operacaoTela.leuBrinco)
+        return QStringLiteral("LEIA O BRINCO");
+    // the ear tag is read: the first datum the confirmation still demands, else the confirmation
+    const bool crachaAqui = Eh(Parametros.pontoLeituraCracha, TValor(1));
+    if (crachaAqui && Eh(Parametros.metodoIdentificaAnimalAbate, TValor("C")) && !operacaoTela.leuCracha)
+        return QStringLiteral("LEIA O CRACHÁ (F4)");
+    if (crachaAqui && !requisitoAtendido(Atalho::F5))
+        return QStringLiteral("INFORME O SEXO (F5)");
+    if (crachaAqui && !requisitoAtendido(Atalho::F6))
+        return QStringLiteral("INFORME A IDADE (F6)");
+    if (Eh(Parametros.obriga_raca_primeiro_ponto, TValor(1)) && !requisitoAtendido(Atalho::F7))
+        return QStringLiteral("INFORME A RAÇA (F7)");
+    if (Eh(Parametros.informa_genero_primeiro_ponto, TValor(1)) && !requisitoAtendido(Atalho::F9))
+        return QStringLiteral("ESCOLHA O GÊNERO (F9)");
+    if (Eh(Parametros.informar_veiculo_ponto1, TValor(1)) && !requisitoAtendido(Atalho::F10))
+        return QStringLiteral("ESCOLHA O CARIMBO (F10)");
+    return QStringLiteral("CONFIRME (F12)");
+}
+
+void TPontoControleLogica::publicaFaixa()
+{
+    const TRegistroAbate &r = RegistroAbate;
+    FFaixa.passo = palavrasDoPasso();
+    FFaixa.temLote = operacaoTela.selecionouLoteAbate;
+    const auto inteiro = [](const TValor &v) { return v.isNullOuVazio() ? 0 : int(v.comoInteiro()); };
+    FFaixa.lote = FFaixa.temLote ? r.sequenciaLote.comoTexto() : QString();
+    FFaixa.abatidos = FFaixa.temLote ? inteiro(r.quantidadeCbAbatidaLote) : 0;
+    FFaixa.cabecas = FFaixa.temLote ? inteiro(r.quantidadeCbLote) : 0;
+    FFaixa.avisoLote.clear();
+    if (FFaixa.temLote) {
+        const int restam = FFaixa.cabecas - FFaixa.abatidos;
+        if (loteEncerrado())
+            FFaixa.avisoLote = QStringLiteral("LOTE ENCERRADO!");
+        else if (restam == 1)
+            FFaixa.avisoLote = QStringLiteral("ATENÇÃO: RESTA 1 CABEÇA NO LOTE");
+        else if (restam == 2)
+            FFaixa.avisoLote = QStringLiteral("ATENÇÃO: RESTAM 2 CABEÇAS NO LOTE");
+    }
+    if (FFaixaJaPublicada && FFaixa == FFaixaPublicada)
+        return;
+    FFaixaJaPublicada = true;
+    FFaixaPublicada = FFaixa;
+    FTela.mostraFaixa(FFaixa);
 }
 
 void TPontoControleLogica::trataEntrada(std::function<void()> entrada, TFilaEntradas::TTipo tipo)
@@ -659,6 +784,7 @@ void TPontoControleLogica::AtualizaRotulosLote()
                                                              RegistroAbate.quantidadeCbLote.comoTexto());
     FTela.defineTexto(QStringLiteral("lblDescricaoDestino"),
                       RegistroAbate.destino.siglaDestinoRebaixada.comoTexto());
+    publicaFaixa();
 }
 
 void TPontoControleLogica::ExecutaAtalho()
@@ -839,6 +965,11 @@ void TPontoControleLogica::DestacaAtalhos()
         for (int atalho :
              {Atalho::F12, Atalho::F5, Atalho::F6, Atalho::F7, Atalho::F9, Atalho::F1, Atalho::F11})
             FTela.defineCor(painelDoAtalho(atalho), Cor::Destaque);
+
+    // a message that asked for a datum goes once the datum is given
+    if (FPassoPedido && requisitoAtendido(FPassoPedido))
+        mensagem(QString());
+    publicaFaixa();
 }
 
 void TPontoControleLogica::AtualizaConfirma()
@@ -919,7 +1050,6 @@ void TPontoControleLogica::AlteraDataAbate()
                      .arg(dataAbate().toString(FormatoModulo().ShortDateFormat)),
                  Cor::Vermelho);
         mensagemTecnica(QStringLiteral("\"%1\" não é uma data do calendário.").arg(texto));
-        FTela.somErro();
         return;
     }
     defineDataAbate(data);

@@ -9,7 +9,9 @@
 #include "devices/U_ParametrizacaoPeriferico.h"
 
 #include <QDate>
+#include <QHash>
 #include <QObject>
+#include <QTime>
 #include <QTimer>
 #include <memory>
 #include <optional>
@@ -187,6 +189,10 @@ public:
     void mensagem(const QString &texto, quint32 cor = Cor::Branco);
     // both message lines emptied
     void limpaMensagens();
+    // what the status band shows now
+    const TFaixaEstado &faixa() const { return FFaixa; }
+    // the step the screen waits for, in words, and the lot's line (both on the band)
+    QString palavrasDoPasso() const;
 
     // ==== confirmation and registration (U_PontoControleConfirmacao.cpp)
     // The report of the registration being confirmed to EcoTrace; raises when the client gives up.
@@ -223,6 +229,26 @@ public:
     bool restabeleceConexao();
 
 private:
+    // ---- the status band
+    TFaixaEstado FFaixa;
+    TFaixaEstado FFaixaPublicada;
+    bool FFaixaJaPublicada = false;
+    // the step whose datum the message on the line asked for (0: none); the message goes once it
+    // is given
+    int FPassoPedido = 0;
+    // the registration found by the last "already read" check, in words ("Seq. 3 · Lote 1 · 08:14")
+    QString FRegistroAnterior;
+    // the time of each registration confirmed at this station, by its id
+    QHash<qint64, QTime> FHorasConfirmadas;
+    void publicaFaixa();
+    bool requisitoAtendido(int passo) const;
+    // the ear tag's check found a registration: describes it from the open statement's row
+    void guardaRegistroAnterior(const TValor &idRegistro, const TValor &sequencia, const TValor &lote);
+    QString textoBrincoJaLido() const;
+    // a refused ear tag's document data (sex, age, breed) are not the animal's: off the record and
+    // the screen
+    void limpaDadosDoBrincoRecusado();
+
     void mostraErro(std::exception_ptr erro);
     // the start-up sequence (FormShow)
     void inicia();

@@ -1,5 +1,7 @@
 #include "checkpoint/U_PontoControleRastreabilidade1.h"
 
+#include "checkpoint/U_CartaoTeclasTela.h"
+#include "checkpoint/U_FaixaEstadoTela.h"
 #include "checkpoint/U_PontoControleLogica.h"
 #include "checkpoint/U_PontoControlePesquisaLote.h"
 #include "data/Erro.h"
@@ -25,8 +27,10 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QShortcut>
 #include <QTableWidget>
 #include <QTextCursor>
 #include <QTimer>
@@ -140,7 +144,9 @@ TF_PontoControleRastreabilidade1::TF_PontoControleRastreabilidade1(QWidget *pare
     LimpaAtalhosMenu();
     montaTela();
     FComponentes.insert(QStringLiteral("Form"), this);
-    resize(LarguraPrincipal + LarguraSequencias, 713);
+    FTamanhoProjeto = QSize(LarguraPrincipal + LarguraSequencias, 713);
+    setMinimumSize(FTamanhoProjeto);
+    resize(FTamanhoProjeto);
     FLogica->FormCreate();
 }
 
@@ -205,20 +211,33 @@ void TF_PontoControleRastreabilidade1::montaTela()
     AdicionaNaBarra(led2);
     FComponentes.insert(QStringLiteral("ComLedRFID"), led2);
 
-    // ---- body: the main panel on the left, the generated sequences on the right
-    auto *corpo = new QHBoxLayout(Corpo);
+    // ---- body: the main panel on the left, the generated sequences on the right, the status band
+    // across the window below them
+    auto *vertical = new QVBoxLayout(Corpo);
+    vertical->setContentsMargins(0, 0, 0, 0);
+    vertical->setSpacing(0);
+    auto *corpo = new QHBoxLayout;
     corpo->setContentsMargins(0, 0, 0, 0);
     corpo->setSpacing(0);
+    vertical->addLayout(corpo);
     auto *principal = cria<QWidget>(QStringLiteral("pnlPrincipal"), Corpo);
     principal->setFixedWidth(LarguraPrincipal);
     auto *linhas = new QVBoxLayout(principal);
     linhas->setContentsMargins(4, 4, 4, 4);
     linhas->setSpacing(2);
-    corpo->addWidget(principal);
+    corpo->addWidget(principal, 0, Qt::AlignTop);
     auto *sequencias = cria<QWidget>(QStringLiteral("pnlSequenciaGerada"), Corpo);
-    sequencias->setFixedWidth(LarguraSequencias);
-    corpo->addWidget(sequencias);
-    corpo->addStretch();
+    sequencias->setMinimumWidth(LarguraSequencias);
+    corpo->addWidget(sequencias, 1);
+    FFaixa = new TFaixaEstadoTela(Corpo);
+    FComponentes.insert(QStringLiteral("pnlMensagem"), FFaixa);
+    FComponentes.insert(QStringLiteral("lblMensagem"), FFaixa->lblMensagem);
+    FComponentes.insert(QStringLiteral("lblMensagemTecnica"), FFaixa->lblMensagemTecnica);
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{FFaixa->lblTipoFaixa, FFaixa->lblInstrucao, FFaixa->lblPasso,
+                                          FFaixa->lblLoteResumo, FFaixa->lblAvisoLote, FFaixa->barLote})
+        FComponentes.insert(w->objectName(), w);
+    vertical->addWidget(FFaixa, 1);
     {
         auto *l = new QVBoxLayout(sequencias);
         l->setContentsMargins(4, 4, 4, 4);
@@ -237,6 +256,7 @@ void TF_PontoControleRastreabilidade1::montaTela()
         grade->setSelectionBehavior(QAbstractItemView::SelectRows);
         grade->verticalHeader()->hide();
         grade->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        grade->horizontalHeader()->setStretchLastSection(true);
         grade->setFocusPolicy(Qt::NoFocus);
         l->addWidget(grade);
     }
@@ -450,29 +470,6 @@ void TF_PontoControleRastreabilidade1::montaTela()
                     "Qualidade", 330),
               316);
     }
-    // message line
-    {
-        auto *painel = cria<QFrame>(QStringLiteral("pnlMensagem"), principal);
-        painel->setAutoFillBackground(true);
-        QPalette p = painel->palette();
-        p.setColor(QPalette::Window, QColor(128, 128, 128));
-        painel->setPalette(p);
-        auto *l = new QVBoxLayout(painel);
-        auto *msg = cria<QLabel>(QStringLiteral("lblMensagem"), painel);
-        msg->setAlignment(Qt::AlignCenter);
-        msg->setWordWrap(true);
-        QFont f = msg->font();
-        f.setPointSize(18);
-        f.setBold(true);
-        msg->setFont(f);
-        msg->setText(QStringLiteral("--"));
-        auto *tecnica = cria<QLabel>(QStringLiteral("lblMensagemTecnica"), painel);
-        tecnica->setAlignment(Qt::AlignCenter);
-        tecnica->setWordWrap(true);
-        l->addWidget(msg);
-        l->addWidget(tecnica);
-        principal->layout()->addWidget(painel);
-    }
     static_cast<QVBoxLayout *>(principal->layout())->addStretch();
 
     TimerLimpaMensagem = new QTimer(this);
@@ -484,6 +481,19 @@ void TF_PontoControleRastreabilidade1::montaTela()
             [this] { executaProtegido([this] { FLogica->btnConfirmaClick(); }); });
 
     ligaCampos();
+
+    // the keys and codes card, on a key the checkpoint leaves free
+    auto *cartao = new QShortcut(QKeySequence(QStringLiteral("Shift+Ctrl+A")), this);
+    cartao->setContext(Qt::WindowShortcut);
+    connect(cartao, &QShortcut::activated, this, [this] { alternaCartaoTeclas(); });
+
+    // what grows with the window: the rows' own geometry and fonts, the grid's fonts
+    for (QObject *o : principal->children())
+        if (auto *linha = qobject_cast<QWidget *>(o))
+            FEscala.registraLinha(linha);
+    FEscala.registraFonte(sequencias);
+    for (QWidget *w : sequencias->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        FEscala.registraFonte(w);
 }
 
 QPushButton *TF_PontoControleRastreabilidade1::botao(const QString &nome) const
@@ -628,6 +638,10 @@ void TF_PontoControleRastreabilidade1::FormShow()
 void TF_PontoControleRastreabilidade1::showEvent(QShowEvent *evento)
 {
     TCF_Single_Form7::showEvent(evento);
+    // the checkpoint's window grows (maximised or made larger by the operator); it is never smaller
+    // than its own size
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setMinimumSize(FTamanhoProjeto);
     if (FEntradasRetidas) {
         FEntradasRetidas = false;
         // after the first paint: what waited runs in the order it came
@@ -770,6 +784,8 @@ void TF_PontoControleRastreabilidade1::defineCorFonte(const QString &componente,
 void TF_PontoControleRastreabilidade1::defineTamanhoFonte(const QString &componente, int pontos)
 {
     if (QWidget *w = FComponentes.value(componente)) {
+        if (FEscala.definePontosBase(w, pontos))
+            return;
         QFont f = w->font();
         f.setPointSize(pontos);
         w->setFont(f);
@@ -815,6 +831,24 @@ int TF_PontoControleRastreabilidade1::medida(const QString &componente, TMedida 
     const QWidget *w = componente == QLatin1String("Form") ? this : FComponentes.value(componente);
     if (!w)
         return 0;
+    // the form's own size and the rows' geometry as laid out at the form's own size, however large
+    // the window has grown
+    if (w == this)
+        return m == TMedida::Largura  ? FTamanhoProjeto.width()
+               : m == TMedida::Altura ? FTamanhoProjeto.height()
+                                      : x();
+    if (const QRect *base = FEscala.base(w)) {
+        switch (m) {
+        case TMedida::Esquerda:
+            return base->x();
+        case TMedida::Largura:
+            return base->width();
+        case TMedida::Altura:
+            return base->height();
+        }
+    }
+    if (w == FComponentes.value(QStringLiteral("pnlSequenciaGerada")) && m == TMedida::Largura)
+        return LarguraSequencias;
     switch (m) {
     case TMedida::Esquerda:
         return w->x();
@@ -831,6 +865,23 @@ void TF_PontoControleRastreabilidade1::defineMedida(const QString &componente, T
     QWidget *w = componente == QLatin1String("Form") ? this : FComponentes.value(componente);
     if (!w)
         return;
+    if (w == this) {
+        if (m == TMedida::Esquerda) {
+            move(valor, y());
+            return;
+        }
+        QSize novo = FTamanhoProjeto;
+        if (m == TMedida::Largura)
+            novo.setWidth(valor);
+        else
+            novo.setHeight(valor);
+        defineTamanhoProjeto(novo);
+        return;
+    }
+    if (FEscala.base(w)) {
+        FEscala.defineBase(w, m == TMedida::Esquerda ? 0 : m == TMedida::Largura ? 1 : 2, valor);
+        return;
+    }
     switch (m) {
     case TMedida::Esquerda:
         w->move(valor, w->y());
@@ -842,14 +893,71 @@ void TF_PontoControleRastreabilidade1::defineMedida(const QString &componente, T
             w->resize(valor, w->height());
         break;
     case TMedida::Altura:
-        if (w == this)
-            setFixedHeight(valor);
-        else
-            w->resize(w->width(), valor);
+        w->resize(w->width(), valor);
         break;
     }
-    if (w == this && m == TMedida::Largura)
-        setFixedWidth(valor);
+}
+
+void TF_PontoControleRastreabilidade1::defineTamanhoProjeto(const QSize &novo)
+{
+    // at its own size the form follows the size asked for; maximised, or made larger by the
+    // operator, it keeps the size it has and only takes the new one as its smallest
+    const bool noProjeto = !isVisible() || size() == FTamanhoProjeto;
+    const bool ampliada = windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    FTamanhoProjeto = novo;
+    setMinimumSize(novo);
+    if (noProjeto && !ampliada)
+        resize(novo);
+    aplicaEscala();
+}
+
+double TF_PontoControleRastreabilidade1::escala() const
+{
+    // the rows grow with the width, and with a share of the extra height (the rest goes to the band)
+    if (!FTamanhoProjeto.width() || !FTamanhoProjeto.height())
+        return 1.0;
+    const double largura = double(width()) / FTamanhoProjeto.width();
+    const double altura = 1.0 + 0.35 * (double(height()) / FTamanhoProjeto.height() - 1.0);
+    return std::max(1.0, std::min(largura, altura));
+}
+
+void TF_PontoControleRastreabilidade1::aplicaEscala()
+{
+    const double s = escala();
+    FEscala.aplica(s);
+    if (QWidget *principal = FComponentes.value(QStringLiteral("pnlPrincipal")))
+        principal->setFixedWidth(int(LarguraPrincipal * s + 0.5));
+    if (QWidget *sequencias = FComponentes.value(QStringLiteral("pnlSequenciaGerada")))
+        sequencias->setMinimumWidth(int(LarguraSequencias * s + 0.5));
+    if (auto *g = qobject_cast<QTableWidget *>(FComponentes.value(QStringLiteral("gridSequenciaGerada"))))
+        g->horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
+    FFaixa->ajustaFontes();
+}
+
+void TF_PontoControleRastreabilidade1::resizeEvent(QResizeEvent *evento)
+{
+    TCF_Single_Form7::resizeEvent(evento);
+    aplicaEscala();
+}
+
+void TF_PontoControleRastreabilidade1::mostraFaixa(const TFaixaEstado &faixa)
+{
+    FFaixa->mostra(faixa);
+}
+
+void TF_PontoControleRastreabilidade1::alternaCartaoTeclas()
+{
+    if (!FCartao) {
+        FCartao = new TCartaoTeclasTela(this);
+        FComponentes.insert(QStringLiteral("pnlCartaoTeclas"), FCartao);
+    }
+    if (FCartao->isVisible()) {
+        FCartao->hide();
+        return;
+    }
+    FCartao->ajustaA(this);
+    FCartao->show();
+    FCartao->raise();
 }
 
 void TF_PontoControleRastreabilidade1::limpaLinhas(const QString &componente)
@@ -953,9 +1061,14 @@ void TF_PontoControleRastreabilidade1::defineChave(const QString &componente, co
 void TF_PontoControleRastreabilidade1::abreLista(const QString &componente, bool aberta)
 {
     if (auto *c = qobject_cast<QComboBox *>(FComponentes.value(componente))) {
-        if (aberta)
+        if (aberta) {
+            if (!c->isVisible() || !c->isEnabled())
+                return;
             c->showPopup();
-        else
+            // nothing chosen yet: the first row is the one Enter takes
+            if (c->currentIndex() < 0 && c->count() > 0)
+                c->view()->setCurrentIndex(c->model()->index(0, c->modelColumn()));
+        } else
             c->hidePopup();
     }
 }
@@ -981,6 +1094,18 @@ void preencheGrade(QTableWidget *g, const QList<TLinha> &linhas)
 }
 } // namespace
 
+// the last registration, on top, in bold
+static void destacaTopo(QTableWidget *g)
+{
+    for (int r = 0; r < g->rowCount(); ++r)
+        for (int c = 0; c < g->columnCount(); ++c)
+            if (QTableWidgetItem *item = g->item(r, c); item && item->font().bold() != (r == 0)) {
+                QFont f = item->font();
+                f.setBold(r == 0);
+                item->setFont(f);
+            }
+}
+
 void TF_PontoControleRastreabilidade1::defineGrade(const QString &componente, const QList<TLinha> &linhas)
 {
     auto *g = qobject_cast<QTableWidget *>(FComponentes.value(componente));
@@ -988,6 +1113,7 @@ void TF_PontoControleRastreabilidade1::defineGrade(const QString &componente, co
         return;
     g->setRowCount(int(linhas.size()));
     preencheGrade(g, linhas);
+    destacaTopo(g);
 }
 
 void TF_PontoControleRastreabilidade1::acrescentaGrade(const QString &componente, const QList<TLinha> &linhas)
@@ -998,6 +1124,7 @@ void TF_PontoControleRastreabilidade1::acrescentaGrade(const QString &componente
     for (int r = 0; r < linhas.size(); ++r)
         g->insertRow(0);
     preencheGrade(g, linhas);
+    destacaTopo(g);
 }
 
 std::optional<QString> TF_PontoControleRastreabilidade1::caixaEntrada(const QString &titulo,

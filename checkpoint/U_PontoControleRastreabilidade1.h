@@ -1,6 +1,7 @@
 #pragma once
 
 #include "checkpoint/ITelaPontoControle.h"
+#include "checkpoint/U_EscalaTela.h"
 #include "forms/C_Single_Form.h"
 
 #include <QHash>
@@ -14,6 +15,8 @@ class QLineEdit;
 class QPushButton;
 class QTimer;
 class TPontoControleLogica;
+class TFaixaEstadoTela;
+class TCartaoTeclasTela;
 
 // The first traceability checkpoint of the slaughter line: the Qt screen of the checkpoint logic.
 // It lays out the elements, implements what the logic asks of its screen and forwards keys, reader
@@ -73,13 +76,21 @@ public:
     void mensagemCaixa(const QString &texto) override;
     bool escolheImpressora(QString &porta) override;
     void impressaoGRF() override;
+    void mostraFaixa(const TFaixaEstado &faixa) override;
+
+    // the status band, and the factor the rows have grown by with the window
+    TFaixaEstadoTela *faixaEstado() const { return FFaixa; }
+    double escala() const;
+    // shows or hides the keys and codes card (Shift+Ctrl+A)
+    void alternaCartaoTeclas();
 
 protected:
+    void resizeEvent(QResizeEvent *evento) override;
+    void showEvent(QShowEvent *evento) override;
     bool FormKeyDown(QKeyEvent *evento) override;
     bool FormKeyPress(QKeyEvent *evento) override;
     bool eventFilter(QObject *objeto, QEvent *evento) override;
     void closeEvent(QCloseEvent *evento) override;
-    void showEvent(QShowEvent *evento) override;
 
 private:
     struct TListaTela
@@ -117,6 +128,13 @@ private:
     QHash<QString, TListaTela> FListas;
     QTimer *TimerLimpaMensagem = nullptr;
     bool FFechando = false;
+    TFaixaEstadoTela *FFaixa = nullptr;
+    TCartaoTeclasTela *FCartao = nullptr;
+    // the form's size as the checkpoint asks for it; the window may be larger
+    QSize FTamanhoProjeto;
+    TEscalaTela FEscala;
+    void defineTamanhoProjeto(const QSize &novo);
+    void aplicaEscala();
 };
 
 // The checkpoint form of the last opening.

@@ -17,12 +17,14 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -92,6 +94,25 @@ private Q_SLOTS:
         QCOMPARE(c.logica->operacaoTela.atalhoAcionado, int(Atalho::F2));
         QCOMPARE(c.tela.texto(QStringLiteral("lblDescricaoSeqAbate")), QStringLiteral("7"));
         QCOMPARE(c.tela.texto(QStringLiteral("lblDescricaoQtd")), QStringLiteral("6 - 20"));
+        // the band keeps what this animal got (the sequence on its label, its ear tag and result),
+        // while Seq. Abate already shows the next; the lot at a glance and the next step in words
+        QCOMPARE(c.tela.faixa.tipo, TFaixaEstado::TTipo::Confirmado);
+        QCOMPARE(c.tela.faixa.texto, QStringLiteral("CONFIRMADO!"));
+        QCOMPARE(c.tela.faixa.complemento, QStringLiteral("SEQ 6 · %1 · NE").arg(Dia14));
+        QCOMPARE(c.tela.faixa.resumoLote(), QStringLiteral("Lote 1 · abatidos 6 de 20"));
+        QCOMPARE(c.tela.faixa.avisoLote, QString());
+        QCOMPARE(c.tela.faixa.passo, QStringLiteral("LEIA O BRINCO"));
+        // read again, its ear tag names this registration, with the time this station confirmed it
+        c.logica->ProcessaCodigo(Dia14);
+        QVERIFY2(QRegularExpression(QStringLiteral("^Brinco já foi lido: Seq\\. 6 · Lote 1 · \\d\\d:\\d\\d$"))
+                     .match(c.tela.texto(QStringLiteral("lblMensagem")))
+                     .hasMatch(),
+                 qPrintable(c.tela.texto(QStringLiteral("lblMensagem"))));
+        QCOMPARE(c.tela.faixa.tipo, TFaixaEstado::TTipo::Recusado);
+        // and its document's sex, age and breed are not left on screen as if accepted
+        QCOMPARE(c.tela.texto(QStringLiteral("edtSexo")), QString());
+        QCOMPARE(c.tela.texto(QStringLiteral("edtIdade")), QString());
+        QVERIFY(c.tela.chave(QStringLiteral("dblkRaca")).isNull());
         QCOMPARE(c.logica->vDIAOld, Dia14);
         // the same D.I.A. again the same day is refused
         c.logica->ProcessaCodigo(Dia14);
@@ -449,7 +470,8 @@ private Q_SLOTS:
         const int antes = c.registrosHoje();
         const int historicos = c.conta(QStringLiteral("SELECT COUNT(*) FROM ZELTA_PEC.HISTORICO_ANOMALIA"));
         l.ProcessaCodigo(QStringLiteral("900000"));
-        QCOMPARE(c.tela.texto(QStringLiteral("lblMensagem")), QStringLiteral("Brinco já foi lido"));
+        QCOMPARE(c.tela.texto(QStringLiteral("lblMensagem")),
+                 QStringLiteral("Brinco já foi lido: Seq. 77 · Lote 1"));
         QCOMPARE(c.tela.coresFonte.value(QStringLiteral("lblMensagem")), Cor::Vermelho);
         QCOMPARE(c.registrosHoje(), antes);
         QCOMPARE(c.conta(QStringLiteral("SELECT COUNT(*) FROM ZELTA_PEC.HISTORICO_ANOMALIA")), historicos);
@@ -483,7 +505,8 @@ private Q_SLOTS:
         const int historicos = c.conta(QStringLiteral("SELECT COUNT(*) FROM ZELTA_PEC.HISTORICO_ANOMALIA"));
         c.logica->btnConfirmaClick();
         QVERIFY2(outra.confirmou(), qPrintable(outra.erro));
-        QCOMPARE(c.tela.texto(QStringLiteral("lblMensagem")), QStringLiteral("Brinco já foi lido"));
+        QCOMPARE(c.tela.texto(QStringLiteral("lblMensagem")),
+                 QStringLiteral("Brinco já foi lido: Seq. 88 · Lote 1"));
         QCOMPARE(
             c.conta(QStringLiteral("SELECT COUNT(*) FROM ZELTA_PEC.REGISTRO_ABATE WHERE NUMERO_BRINCO = '%1'")
                         .arg(Dia14)),
@@ -676,6 +699,17 @@ private Q_SLOTS:
         QCOMPARE(c.tela.texto(QStringLiteral("lblMensagem")),
                  QStringLiteral("Falha na Integração Ecotrace - Correlacionamento"));
         QCOMPARE(c.tela.coresFonte.value(QStringLiteral("lblMensagem")), Cor::Vermelho);
+        // the band: a refusal that says what to do, after it waited for EcoTrace with the seconds
+        // counting
+        QCOMPARE(c.tela.faixa.tipo, TFaixaEstado::TTipo::Recusado);
+        QCOMPARE(c.tela.faixa.texto, QStringLiteral("Falha na Integração Ecotrace - Correlacionamento"));
+        QVERIFY2(c.tela.faixa.instrucao.startsWith(QStringLiteral("F12 para tentar de novo")),
+                 qPrintable(c.tela.faixa.instrucao));
+        QVERIFY(std::any_of(c.tela.faixas.cbegin(), c.tela.faixas.cend(), [](const TFaixaEstado &f) {
+            return f.tipo == TFaixaEstado::TTipo::Aguardando && f.esperaDesdeMs > 0 &&
+                   f.texto == QLatin1String("Enviando o animal ao EcoTrace...");
+        }));
+        QVERIFY(c.tela.eventos.contains(QStringLiteral("somErro")));
         // IT finds the failure, with its station, in the operational log
         QVERIFY2(ultimaLinhaLog().contains(
                      QStringLiteral("[ESTACAO-DEMO] Falha na integração EcoTrace (correlacionamento): ")),

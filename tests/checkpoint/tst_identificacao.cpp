@@ -139,8 +139,8 @@ private Q_SLOTS:
             << QStringLiteral("105500004821118") << QStringLiteral("0105500004821118") << ok << false << true;
         QTest::newRow("número curto") << QStringLiteral("482106") << Dia14 << ok << false << true;
         QTest::newRow("número curto de 16") << QStringLiteral("482113") << Dia16Femea << ok << false << true;
-        QTest::newRow("lido hoje") << DiaLidoHoje << DiaLidoHoje << QStringLiteral("Brinco já foi lido")
-                                   << true << false;
+        QTest::newRow("lido hoje") << DiaLidoHoje << DiaLidoHoje
+                                   << QStringLiteral("Brinco já foi lido: Seq. 1 · Lote 1") << true << false;
         QTest::newRow("desconhecido") << Desconhecido << Desconhecido << naoLocalizado << false << true;
         QTest::newRow("NR") << QStringLiteral("NR") << QStringLiteral("NR")
                             << QStringLiteral("Animal Não Rastreado!") << false << true;
@@ -336,7 +336,7 @@ private Q_SLOTS:
         registra(hoje(), QStringLiteral("1003"), DiaOutroDia, QStringLiteral("112"));
         logica->operacaoTela.atalhoAcionado = Atalho::F2;
         logica->ProcessaCodigo(DiaOutroDia);
-        QCOMPARE(mensagem(), QStringLiteral("Brinco já foi lido"));
+        QCOMPARE(mensagem(), QStringLiteral("Brinco já foi lido: Seq. 503 · Lote 3"));
         QVERIFY(!logica->operacaoTela.leuBrinco);
     }
 
@@ -358,7 +358,7 @@ private Q_SLOTS:
         registra(hoje(), Lote, Desconhecido, QStringLiteral("NULL"));
         logica->operacaoTela.atalhoAcionado = Atalho::F2;
         logica->ProcessaCodigo(Desconhecido);
-        QCOMPARE(mensagem(), QStringLiteral("Brinco já foi lido"));
+        QCOMPARE(mensagem(), QStringLiteral("Brinco já foi lido: Seq. 506 · Lote 1"));
         QVERIFY(!logica->operacaoTela.leuBrinco);
     }
 
@@ -657,7 +657,7 @@ private Q_SLOTS:
         logica->TrataLeituraRFID(QStringLiteral("982000123"));
         QCOMPARE(logica->RegistroAbate.tagRFID, TValor("982000123"));
         logica->ProcessaCodigo(DiaLidoHoje);
-        QCOMPARE(mensagem(), QStringLiteral("Brinco já foi lido"));
+        QCOMPARE(mensagem(), QStringLiteral("Brinco já foi lido: Seq. 1 · Lote 1"));
         QVERIFY(logica->RegistroAbate.tagRFID.isNull());
         logica->ProcessaCodigo(Dia14);
         QCOMPARE(mensagem(), QStringLiteral("Brinco OK"));

@@ -104,4 +104,13 @@ public:
         return true;
     }
     void impressaoGRF() override { eventos << QStringLiteral("impressaoGRF"); }
+
+    // the status band: what it shows now and every change, in order
+    TFaixaEstado faixa;
+    QList<TFaixaEstado> faixas;
+    void mostraFaixa(const TFaixaEstado &f) override
+    {
+        faixa = f;
+        faixas << f;
+    }
 };

@@ -1,7 +1,10 @@
 // zelta-capturas <folder> [SERVER NAME]: shows the printer dialog, the port dialog and the notice one
 // at a time, grabs each window into a PNG file of the folder and exits. Given an ERP database, it also
-// opens the checkpoint on it (company 1) and grabs it after its start-up.
+// opens the checkpoint on it (company 1), grabs it after its start-up and then, at 1600 x 1000, the
+// status band as an animal goes through (faixa-*.png, named by the band's state) and the keys card.
 
+#include "checkpoint/U_FaixaEstadoTela.h"
+#include "checkpoint/U_PontoControleLogica.h"
 #include "checkpoint/U_PontoControleRastreabilidade1.h"
 #include "data/Erro.h"
 #include "data/Formato.h"
@@ -109,6 +112,46 @@ int main(int argc, char *argv[])
             TF_PontoControleRastreabilidade1 ponto;
             ponto.FormShow();
             ok = Captura(&ponto, pasta, QStringLiteral("TF_PontoControleRastreabilidade1"), erros) && ok;
+            // the status band's states at 1600 x 1000, each named by the state the band is in
+            ponto.show();
+            ponto.resize(1600, 1000);
+            EsperaJanela(&ponto);
+            const auto estado = [&](const QString &nome) {
+                EsperaJanela(&ponto);
+                const QString tipo = TFaixaEstado::nomeTipo(ponto.faixaEstado()->faixa().tipo).toLower();
+                const QString arquivo = pasta.filePath(QStringLiteral("faixa-%1-%2.png").arg(nome, tipo));
+                if (!ponto.grab().save(arquivo, "PNG")) {
+                    erros << "Não foi possível gravar " << QDir::toNativeSeparators(arquivo) << Qt::endl;
+                    ok = false;
+                }
+            };
+            TPontoControleLogica &l = ponto.logica();
+            estado(QStringLiteral("1-aguardando-brinco"));
+            l.ProcessaCodigo(QStringLiteral("0105500004821130"));
+            estado(QStringLiteral("2-brinco-ok"));
+            // the genre this point asks for: the first of its list, as F9 and Enter would take it
+            const QList<TLinha> generos = ponto.lista(QStringLiteral("DBLkGenero"));
+            if (!generos.isEmpty()) {
+                ponto.defineChave(QStringLiteral("DBLkGenero"),
+                                  generos.constFirst().value(QStringLiteral("ID_ESPECIE_GADO")));
+                l.AtribuiGenero();
+            }
+            const QList<TLinha> carimbos = ponto.lista(QStringLiteral("dblkCarimbo"));
+            if (!carimbos.isEmpty()) {
+                ponto.defineChave(QStringLiteral("dblkCarimbo"),
+                                  carimbos.constFirst().value(QStringLiteral("ID_RECEBIMENTO_GADO")));
+                l.AtualizaCarimbo();
+            }
+            l.ProcessaCodigo(QStringLiteral("900000"));
+            estado(QStringLiteral("3-confirmacao"));
+            l.ProcessaCodigo(QStringLiteral("0105500004821051"));
+            estado(QStringLiteral("4-brinco-ja-lido"));
+            ponto.alternaCartaoTeclas();
+            EsperaJanela(&ponto);
+            if (QWidget *cartao = ponto.componente(QStringLiteral("pnlCartaoTeclas")))
+                ok = cartao->grab().save(pasta.filePath(QStringLiteral("cartao-teclas.png")), "PNG") && ok;
+            ponto.alternaCartaoTeclas();
+            ponto.hide();
         } catch (const EErro &e) {
             erros << e.mensagem() << Qt::endl;
             ok = false;

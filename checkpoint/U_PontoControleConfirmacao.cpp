@@ -229,6 +229,12 @@ void TPontoControleLogica::EnviaCorrelacionamentoEcoTrace()
                               {QStringLiteral("id_lote_abate_2"), RegistroAbate.idLoteAbate},
                               {QStringLiteral("id_registro_abate"), RegistroAbate.idRegistroAbate}});
     correlacionamento.First();
+    // without its row EcoTrace would be told of nothing (a sequence 0): the report fails, saying why
+    if (correlacionamento.numLinhas() == 0)
+        throw EErro(QStringLiteral("O correlacionamento do animal não pôde ser montado para o EcoTrace: a "
+                                   "ordem de compra do lote %1 não tem a propriedade rural ou o proprietário "
+                                   "cadastrados.")
+                        .arg(RegistroAbate.numeroLoteAbate.comoTexto()));
     // 4
     const TValor sequencial = correlacionamento.valor(QStringLiteral("nr_sequencial"));
     cliente.setIdentificador(QStringLiteral("Lote %1 - Sequêncial %2")

@@ -41,8 +41,9 @@ inline const TComandoSql Q_AuxiliarUpd{QStringLiteral("Q_AuxiliarUpd"), Auxiliar
                                        "MOTIVO_DESCLASSIFICACAO texto, PONTO_CONTROLE texto, "
                                        "RESULTADO_CLASSIFICACAO texto"};
 
-// Q_Correlacionamento: what EcoTrace is told of the registration; the genre, the farm and the
-// owner are required (inner joins)
+// Q_Correlacionamento: what EcoTrace is told of the registration; the farm and the owner are
+// required (inner joins). The genre is not: it is not told, and a point that does not ask for it
+// registers the animal without one.
 inline QString correlacionamento(const TDialeto &d)
 {
     return QStringLiteral(
@@ -61,7 +62,7 @@ inline QString correlacionamento(const TDialeto &d)
                "FROM ZELTA_PEC.REGISTRO_ABATE R "
                "JOIN ZELTA_PEC.LOTE_ABATE L ON L.ID_LOTE_ABATE = R.ID_LOTE_ABATE "
                "JOIN ZELTA_PEC.ORDEM_COMPRA_GADO O ON O.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO "
-               "JOIN ZELTA_PEC.ESPECIE_GADO EG ON EG.ID_ESPECIE_GADO = R.ID_ESPECIE "
+               "LEFT JOIN ZELTA_PEC.ESPECIE_GADO EG ON EG.ID_ESPECIE_GADO = R.ID_ESPECIE "
                "JOIN ZELTA_PEC.PROPRIEDADE_RURAL PR ON PR.ID_PROPRIEDADE_RURAL = O.ID_PROPRIEDADE_RURAL "
                "JOIN ZELTA_VEN.ENTIDADE EP ON EP.ID_ENTIDADE = O.ID_ENTIDADE_PROPRIETARIO "
                "WHERE R.ID_REGISTRO_ABATE = :id_registro_abate")

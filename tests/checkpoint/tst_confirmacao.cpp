@@ -686,6 +686,31 @@ private Q_SLOTS:
 
     // EcoTrace registered but out of reach: everything is rolled back, the step stays at confirm so
     // that F12 retries, and the attempts' log rows stay; a new attempt draws a new registration id
+    // A purchase order without its rural property: EcoTrace cannot be told who sold the animal. The
+    // report fails before anything is sent, saying why, and the registration is undone; it is never
+    // reported as a correlation of nothing (sequence 0).
+    void correlacionamentoSemPropriedade()
+    {
+        TSimuladorTeste simulador;
+        TCena c(simulador.url());
+        const int antes = c.registrosHoje();
+        c.executa(QStringLiteral("UPDATE ZELTA_PEC.ORDEM_COMPRA_GADO SET ID_PROPRIEDADE_RURAL = NULL WHERE "
+                                 "ID_ORDEM_COMPRA_GADO = %1")
+                      .arg(c.logica->RegistroAbate.idOrdemCompraGado.comoTexto()));
+        c.animalCompleto(Dia14);
+        c.logica->btnConfirmaClick();
+        QCOMPARE(c.registrosHoje(), antes);
+        QVERIFY2(c.mensagens().contains(QStringLiteral("não tem a propriedade rural ou o proprietário")),
+                 qPrintable(c.mensagens()));
+        for (const auto &r : simulador.requisicoes())
+            QVERIFY2(!r.toObject()
+                          .value(QStringLiteral("alvo"))
+                          .toString()
+                          .contains(QLatin1String("CorrelacionamentoAbate")),
+                     "um correlacionamento vazio chegou ao EcoTrace");
+        QVERIFY(!c.portas.lpt1Existe());
+    }
+
     void ecotraceForaDoArDesfazTudo()
     {
         TCena c(QStringLiteral("http://127.0.0.1:%1").arg(TSimuladorTeste::portaFechada()));

@@ -14,6 +14,7 @@
 #include "tests/suporte/BancoTeste.h"
 
 #include <QApplication>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -126,6 +127,18 @@ struct TCenaTela
         }
         return n;
     }
+    // the body of the last correlation EcoTrace received
+    QJsonObject ultimaCorrelacao()
+    {
+        QJsonObject ultima;
+        for (const auto &r : simulador.requisicoes()) {
+            const QJsonObject o = r.toObject();
+            if (o.value(QStringLiteral("alvo")).toString().contains(QLatin1String("CorrelacionamentoAbate")))
+                ultima =
+                    QJsonDocument::fromJson(o.value(QStringLiteral("corpo")).toString().toUtf8()).object();
+        }
+        return ultima;
+    }
     QString mensagem() const { return textoDe(form->componente(QStringLiteral("lblMensagem"))); }
     // The animal read and given what this company demands at confirmation: its genre (a code of the
     // reader) and its reception stamp.
@@ -225,6 +238,13 @@ private Q_SLOTS:
         QCOMPARE(c.registros(Dia14), 1);
         QCOMPARE(c.registros(Dia16Femea), 0);
         QCOMPARE(c.correlacoes(), 1);
+        // what EcoTrace received is the registration's own sequence, also with the genre not asked
+        const TValor sequencia = c.valor(
+            QStringLiteral("SELECT SEQUENCIA_ABATE FROM ZELTA_PEC.REGISTRO_ABATE WHERE NUMERO_BRINCO = '%1'")
+                .arg(Dia14));
+        QVERIFY(sequencia.comoInteiro() > 0);
+        QCOMPARE(c.ultimaCorrelacao().value(QStringLiteral("v_nr_sequencial")).toInteger(),
+                 sequencia.comoInteiro());
         // B is the animal on screen, read, waiting for its own confirmation
         QCOMPARE(c.mensagem(), QStringLiteral("Brinco OK"));
         QVERIFY(c.logica().operacaoTela.leuBrinco);

@@ -384,7 +384,9 @@ TPontoControleLogica::TResultadoRegistro TPontoControleLogica::registra()
         if (!Q_TestaMetodoAberto)
             AbreTestaMetodo();
         if (!idIntegracaoEcoTrace.isNull()) {
-            LoteCorrelacionamentoEcoTrace = FTela.texto(QStringLiteral("lblDescricaoLote")).trimmed().toInt();
+            // the lot as the screen shows it: its sequence of the day
+            LoteCorrelacionamentoEcoTrace =
+                RegistroAbate.sequenciaLote.isNullOuVazio() ? 0 : RegistroAbate.sequenciaLote.comoInteiro();
             try {
                 // the band counts the seconds while EcoTrace answers
                 mensagem(QStringLiteral("Enviando o animal ao EcoTrace..."));

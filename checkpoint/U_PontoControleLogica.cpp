@@ -819,7 +819,7 @@ void TPontoControleLogica::ExecutaAtalho()
         if (!siglaAnterior)
             limpaCamposAnimal(true);
         if (Eh(Parametros.utilizaSeqLoteAutomatica, TValor(1)))
-            SelecionaLoteEscala();
+            selecionaLoteEscala(true);
         else
             AtualizaLote();
         AtualizaRotulosLote();

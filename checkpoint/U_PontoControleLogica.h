@@ -22,6 +22,7 @@ struct TConsultasPontoControle;
 // ITelaPontoControle. Database errors are not caught here; they reach the caller of the operation.
 struct TConsultasConfirmacao;
 struct TSequenciasGeradas;
+class TConsultaMantida;
 
 class TPontoControleLogica : public QObject
 {
@@ -321,6 +322,12 @@ private:
     void mensagemTecnica(const QString &texto);
     // the generated-sequences grid between refreshes (U_PontoControleLotes.cpp)
     std::shared_ptr<TSequenciasGeradas> FSequenciasGeradas;
+    // the schedule's lot, read after every animal: kept prepared for the life of the screen
+    std::unique_ptr<TConsultaMantida> FLoteEscala;
+    // Choosing the schedule's lot; between two animals of the same lot (its destination unchanged)
+    // what belongs to the lot's destination (its codes for an animal without ear tag, its
+    // disqualification rules) is not read again.
+    void selecionaLoteEscala(bool entreAnimais);
     QString crachaDoRegistro() const;
     bool confirmacaoRecusada();
     QString resultadoDaClassificacao() const;

@@ -485,20 +485,30 @@ void TPontoControleLogica::SelecionaLote()
 
 void TPontoControleLogica::SelecionaLoteEscala()
 {
+    selecionaLoteEscala(false);
+}
+
+void TPontoControleLogica::selecionaLoteEscala(bool entreAnimais)
+{
+    const TValor loteAnterior = RegistroAbate.idLoteAbate;
+    const TDestino destinoAnterior = RegistroAbate.destino;
+    const bool tinhaLote = operacaoTela.selecionouLoteAbate;
     LimpaRegistroAbate();
     LimpaTagRFID();
 
     {
         // Q_LoteAbateAutomaticoEscala
-        TConsulta q;
-        q.sql(Q_LoteAbateAutomaticoEscala);
-        q.param(QStringLiteral("EMPRESA"), Parametros.defaultCompany);
-        q.param(QStringLiteral("DATA_ABATE"), dataAbate());
+        if (!FLoteEscala)
+            FLoteEscala = std::make_unique<TConsultaMantida>(Q_LoteAbateAutomaticoEscala);
+        TConsultaMantida &q = *FLoteEscala;
+        q.param(QStringLiteral("EMPRESA"), TValor(Parametros.defaultCompany));
+        q.param(QStringLiteral("DATA_ABATE"), TValor(dataAbate()));
         q.param(QStringLiteral("EMPRESA_SEQUENCIA"),
-                Eh(Parametros.tipo_sequencia_abate, TValor("E")) ? Parametros.defaultCompany : 0);
+                TValor(Eh(Parametros.tipo_sequencia_abate, TValor("E")) ? Parametros.defaultCompany : 0));
         q.abre();
-        if (!q.eof()) {
-            const TLinha lote = q.todasAsLinhas().constFirst();
+        const QList<TLinha> linhas = q.todasAsLinhas();
+        if (!linhas.isEmpty()) {
+            const TLinha &lote = linhas.constFirst();
             RegistroAbate.idLoteAbate = lote.value(QStringLiteral("ID_LOTE_ABATE"), TValor::Nulo());
             copiaLote(RegistroAbate, lote);
             RegistroAbate.quantidadeCbLote = lote.value(QStringLiteral("QUANTIDADE_CABECAS"), TValor::Nulo());
@@ -506,7 +516,6 @@ void TPontoControleLogica::SelecionaLoteEscala()
                 lote.value(QStringLiteral("QUANTIDADE_CABECAS_ABATIDAS"), TValor::Nulo());
             RegistroAbate.qtdeFemeaRecebimento = lote.value(QStringLiteral("QTDE_FEMEA"), TValor::Nulo());
             RegistroAbate.qtdeMachoRecebimento = lote.value(QStringLiteral("QTDE_MACHO"), TValor::Nulo());
-            CarregaSiglasRastreabilidade(comoNumero(RegistroAbate.idLoteAbate).comoNumero());
         } else {
             copiaLote(RegistroAbate, TLinha());
             RegistroAbate.idLoteAbate = TValor::Nulo();
@@ -519,9 +528,15 @@ void TPontoControleLogica::SelecionaLoteEscala()
 
     operacaoTela.selecionouLoteAbate = !RegistroAbate.idLoteAbate.comoTexto().isEmpty();
     if (!RegistroAbate.idLoteAbate.isNull()) {
+        const bool mesmoDestino = entreAnimais && tinhaLote && RegistroAbate.idLoteAbate == loteAnterior &&
+                                  RegistroAbate.destino == destinoAnterior;
+        if (!mesmoDestino)
+            CarregaSiglasRastreabilidade(comoNumero(RegistroAbate.idLoteAbate).comoNumero());
+        // the lot's GTAs and genres are the ERP's to change at any time: read again
         CarregaGta();
         CarregaGeneros();
-        CarregaRegrasDesclassificacao();
+        if (!mesmoDestino)
+            CarregaRegrasDesclassificacao();
     }
 }
 

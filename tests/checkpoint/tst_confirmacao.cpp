@@ -689,6 +689,35 @@ private Q_SLOTS:
     // A purchase order without its rural property: EcoTrace cannot be told who sold the animal. The
     // report fails before anything is sent, saying why, and the registration is undone; it is never
     // reported as a correlation of nothing (sequence 0).
+    // Between two animals of the same lot the destination's codes and rules are not read again; when
+    // the ERP gives the lot another destination meanwhile, the next animal gets the new one's.
+    void destinoTrocadoEntreAnimais()
+    {
+        TCena c{QString()};
+        QCOMPARE(c.logica->RegistroAbate.destino.siglaDestinoAbate, TValor("UE"));
+        c.animalCompleto(Dia14);
+        c.logica->btnConfirmaClick();
+        QCOMPARE(c.tela.texto(QStringLiteral("lblMensagem")), QStringLiteral("CONFIRMADO!"));
+        QCOMPARE(c.logica->RegistroAbate.destino.siglaDestinoAbate, TValor("UE"));
+        const TAnomalia regrasUE = c.logica->RegistroAbate.anomalias.regras();
+
+        c.executa(
+            QStringLiteral("UPDATE ZELTA_PEC.LOTE_ABATE SET ID_DESTINO_ABATE = 3 WHERE ID_LOTE_ABATE = %1")
+                .arg(c.logica->RegistroAbate.idLoteAbate.comoTexto()));
+        c.animalCompleto(Dia16Femea);
+        c.logica->btnConfirmaClick();
+        QCOMPARE(c.tela.texto(QStringLiteral("lblMensagem")), QStringLiteral("CONFIRMADO!"));
+        QCOMPARE(c.logica->RegistroAbate.destino.siglaDestinoAbate, TValor("MI"));
+        // the rules are the new destination's, as a screen opened now reads them
+        TTelaGravadora outraTela;
+        TPontoControleLogica nova(outraTela);
+        nova.FormCreate();
+        nova.FormShow();
+        QCOMPARE(nova.RegistroAbate.destino.siglaDestinoAbate, TValor("MI"));
+        QVERIFY(c.logica->RegistroAbate.anomalias.regras() == nova.RegistroAbate.anomalias.regras());
+        QVERIFY(!(regrasUE == nova.RegistroAbate.anomalias.regras()));
+    }
+
     void correlacionamentoSemPropriedade()
     {
         TSimuladorTeste simulador;

@@ -1,7 +1,6 @@
 // The entry flow beyond the lot: the field steps of the step machine, the codes the readers, the
 // keyboard-wedge scanner and the manual barcode box deliver, and the events of the entry fields.
 
-#include "checkpoint/U_PontoControleConsultas.h"
 #include "checkpoint/U_PontoControleLogica.h"
 
 #include "data/Erro.h"
@@ -90,10 +89,9 @@ bool TPontoControleLogica::executaPassoCampo(int passo)
         focaCampoEsperado(seleciona);
     };
     // F1 and F11: the carcass list (typification or quality) refilled and handed to the operator
-    const auto abreListaCarcaca = [&](TConsultaMantida &q, const char *painel, const char *lista,
+    const auto abreListaCarcaca = [&](const QList<TLinha> &linhas, const char *painel, const char *lista,
                                       const char *chave) {
-        q.abre();
-        FTela.defineLista(QString::fromLatin1(lista), q.todasAsLinhas(), QString::fromLatin1(chave),
+        FTela.defineLista(QString::fromLatin1(lista), linhas, QString::fromLatin1(chave),
                           QStringLiteral("DESCRICAO"));
         FTela.defineTexto(QStringLiteral("lblMensagemTecnica"), QString());
         habilitaEFoca(painel, lista, false);
@@ -104,7 +102,7 @@ bool TPontoControleLogica::executaPassoCampo(int passo)
         if (!FTela.visivel(QStringLiteral("pnlTipificacaoQualidade")))
             return false;
         if (leuBrincoOuAvisa(true)) {
-            abreListaCarcaca(consultas().tipificacao, "pnlTipificacao", "DBLkTipificacao",
+            abreListaCarcaca(tipificacoesCarcaca(), "pnlTipificacao", "DBLkTipificacao",
                              "ID_TIPIFICACAO_CARCACA");
             ConfirmaTipificacao();
         }
@@ -202,7 +200,7 @@ bool TPontoControleLogica::executaPassoCampo(int passo)
         if (!FTela.visivel(QStringLiteral("pnlTipificacaoQualidade")))
             return false;
         if (leuBrincoOuAvisa(true)) {
-            abreListaCarcaca(consultas().qualidade, "pnlQualidade", "DBLkQualidade", "ID_QUALIDADE_CARCACA");
+            abreListaCarcaca(qualidadesCarcaca(), "pnlQualidade", "DBLkQualidade", "ID_QUALIDADE_CARCACA");
             ConfirmaQualidade();
         }
         break;

@@ -1,9 +1,5 @@
 #include "checkpoint/U_PontoControleLogica.h"
 
-#include "checkpoint/U_PontoControleConfirmacao.h"
-
-#include "checkpoint/U_PontoControleConsultas.h"
-
 #include "data/Consulta.h"
 #include "data/Dialeto.h"
 #include "data/Erro.h"

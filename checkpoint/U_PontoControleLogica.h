@@ -16,11 +16,8 @@
 #include <memory>
 #include <optional>
 
-struct TConsultasPontoControle;
-
 // The checkpoint's state and operations, apart from its screen: the screen is reached only through
 // ITelaPontoControle. Database errors are not caught here; they reach the caller of the operation.
-struct TConsultasConfirmacao;
 struct TSequenciasGeradas;
 class TConsultaMantida;
 
@@ -116,7 +113,6 @@ public:
     static QString NormalizaTagRFID(const QString &bruto);
     void TrataLeituraRFID(const QString &bruto);
     bool VerificaTagRFIDLote();
-    void CarregaGenerosPermitidos(const TValor &idIdade, const TValor &idEspecieGado);
     // ==== end of animal identification ====
 
     // ==== classification and disqualification (U_PontoControleClassificacao.cpp) ====
@@ -137,6 +133,8 @@ public:
     bool IdadeCadastrada(const QString &codigo);
     bool ExisteClassificacaoPesagem(const TValor &codigoEmpresa, const TValor &idEspecieGado);
     bool SexoConfereGenero(const TValor &idEspecieGado, const TValor &sexo);
+    // the genres allowed for the age band (0: any) and the species (0: any) added to key list 10
+    void CarregaGenerosPermitidos(const TValor &idIdade, const TValor &idEspecieGado);
     // ==== end of classification and disqualification ====
 
     // ==== entry flow: codes, readers, keys and fields (U_PontoControleFluxo.cpp) ====
@@ -269,10 +267,44 @@ private:
     TLeitoresCodigo FLeitores;
     QDate FDataAbate;
 
+    // The statements each part runs for every animal, kept prepared for the life of the screen: each
+    // part's holder is defined, with its statements, in the part's own file, and made on first use.
+    struct TConsultasIdentificacao; // U_PontoControleIdentificacao.cpp
+    struct TConsultasClassificacao; // U_PontoControleClassificacao.cpp
+    struct TConsultasLotes;         // U_PontoControleLotes.cpp
+    struct TConsultasConfirmacao;   // U_PontoControleConfirmacao.cpp
+    // frees a holder in the file that defines it
+    struct TLiberaConsultas
+    {
+        void operator()(TConsultasIdentificacao *consultas) const;
+        void operator()(TConsultasClassificacao *consultas) const;
+        void operator()(TConsultasLotes *consultas) const;
+        void operator()(TConsultasConfirmacao *consultas) const;
+    };
+    template <class T> using TConsultasDaParte = std::unique_ptr<T, TLiberaConsultas>;
+    TConsultasIdentificacao &consultasIdentificacao();
+    TConsultasClassificacao &consultasClassificacao();
+    TConsultasLotes &consultasLotes();
+    TConsultasConfirmacao &consultasConfirmacao();
+    TConsultasDaParte<TConsultasIdentificacao> FConsultasIdentificacao;
+    TConsultasDaParte<TConsultasClassificacao> FConsultasClassificacao;
+    TConsultasDaParte<TConsultasLotes> FConsultasLotes;
+    TConsultasDaParte<TConsultasConfirmacao> FConsultasConfirmacao;
+    // What a part's statements give the others.
+    // identification: the animal is registered on the slaughter date already, by its D.I.A. (in any
+    // lot) or by its ear tag in the lot (a code of the lot's destination never is: not looked for)
+    bool registroAnteriorEncontrado(TConsultaMantida &q);
+    bool diaJaRegistrado(const TValor &idDia);
+    bool brincoJaRegistradoNoLote(const TValor &brinco);
+    // classification: the destination's answer for a motive, nullopt when it does not list it, else
+    // whether it disqualifies; the carcass lists of F1 and F11; key list 10 emptied before the genres
+    // of another age band are loaded into it
+    std::optional<bool> desclassificaNoDestino(const QString &motivo);
+    QList<TLinha> tipificacoesCarcaca();
+    QList<TLinha> qualidadesCarcaca();
+    void LimpaGenerosPermitidos();
+
     // ==== entry flow and identification: private state ====
-    // the statements run per animal, prepared once for the life of the screen
-    TConsultasPontoControle &consultas();
-    std::unique_ptr<TConsultasPontoControle> FConsultas;
     QString FCampoEsperado;
     // the field the input being handled took the focus from (empty: none)
     QString FCampoDeixado;
@@ -302,10 +334,8 @@ private:
     // ==== end of entry flow and identification: private state ====
 
     // ==== confirmation: private pieces ====
-    TConsultasConfirmacao &consultasConfirmacao();
     // steps 1 to 7 of the confirmation
     void confirma();
-    std::unique_ptr<TConsultasConfirmacao> FConsultasConfirmacao;
     enum class TResultadoRegistro
     {
         Registrado,
@@ -333,7 +363,6 @@ private:
     QString resultadoDaClassificacao() const;
     void insereRegistro();
     void gravaAnomalia(const QString &motivo, const QString &resultado, const QString &ponto = QString());
-    std::optional<bool> desclassificaNoDestino(const QString &motivo);
     void gravaHistoricoAnomalias();
     // ==== end of confirmation: private pieces ====
 };

@@ -9,8 +9,6 @@
 
 #include "checkpoint/U_PontoControleLogica.h"
 
-#include "checkpoint/U_PontoControleConsultas.h"
-
 #include "data/Consulta.h"
 #include "data/Dialeto.h"
 #include "data/Erro.h"
@@ -399,12 +397,10 @@ void copiaLote(TRegistroAbate &r, const TLinha &lote)
         lote.value(QStringLiteral("MOTIVO_DESCLASS_CRONOLOGIA"), TValor::Nulo());
 }
 
-} // namespace
-
 // Q_Genero, run for every animal whose age band is known, so the screen keeps it prepared: the active species
 // of the sex typed ("X": any sex) whose genre is allowed for the age band (key list 10); all of them when the
 // company slaughters genres not negotiated, else only those of the items of the lot's purchase order.
-QString SqlPontoControle::genero(const TDialeto &d)
+QString genero(const TDialeto &d)
 {
     return QStringLiteral("SELECT E.ID_ESPECIE_GADO, E.DESCRICAO "
                           "FROM ZELTA_PEC.ESPECIE_GADO E "
@@ -420,6 +416,26 @@ QString SqlPontoControle::genero(const TDialeto &d)
                           "AND OI.ID_ESPECIE_GADO = E.ID_ESPECIE_GADO)) "
                           "ORDER BY %2")
         .arg(d.empresaAtual(), OrdemNulosNoFim(QStringLiteral("E.DESCRICAO")));
+}
+const TComandoSql Q_Genero{QStringLiteral("Q_Genero"), &genero, "sexo texto, ID_LOTE_ABATE número"};
+
+} // namespace
+
+struct TPontoControleLogica::TConsultasLotes
+{
+    TConsultaMantida generos{Q_Genero};
+};
+
+void TPontoControleLogica::TLiberaConsultas::operator()(TConsultasLotes *consultas) const
+{
+    delete consultas;
+}
+
+TPontoControleLogica::TConsultasLotes &TPontoControleLogica::consultasLotes()
+{
+    if (!FConsultasLotes)
+        FConsultasLotes.reset(new TConsultasLotes);
+    return *FConsultasLotes;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -638,7 +654,7 @@ void TPontoControleLogica::CarregaGeneros()
     FTela.mostra(QStringLiteral("pnlGeneroContainer"), true);
 
     const QString sexo = FTela.texto(QStringLiteral("edtSexo")).trimmed();
-    TConsultaMantida &q = consultas().generos;
+    TConsultaMantida &q = consultasLotes().generos;
     q.param(QStringLiteral("sexo"), sexo.isEmpty() ? QStringLiteral("X") : sexo);
     q.param(QStringLiteral("ID_LOTE_ABATE"), parametro(RegistroAbate.idLoteAbate));
     q.abre();

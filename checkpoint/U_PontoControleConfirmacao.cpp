@@ -322,20 +322,54 @@ void TPontoControleLogica::EnviaCorrelacionamentoEcoTrace()
 
 void TPontoControleLogica::btnConfirmaClick()
 {
+    executaPassos(passoConfirma());
+}
+
+std::optional<int> TPontoControleLogica::passoConfirma()
+{
     // 8, however the confirmation ends: a station that reads labels goes back to the ear tag. A
     // database error of the checks still reaches the screen's error display, after this.
-    std::exception_ptr erro;
+    bool registrou = false;
     try {
-        confirma();
+        registrou = confirma();
     } catch (...) {
-        erro = std::current_exception();
+        FErroConfirmacao = std::current_exception();
     }
-    if (Eh(Parametros.tipo_leitor, TValor("L"))) {
-        operacaoTela.atalhoAcionado = Atalho::F2;
-        ExecutaAtalho();
+    // registered: the next animal's step, then the end of the confirmation (proximoAnimalConfirmado)
+    if (registrou)
+        return Atalho::ProximoAnimal;
+    if (Eh(Parametros.tipo_leitor, TValor("L")))
+        return Atalho::F2;
+    return std::nullopt;
+}
+
+std::optional<int> TPontoControleLogica::proximoAnimalConfirmado()
+{
+    const std::function<void()> conclusao = std::exchange(FConclusaoConfirmacao, nullptr);
+    try {
+        executaPasso();
+        conclusao();
+    } catch (const std::exception &e) {
+        // registered; the next animal's set-up stopped half-way: its ear tag is still taken
+        const auto *erro = dynamic_cast<const EErro *>(&e);
+        const QString texto = erro ? erro->mensagem() : QString::fromUtf8(e.what());
+        bool perdida = false;
+        try {
+            perdida = verificaConexao(texto);
+        } catch (const std::exception &) {
+        }
+        if (operacaoTela.atalhoAcionado == Atalho::ProximoAnimal)
+            operacaoTela.atalhoAcionado = Atalho::F2;
+        if (!perdida)
+            mensagem(QStringLiteral("O animal foi registrado, mas a tela não se preparou para o próximo. "
+                                    "Leia o próximo brinco."),
+                     Cor::Vermelho);
+        mensagemTecnica(texto);
     }
-    if (erro)
-        std::rethrow_exception(erro);
+    AtualizaSequenciasGeradas();
+    if (Eh(Parametros.tipo_leitor, TValor("L")))
+        return Atalho::F2;
+    return std::nullopt;
 }
 
 bool TPontoControleLogica::brincoJaRegistrado()
@@ -495,15 +529,16 @@ TPontoControleLogica::TResultadoRegistro TPontoControleLogica::registra()
                      RegistroAbate.resultadoClassificacao.comoTexto());
         if (!RegistroAbate.idRegistroAbate.isNullOuVazio())
             FHorasConfirmadas.insert(RegistroAbate.idRegistroAbate.comoInteiro(), QTime::currentTime());
-        operacaoTela.atalhoAcionado = Atalho::ProximoAnimal;
-        ExecutaAtalho();
-        LimpaTagRFID();
-        mensagem(QStringLiteral("CONFIRMADO!"));
-        FFaixa.tipo = TFaixaEstado::TTipo::Confirmado;
-        FFaixa.complemento = confirmado;
-        if (loteEncerrado())
-            FFaixa.instrucao = QStringLiteral("LOTE ENCERRADO! Escolha o próximo lote (F3).");
-        publicaFaixa();
+        // the next animal's step runs after this one; then the confirmation ends on the band
+        FConclusaoConfirmacao = [this, confirmado] {
+            LimpaTagRFID();
+            mensagem(QStringLiteral("CONFIRMADO!"));
+            FFaixa.tipo = TFaixaEstado::TTipo::Confirmado;
+            FFaixa.complemento = confirmado;
+            if (loteEncerrado())
+                FFaixa.instrucao = QStringLiteral("LOTE ENCERRADO! Escolha o próximo lote (F3).");
+            publicaFaixa();
+        };
         return TResultadoRegistro::Registrado;
     } catch (const EBrincoJaLido &) {
         recusaBrincoJaLido();
@@ -570,7 +605,7 @@ void TPontoControleLogica::recusaBrincoJaLido()
     DestacaAtalhos();
 }
 
-void TPontoControleLogica::confirma()
+bool TPontoControleLogica::confirma()
 {
     // 1
     if (RegistroAbate.numeroBrinco.comoTexto().isEmpty())
@@ -579,11 +614,11 @@ void TPontoControleLogica::confirma()
     // 2
     if (!VerificaTagRFIDLote()) {
         DestacaAtalhos();
-        return;
+        return false;
     }
     // 3-5
     if (confirmacaoRecusada())
-        return;
+        return false;
     // 6
     operacaoTela.leuBrinco = true;
     if (Eh(Parametros.modoDesclassificacaoRastreab, TValor(2)))
@@ -596,6 +631,9 @@ void TPontoControleLogica::confirma()
     // refuses the row before anything is sent) is drawn again, a few times.
     for (int tentativa = 1;; ++tentativa) {
         const TResultadoRegistro resultado = registra();
+        // registered: the grid is refreshed once the next animal's step ran
+        if (resultado == TResultadoRegistro::Registrado)
+            return true;
         if (resultado != TResultadoRegistro::SequenciaOcupada)
             break;
         if (tentativa < MaximoTentativasSequencia)
@@ -612,4 +650,5 @@ void TPontoControleLogica::confirma()
         break;
     }
     AtualizaSequenciasGeradas();
+    return false;
 }

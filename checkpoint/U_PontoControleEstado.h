@@ -56,11 +56,24 @@ struct TOperacao
 
 // Steps of the entry flow, as the virtual-key code of their function key.
 namespace Atalho {
-constexpr int Inicio = 0;
-constexpr int ProximoAnimal = 1;
-constexpr int Enter = -1;
-constexpr int F1 = 112, F2 = 113, F3 = 114, F4 = 115, F5 = 116, F6 = 117, F7 = 118, F8 = 119, F9 = 120,
-              F10 = 121, F11 = 122, F12 = 123;
+enum TPasso : int
+{
+    Enter = -1,
+    Inicio = 0,
+    ProximoAnimal = 1,
+    F1 = 112,
+    F2 = 113,
+    F3 = 114,
+    F4 = 115,
+    F5 = 116,
+    F6 = 117,
+    F7 = 118,
+    F8 = 119,
+    F9 = 120,
+    F10 = 121,
+    F11 = 122,
+    F12 = 123
+};
 } // namespace Atalho
 
 // True when a nullable parameter equals the value: Null never does, 1 equals "1", and a parameter

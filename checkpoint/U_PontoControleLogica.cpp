@@ -8,6 +8,9 @@
 #include "data/U_FuncoesGerais.h"
 #include "data/U_Global_Library.h"
 
+#include <QScopeGuard>
+#include <utility>
+
 #include <QDateTime>
 
 namespace {
@@ -785,6 +788,52 @@ void TPontoControleLogica::AtualizaRotulosLote()
 
 void TPontoControleLogica::ExecutaAtalho()
 {
+    executaPassos(operacaoTela.atalhoAcionado);
+}
+
+void TPontoControleLogica::executaPassos(std::optional<int> passo)
+{
+    // Each step hands on the one that follows it (the next animal after a confirmation, the ear tag
+    // where the station reads labels); no step runs another inside itself.
+    try {
+        while (passo) {
+            operacaoTela.atalhoAcionado = *passo;
+            if (*passo == Atalho::ProximoAnimal && FConclusaoConfirmacao)
+                passo = proximoAnimalConfirmado();
+            else
+                passo = executaPasso();
+        }
+    } catch (...) {
+        const std::exception_ptr erro = std::current_exception();
+        FErroConfirmacao = nullptr;
+        FConclusaoConfirmacao = nullptr;
+        // a step its failed step asked for still runs (a lot choice ends on the ear tag, whatever
+        // its outcome); the failure is raised after it
+        if (const std::optional<int> seguinte = std::exchange(FPassoSeguinte, std::nullopt)) {
+            try {
+                executaPassos(seguinte);
+            } catch (...) {
+            }
+        }
+        std::rethrow_exception(erro);
+    }
+    // the confirmation's own failure, once the steps it handed on ran
+    if (FErroConfirmacao)
+        std::rethrow_exception(std::exchange(FErroConfirmacao, nullptr));
+}
+
+void TPontoControleLogica::passoAPseguir(int passo)
+{
+    if (FPassosEmExecucao > 0)
+        FPassoSeguinte = passo;
+    else
+        executaPassos(passo);
+}
+
+std::optional<int> TPontoControleLogica::executaPasso()
+{
+    ++FPassosEmExecucao;
+    const auto fim = qScopeGuard([this] { --FPassosEmExecucao; });
     FechaListas();
     DesabilitaCampos();
     FCampoEsperado.clear();
@@ -855,7 +904,7 @@ void TPontoControleLogica::ExecutaAtalho()
                 PintaAnomalias();
                 AtualizaConfirma();
                 FTela.foca(QStringLiteral("Form"), false);
-                return;
+                return std::exchange(FPassoSeguinte, std::nullopt);
             }
         }
         if (operacaoTela.selecionouLoteAbate && !Eh(Parametros.tipo_leitor, TValor("L"))) {
@@ -876,19 +925,22 @@ void TPontoControleLogica::ExecutaAtalho()
         if (!executaPassoCampo(operacaoTela.atalhoAcionado)) {
             // the step's row is hidden: every field stays closed
             FTela.foca(QStringLiteral("Form"), false);
-            return;
+            return std::nullopt;
         }
         break;
     }
 
     PintaAnomalias();
     AtualizaConfirma();
+    // what this step hands on: the step a lot choice asked for, or what the confirmation leads to
+    std::optional<int> proximo = std::exchange(FPassoSeguinte, std::nullopt);
     if (operacaoTela.atalhoAcionado == Atalho::F12)
-        btnConfirmaClick();
+        proximo = passoConfirma();
     // a step that waits for no field leaves the keys to the form (and to the keyboard-wedge scanner)
     if (FCampoEsperado.isEmpty())
         FTela.foca(QStringLiteral("Form"), false);
     FTela.processaEventos();
+    return proximo;
 }
 
 void TPontoControleLogica::aciona(int passo)

@@ -171,7 +171,10 @@ public:
     // ==== end of entry flow ====
 
     // ---- entry flow
+    // Runs the step in operacaoTela.atalhoAcionado and, one after the other, the steps it hands on.
     void ExecutaAtalho();
+    // how many steps are running now (a step never runs inside another: at most 1)
+    int passosEmExecucao() const { return FPassosEmExecucao; }
     void DesabilitaCampos();
     void DestacaAtalhos();
     void AtualizaConfirma();
@@ -320,6 +323,24 @@ private:
     void processaLido(const QString &codigo);
     // runs a step the operator asked for (a key, a code), remembering the one it leaves
     void aciona(int passo);
+    // the step machine: each step runs alone and returns the step to run after it (if any)
+    void executaPassos(std::optional<int> passo);
+    std::optional<int> executaPasso();
+    // a step an operation of the step asked to follow it (the ear tag after a lot, for a station
+    // that reads labels)
+    std::optional<int> FPassoSeguinte;
+    // how many steps are running (0: an operation was called outside the step machine)
+    int FPassosEmExecucao = 0;
+    // a step to run after the one running, or now when none is
+    void passoAPseguir(int passo);
+    // F12: the confirmation, and the step it leads to
+    std::optional<int> passoConfirma();
+    // the next animal's step after a registration, then the confirmation's end
+    std::optional<int> proximoAnimalConfirmado();
+    // what a registration does once the next animal's step ran (the band's "CONFIRMADO!")
+    std::function<void()> FConclusaoConfirmacao;
+    // a confirmation's failure, raised once the steps it handed on ran
+    std::exception_ptr FErroConfirmacao;
     // an ear tag read at a step that takes none: said in red with the error sound, nothing taken
     void recusaBrincoForaDoPasso(const QString &codigo);
     bool cabeNoRegistro(const QString &codigo, int largura, const QString &oque);
@@ -334,8 +355,8 @@ private:
     // ==== end of entry flow and identification: private state ====
 
     // ==== confirmation: private pieces ====
-    // steps 1 to 7 of the confirmation
-    void confirma();
+    // steps 1 to 7 of the confirmation; true when the animal was registered
+    bool confirma();
     enum class TResultadoRegistro
     {
         Registrado,

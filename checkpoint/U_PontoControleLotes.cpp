@@ -448,10 +448,10 @@ void TPontoControleLogica::SelecionaLote()
     // whatever the outcome, also after an error; a lot kept as it was keeps its step
     const auto conclui = [this] {
         operacaoTela.selecionouLoteAbate = !RegistroAbate.idLoteAbate.comoTexto().isEmpty();
-        if (Eh(Parametros.tipo_leitor, TValor("L")) && !FLoteMantido) {
-            operacaoTela.atalhoAcionado = Atalho::F2;
-            ExecutaAtalho();
-        }
+        // a station that reads labels goes on to the ear tag: after the lot's step, or now when the
+        // choice was made outside one
+        if (Eh(Parametros.tipo_leitor, TValor("L")) && !FLoteMantido)
+            passoAPseguir(Atalho::F2);
         CarregaGta();
         CarregaRegrasDesclassificacao();
         CarregaGeneros();

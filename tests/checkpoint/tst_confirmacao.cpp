@@ -689,6 +689,39 @@ private Q_SLOTS:
     // A purchase order without its rural property: EcoTrace cannot be told who sold the animal. The
     // report fails before anything is sent, saying why, and the registration is undone; it is never
     // reported as a correlation of nothing (sequence 0).
+    // The step machine runs one step at a time: a confirmation hands the next animal's step on (and,
+    // where the station reads labels, the ear tag's), a lot choice hands the ear tag's on; none runs
+    // inside another, and the steps still end where they did.
+    void passosNuncaAninhados_data()
+    {
+        QTest::addColumn<QString>("leitor");
+        QTest::addColumn<int>("passoFinal");
+        QTest::newRow("barcode reader") << "S" << int(Atalho::F2);
+        QTest::newRow("label reader") << "L" << int(Atalho::F2);
+    }
+    void passosNuncaAninhados()
+    {
+        QFETCH(QString, leitor);
+        QFETCH(int, passoFinal);
+        TCena c{QString()};
+        TPontoControleLogica &l = *c.logica;
+        l.Parametros.tipo_leitor = TValor(leitor);
+        int maior = 0;
+        // every step ends with a repaint: the depth is seen from there
+        c.tela.aoEsperar = [&](const QString &) { maior = std::max(maior, l.passosEmExecucao()); };
+        const int antes = c.registrosHoje();
+        c.animalCompleto(Dia14);
+        l.ProcessaCodigo(QStringLiteral("900000"));
+        QCOMPARE(c.tela.texto(QStringLiteral("lblMensagem")), QStringLiteral("CONFIRMADO!"));
+        QCOMPARE(c.registrosHoje(), antes + 1);
+        QCOMPARE(l.operacaoTela.atalhoAcionado, passoFinal);
+        // F3 by the operator, the schedule's lot chosen again
+        l.FormKeyDown(Atalho::F3, false, false);
+        QVERIFY(l.operacaoTela.selecionouLoteAbate);
+        c.tela.aoEsperar = nullptr;
+        QCOMPARE(maior, 1);
+    }
+
     // Between two animals of the same lot the destination's codes and rules are not read again; when
     // the ERP gives the lot another destination meanwhile, the next animal gets the new one's.
     void destinoTrocadoEntreAnimais()

@@ -445,7 +445,7 @@ private Q_SLOTS:
         prepara(logica);
         logica.Parametros.tipo_leitor = TValor("L");
         logica.SelecionaLote();
-        QCOMPARE(logica.operacaoTela.atalhoAcionado, Atalho::F2);
+        QCOMPARE(logica.operacaoTela.atalhoAcionado, int(Atalho::F2));
         QCOMPARE(tela.focado, QStringLiteral("edtBrinco"));
 
         // any other reader leaves the step alone
@@ -456,7 +456,7 @@ private Q_SLOTS:
         outra.Parametros.tipo_leitor = TValor("S");
         outra.operacaoTela.atalhoAcionado = Atalho::F3;
         outra.SelecionaLote();
-        QCOMPARE(outra.operacaoTela.atalhoAcionado, Atalho::F3);
+        QCOMPARE(outra.operacaoTela.atalhoAcionado, int(Atalho::F3));
     }
 
     // ---- the slaughter schedule

@@ -149,14 +149,15 @@ const TComandoSql Q_Carimbo{
 } // namespace
 
 TPontoControleLogica::TPontoControleLogica(ITelaPontoControle &tela, QObject *pai)
-    : QObject(pai),
-      FEntradas([this](std::exception_ptr e) { mostraErro(e); },
-                [this](int descartadas) {
-                    mensagem(QStringLiteral("%1 leitura(s) descartada(s): chegaram mais leituras "
-                                            "do que o ponto de controle consegue tratar.")
-                                 .arg(descartadas),
-                             Cor::Vermelho);
-                }),
+    : QObject(pai), FEntradas([this](std::exception_ptr e) { mostraErro(e); },
+                              [this](int descartadas) {
+                                  const QString texto =
+                                      QStringLiteral("%1 leitura(s) descartada(s): chegaram mais leituras "
+                                                     "do que o ponto de controle consegue tratar.")
+                                          .arg(descartadas);
+                                  mensagem(texto, Cor::Vermelho);
+                                  LogOperacional::Registra(texto);
+                              }),
       FTela(tela), FLeitores(this)
 {
     // a reader's warning box: inside what is being handled (the start-up opening the ports) it opens

@@ -689,6 +689,34 @@ private Q_SLOTS:
     // A purchase order without its rural property: EcoTrace cannot be told who sold the animal. The
     // report fails before anything is sent, saying why, and the registration is undone; it is never
     // reported as a correlation of nothing (sequence 0).
+    // More readings than the queue holds arrive while a confirmation waits: the excess is dropped,
+    // and the band and the operational log say how many, once the confirmation ended.
+    void leiturasDemaisNaEspera()
+    {
+        TCena c{QString()};
+        TPontoControleLogica &l = *c.logica;
+        c.animalCompleto(Dia14);
+        const int excesso = 5;
+        bool injetou = false;
+        c.tela.aoEsperar = [&](const QString &nome) {
+            if (injetou || nome != QLatin1String("processaEventos") || !l.ocupada())
+                return;
+            injetou = true;
+            for (int i = 0; i < TFilaEntradas::MaximoLeiturasPendentes + excesso; ++i)
+                l.trataEntrada([&l] { l.ComDataPacketPacket(QStringLiteral("S1")); },
+                               TFilaEntradas::TTipo::Leitura);
+        };
+        l.trataEntrada([&l] { l.btnConfirmaClick(); });
+        c.tela.aoEsperar = nullptr;
+        QVERIFY(injetou);
+        const QString esperado =
+            QStringLiteral("%1 leitura(s) descartada(s): chegaram mais leituras do que o "
+                           "ponto de controle consegue tratar.")
+                .arg(excesso);
+        QCOMPARE(c.tela.texto(QStringLiteral("lblMensagem")), esperado);
+        QVERIFY2(ultimaLinhaLog().endsWith(esperado), qPrintable(ultimaLinhaLog()));
+    }
+
     // The step machine runs one step at a time: a confirmation hands the next animal's step on (and,
     // where the station reads labels, the ear tag's), a lot choice hands the ear tag's on; none runs
     // inside another, and the steps still end where they did.

@@ -66,16 +66,15 @@ struct TFaixaEstado
 };
 
 // The short title a long message of the checkpoint is drawn large by on the band, so that it keeps
-// the band's full size at 1600 x 1000 (two lines at most) while the message, word for word, goes to
+// the band's full size at 1600 x 1000 (one line) while the message, word for word, goes to
 // the detail line below it; empty for a message drawn as it is.
 inline QString TituloFaixa(const QString &mensagem)
 {
     static const QList<std::pair<QString, QString>> titulos{
-        {QStringLiteral("A conexão com o banco de dados foi perdida."),
-         QStringLiteral("CONEXÃO COM O BANCO PERDIDA")},
-        {QStringLiteral("Sem conexão com o banco de dados."), QStringLiteral("SEM CONEXÃO COM O BANCO")},
+        {QStringLiteral("A conexão com o banco de dados foi perdida."), QStringLiteral("SEM BANCO DE DADOS")},
+        {QStringLiteral("Sem conexão com o banco de dados."), QStringLiteral("SEM BANCO DE DADOS")},
         {QStringLiteral("Está parametrizado para seguir a sequência da ESCALA DE ABATE."),
-         QStringLiteral("LOTE PELA ESCALA DE ABATE")},
+         QStringLiteral("LOTE PELA ESCALA")},
     };
     for (const auto &[inicio, titulo] : titulos)
         if (mensagem.startsWith(inicio))

@@ -1,6 +1,7 @@
 #include "checkpoint/U_FaixaEstadoTela.h"
 
 #include <QDateTime>
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -95,7 +96,7 @@ TFaixaEstadoTela::TFaixaEstadoTela(QWidget *pai) : QFrame(pai)
     coluna->setContentsMargins(8, 4, 8, 4);
     coluna->setSpacing(2);
 
-    auto *topo = new QHBoxLayout;
+    auto *topo = FTopo = new QHBoxLayout;
     topo->setSpacing(EspacoTopo);
     lblTipoFaixa = new QLabel(this);
     lblTipoFaixa->setObjectName(QStringLiteral("lblTipoFaixa"));
@@ -234,6 +235,19 @@ void TFaixaEstadoTela::atualizaTipo()
     lblTipoFaixa->setText(t);
 }
 
+bool TFaixaEstadoTela::event(QEvent *evento)
+{
+    const bool tratado = QFrame::event(evento);
+    // a line of the band changed its text or size (the technical line comes after the message):
+    // the message is fitted again to the room left
+    if (evento->type() == QEvent::LayoutRequest && !FAjustando) {
+        FAjustando = true;
+        ajustaFontes();
+        FAjustando = false;
+    }
+    return tratado;
+}
+
 void TFaixaEstadoTela::resizeEvent(QResizeEvent *evento)
 {
     QFrame::resizeEvent(evento);
@@ -255,23 +269,21 @@ void TFaixaEstadoTela::ajustaFontes()
     FPixelsPasso = base * 0.42;
     const int linhasPasso = ajustaPasso(FPixelsPasso);
 
-    // the message takes what is left of the band; a message too long for it at the aimed size is
-    // made smaller until it fits
-    const QFontMetricsF mp(pequena), mpa(lblPasso->font()), mi(instrucao), mt(lblMensagemTecnica->font());
+    // the message takes what is left of the band, as the band's layout will give it: the top row at
+    // its own height, the detail and technical lines at the height their wrapped text takes; a
+    // message too long for it at the aimed size is made smaller until it fits
+    const QFontMetricsF mp(pequena), mpa(lblPasso->font());
     const double topo =
-        std::max({mp.height() + 8, mpa.height() * linhasPasso,
+        std::max({double(FTopo->sizeHint().height()), mp.height() + 8, mpa.height() * linhasPasso,
                   mp.height() * (lblAvisoLote->isVisibleTo(this) ? 2 : 1) + barLote->height() + 4});
     const QMargins m = contentsMargins() + layout()->contentsMargins();
-    const int largura = std::max(50, width() - m.left() - m.right() - 8);
-    const auto alturaEmbrulhada = [largura](const QFontMetricsF &f, const QString &t) {
-        return t.isEmpty()
-                   ? 0.0
-                   : f.boundingRect(QRectF(0, 0, largura, 100000), Qt::AlignCenter | Qt::TextWordWrap, t)
-                         .height();
+    const int interior = std::max(50, width() - m.left() - m.right());
+    const int largura = std::max(50, interior - 8);
+    const auto alturaDe = [interior](const QLabel *l) {
+        return l->text().isEmpty() ? 0 : l->heightForWidth(interior);
     };
     const double resto = height() - m.top() - m.bottom() - topo - 4 * layout()->spacing() -
-                         alturaEmbrulhada(mi, lblInstrucao->text()) -
-                         alturaEmbrulhada(mt, lblMensagemTecnica->text());
+                         alturaDe(lblInstrucao) - alturaDe(lblMensagemTecnica) - 2;
     const QString texto = lblMensagem->textoExibido();
     double pixels = base;
     for (; pixels > base * 0.4; pixels *= 0.95) {
@@ -313,7 +325,8 @@ int TFaixaEstadoTela::ajustaPasso(double pixels)
     }
     const QFont fonte = fonteFaixa(tamanho);
     lblPasso->setFont(fonte);
-    lblPasso->setWordWrap(linhas > 1);
+    if (lblPasso->wordWrap() != (linhas > 1))
+        lblPasso->setWordWrap(linhas > 1);
     lblPasso->setMinimumHeight(int(std::ceil(QFontMetricsF(fonte).lineSpacing() * linhas)) + 2);
     return linhas;
 }

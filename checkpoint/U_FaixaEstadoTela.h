@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QLabel>
 
+class QHBoxLayout;
 class QProgressBar;
 class QTimer;
 
@@ -22,6 +23,10 @@ public:
                            const QString &titulo = QString(), const QString &mensagemDoTitulo = QString());
     // what is drawn, as drawn
     QString textoExibido() const;
+    // the band fits the message to the room it has: a long one never asks the window for height,
+    // which would squeeze the rows above the band
+    bool hasHeightForWidth() const override { return false; }
+    int heightForWidth(int) const override { return -1; }
 
 protected:
     void paintEvent(QPaintEvent *evento) override;
@@ -67,6 +72,7 @@ public:
     void ajustaFontes();
 
 protected:
+    bool event(QEvent *evento) override;
     void resizeEvent(QResizeEvent *evento) override;
 
 private:
@@ -76,5 +82,7 @@ private:
     int ajustaPasso(double pixels);
     TFaixaEstado FFaixa;
     QTimer *FRelogio = nullptr;
+    QHBoxLayout *FTopo = nullptr;
+    bool FAjustando = false;
     double FPixelsPasso = 20;
 };

@@ -102,7 +102,7 @@ private Q_SLOTS:
             // company 1 follows the slaughter schedule: its notice is on the band from the start
             QVERIFY(Eh(l.Parametros.utilizaSeqLoteAutomatica, TValor(1)));
             texto = QStringLiteral("Está parametrizado para seguir a sequência da ESCALA DE ABATE.");
-            titulo = QStringLiteral("LOTE PELA ESCALA DE ABATE");
+            titulo = QStringLiteral("LOTE PELA ESCALA");
         } else if (estado == QStringLiteral("orientação")) {
             l.ProcessaCodigo(QStringLiteral("0105500004821130"));
             texto = QStringLiteral("Brinco OK");
@@ -120,7 +120,7 @@ private Q_SLOTS:
             tecla(form, Qt::Key_F3);
             tipo = TFaixaEstado::TTipo::Aguardando;
             texto = QStringLiteral("A conexão com o banco de dados foi perdida. Restabelecendo a conexão...");
-            titulo = QStringLiteral("CONEXÃO COM O BANCO PERDIDA");
+            titulo = QStringLiteral("SEM BANCO DE DADOS");
         }
         QCoreApplication::processEvents();
         TFaixaEstadoTela *faixa = form.faixaEstado();
@@ -170,6 +170,12 @@ private Q_SLOTS:
         QVERIFY2(
             ocupado.height() <= faixa->lblMensagem->height() + 1,
             qPrintable(QStringLiteral("%1 > %2").arg(ocupado.height()).arg(faixa->lblMensagem->height())));
+
+        // however long the message, the rows above the band keep their heights
+        QWidget *principal = form.componente(QStringLiteral("pnlPrincipal"));
+        QVERIFY2(principal->height() >= principal->sizeHint().height(),
+                 qPrintable(
+                     QStringLiteral("%1 < %2").arg(principal->height()).arg(principal->sizeHint().height())));
 
         // every text of the band against what is behind it: WCAG's 4.5:1 at least
         const quint32 fundo = rgb(faixa->palette().color(QPalette::Window));

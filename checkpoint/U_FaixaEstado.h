@@ -4,6 +4,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <cmath>
+#include <utility>
 
 // What the status band of the checkpoint shows: what just happened (the message line in large
 // capitals, marked by its kind with a word and a symbol as well as a colour), the step the screen is
@@ -22,6 +23,9 @@ struct TFaixaEstado
     // just given, the ear tag and the result of a confirmation)
     QString texto;
     QString complemento;
+    // a message too long for the band's large capitals is drawn large by a short title of it, the
+    // message itself going to the detail line (TituloFaixa); empty: the message is drawn as it is
+    QString titulo;
     // what the operator may do about it, in a smaller size
     QString instrucao;
     // waiting: since when, in milliseconds of the station's clock since the epoch (0: not waiting)
@@ -60,6 +64,23 @@ struct TFaixaEstado
         return QStringLiteral("Lote %1 · abatidos %2 de %3").arg(lote).arg(abatidos).arg(cabecas);
     }
 };
+
+// The short title a long message of the checkpoint is drawn large by on the band, so that it keeps
+// the band's full size at 1600 x 1000 (one line) while the message, word for word, goes to
+// the detail line below it; empty for a message drawn as it is.
+inline QString TituloFaixa(const QString &mensagem)
+{
+    static const QList<std::pair<QString, QString>> titulos{
+        {QStringLiteral("A conexão com o banco de dados foi perdida."), QStringLiteral("SEM BANCO DE DADOS")},
+        {QStringLiteral("Sem conexão com o banco de dados."), QStringLiteral("SEM BANCO DE DADOS")},
+        {QStringLiteral("Está parametrizado para seguir a sequência da ESCALA DE ABATE."),
+         QStringLiteral("LOTE PELA ESCALA")},
+    };
+    for (const auto &[inicio, titulo] : titulos)
+        if (mensagem.startsWith(inicio))
+            return titulo;
+    return QString();
+}
 
 // WCAG 2 relative luminance of an sRGB colour 0xRRGGBB, and the contrast ratio of two colours.
 inline double LuminanciaRelativa(quint32 rgb)

@@ -1,6 +1,7 @@
 #include "checkpoint/U_FaixaEstadoTela.h"
 
 #include <QDateTime>
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -8,6 +9,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 QColor cor(quint32 rgb)
@@ -54,12 +56,17 @@ double pixelsParaMaiuscula(double maiuscula)
 constexpr quint32 Branco = 0xFFFFFF;
 constexpr quint32 Preto = 0x000000;
 constexpr quint32 Ambar = 0xFFC000;
+// between the state, the step and the lot
+constexpr int EspacoTopo = 12;
 } // namespace
 
-void TRotuloFaixa::defineComplemento(const QString &complemento, const QString &semMensagem)
+void TRotuloFaixa::defineComplemento(const QString &complemento, const QString &semMensagem,
+                                     const QString &titulo, const QString &mensagemDoTitulo)
 {
     FComplemento = complemento;
     FSemMensagem = semMensagem;
+    FTitulo = titulo;
+    FMensagemDoTitulo = mensagemDoTitulo;
     update();
 }
 
@@ -67,7 +74,7 @@ QString TRotuloFaixa::textoExibido() const
 {
     if (text().trimmed().isEmpty())
         return FSemMensagem.toUpper();
-    QString t = text();
+    QString t = !FTitulo.isEmpty() && text() == FMensagemDoTitulo ? FTitulo : text();
     if (!FComplemento.isEmpty())
         t += QLatin1Char(' ') + FComplemento;
     return t.toUpper();
@@ -89,8 +96,8 @@ TFaixaEstadoTela::TFaixaEstadoTela(QWidget *pai) : QFrame(pai)
     coluna->setContentsMargins(8, 4, 8, 4);
     coluna->setSpacing(2);
 
-    auto *topo = new QHBoxLayout;
-    topo->setSpacing(12);
+    auto *topo = FTopo = new QHBoxLayout;
+    topo->setSpacing(EspacoTopo);
     lblTipoFaixa = new QLabel(this);
     lblTipoFaixa->setObjectName(QStringLiteral("lblTipoFaixa"));
     lblTipoFaixa->setAlignment(Qt::AlignCenter);
@@ -99,6 +106,8 @@ TFaixaEstadoTela::TFaixaEstadoTela(QWidget *pai) : QFrame(pai)
     lblPasso = new QLabel(this);
     lblPasso->setObjectName(QStringLiteral("lblPasso"));
     lblPasso->setAlignment(Qt::AlignCenter);
+    // it takes the width the state and the lot leave, never theirs: its font is fitted to it
+    lblPasso->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     topo->addWidget(lblPasso, 1);
     auto *lote = new QVBoxLayout;
     lote->setSpacing(1);
@@ -146,7 +155,11 @@ TFaixaEstadoTela::TFaixaEstadoTela(QWidget *pai) : QFrame(pai)
 
     FRelogio = new QTimer(this);
     FRelogio->setInterval(1000);
-    connect(FRelogio, &QTimer::timeout, this, [this] { atualizaTipo(); });
+    connect(FRelogio, &QTimer::timeout, this, [this] {
+        // the seconds widen the state: the step gives it the room
+        atualizaTipo();
+        ajustaPasso(FPixelsPasso);
+    });
     mostra(TFaixaEstado{});
 }
 
@@ -188,8 +201,14 @@ void TFaixaEstadoTela::mostra(const TFaixaEstado &faixa)
     const TCores c = cores(faixa.tipo);
     pinta(this, c.fundo, Branco);
     pinta(lblTipoFaixa, c.fundoChip, c.textoChip);
-    lblMensagem->defineComplemento(faixa.complemento, faixa.passo);
-    lblInstrucao->setText(faixa.instrucao);
+    lblMensagem->defineComplemento(faixa.complemento, faixa.passo, faixa.titulo, faixa.texto);
+    // under a title, the message itself, word for word, then what to do
+    QStringList detalhe;
+    if (!faixa.titulo.isEmpty())
+        detalhe << faixa.texto;
+    if (!faixa.instrucao.isEmpty())
+        detalhe << faixa.instrucao;
+    lblInstrucao->setText(detalhe.join(QLatin1Char(' ')));
     lblPasso->setText(faixa.passo.isEmpty() ? QString() : QStringLiteral("PASSO: ") + faixa.passo);
     lblLoteResumo->setText(faixa.resumoLote());
     barLote->setRange(0, std::max(1, faixa.cabecas));
@@ -216,6 +235,19 @@ void TFaixaEstadoTela::atualizaTipo()
     lblTipoFaixa->setText(t);
 }
 
+bool TFaixaEstadoTela::event(QEvent *evento)
+{
+    const bool tratado = QFrame::event(evento);
+    // a line of the band changed its text or size (the technical line comes after the message):
+    // the message is fitted again to the room left
+    if (evento->type() == QEvent::LayoutRequest && !FAjustando) {
+        FAjustando = true;
+        ajustaFontes();
+        FAjustando = false;
+    }
+    return tratado;
+}
+
 void TFaixaEstadoTela::resizeEvent(QResizeEvent *evento)
 {
     QFrame::resizeEvent(evento);
@@ -228,26 +260,30 @@ void TFaixaEstadoTela::ajustaFontes()
     const double maiuscula = alturaMaiusculaAlvo(alturaJanela);
     const double base = pixelsParaMaiuscula(maiuscula);
     const QFont pequena = fonteFaixa(base * 0.34);
-    const QFont passo = fonteFaixa(base * 0.42);
     const QFont instrucao = fonteFaixa(std::max(13.0, base * 0.26));
     lblTipoFaixa->setFont(pequena);
     lblLoteResumo->setFont(pequena);
     lblAvisoLote->setFont(pequena);
-    lblPasso->setFont(passo);
     lblInstrucao->setFont(instrucao);
     barLote->setFixedHeight(std::max(6, int(base * 0.12)));
+    FPixelsPasso = base * 0.42;
+    const int linhasPasso = ajustaPasso(FPixelsPasso);
 
-    // the message takes what is left of the band; a message too long for it at the aimed size is
-    // made smaller until it fits
-    const QFontMetricsF mp(pequena), mpa(passo), mi(instrucao), mt(lblMensagemTecnica->font());
+    // the message takes what is left of the band, as the band's layout will give it: the top row at
+    // its own height, the detail and technical lines at the height their wrapped text takes; a
+    // message too long for it at the aimed size is made smaller until it fits
+    const QFontMetricsF mp(pequena), mpa(lblPasso->font());
     const double topo =
-        std::max({mp.height() + 8, mpa.height(),
+        std::max({double(FTopo->sizeHint().height()), mp.height() + 8, mpa.height() * linhasPasso,
                   mp.height() * (lblAvisoLote->isVisibleTo(this) ? 2 : 1) + barLote->height() + 4});
     const QMargins m = contentsMargins() + layout()->contentsMargins();
+    const int interior = std::max(50, width() - m.left() - m.right());
+    const int largura = std::max(50, interior - 8);
+    const auto alturaDe = [interior](const QLabel *l) {
+        return l->text().isEmpty() ? 0 : l->heightForWidth(interior);
+    };
     const double resto = height() - m.top() - m.bottom() - topo - 4 * layout()->spacing() -
-                         (lblInstrucao->text().isEmpty() ? 0 : mi.height() * 2) -
-                         (lblMensagemTecnica->text().isEmpty() ? 0 : mt.height() * 2);
-    const int largura = std::max(50, width() - m.left() - m.right() - 8);
+                         alturaDe(lblInstrucao) - alturaDe(lblMensagemTecnica) - 2;
     const QString texto = lblMensagem->textoExibido();
     double pixels = base;
     for (; pixels > base * 0.4; pixels *= 0.95) {
@@ -258,4 +294,39 @@ void TFaixaEstadoTela::ajustaFontes()
             break;
     }
     lblMensagem->setFont(fonteFaixa(pixels));
+}
+
+int TFaixaEstadoTela::ajustaPasso(double pixels)
+{
+    // the width beside the state and the lot, as the top row lays them out
+    const QMargins m = contentsMargins() + layout()->contentsMargins();
+    int lote = lblLoteResumo->sizeHint().width();
+    if (lblAvisoLote->isVisibleTo(this))
+        lote = std::max(lote, lblAvisoLote->sizeHint().width());
+    const int largura = std::max(40, width() - m.left() - m.right() - lblTipoFaixa->sizeHint().width() -
+                                         lote - 2 * EspacoTopo);
+    const QString texto = lblPasso->text();
+    // one line, down to three quarters of its size
+    double tamanho = pixels;
+    for (; tamanho >= pixels * 0.75; tamanho *= 0.95)
+        if (QFontMetricsF(fonteFaixa(tamanho)).horizontalAdvance(texto) <= largura - 2)
+            break;
+    int linhas = 1;
+    if (tamanho < pixels * 0.75) {
+        // else two lines, each word whole, as large as they fit
+        linhas = 2;
+        for (tamanho = pixels; tamanho > 8; tamanho *= 0.95) {
+            const QFontMetricsF f(fonteFaixa(tamanho));
+            const QRectF r =
+                f.boundingRect(QRectF(0, 0, largura - 2, 100000), Qt::AlignCenter | Qt::TextWordWrap, texto);
+            if (r.width() <= largura - 2 && r.height() <= 2 * f.lineSpacing() + 1)
+                break;
+        }
+    }
+    const QFont fonte = fonteFaixa(tamanho);
+    lblPasso->setFont(fonte);
+    if (lblPasso->wordWrap() != (linhas > 1))
+        lblPasso->setWordWrap(linhas > 1);
+    lblPasso->setMinimumHeight(int(std::ceil(QFontMetricsF(fonte).lineSpacing() * linhas)) + 2);
+    return linhas;
 }

@@ -197,6 +197,7 @@ void TPontoControleLogica::mensagem(const QString &texto, quint32 cor)
     FTela.defineCorFonte(QStringLiteral("lblMensagem"), cor);
     const bool esperava = FFaixa.tipo == TFaixaEstado::TTipo::Aguardando;
     FFaixa.texto = texto;
+    FFaixa.titulo = TituloFaixa(texto);
     FFaixa.complemento.clear();
     FFaixa.instrucao.clear();
     FPassoPedido = 0;
@@ -224,6 +225,7 @@ void TPontoControleLogica::limpaMensagens()
     FTela.defineTexto(QStringLiteral("lblMensagemTecnica"), QString());
     FTela.defineCorFonte(QStringLiteral("lblMensagem"), Cor::Branco);
     FFaixa.texto.clear();
+    FFaixa.titulo.clear();
     FFaixa.complemento.clear();
     FFaixa.instrucao.clear();
     FPassoPedido = 0;

@@ -66,12 +66,13 @@ private Q_SLOTS:
         QTest::addColumn<QSize>("tamanho");
         QTest::addColumn<double>("minimoMm");
         const QSize grande(1600, 1000);
-        for (const char *e : {"orientação", "recusado", "confirmado", "aguardando"}) {
+        // "escala": the schedule's notice at start-up; "aguardando": the database lost under the screen
+        for (const char *e : {"orientação", "recusado", "confirmado", "aguardando", "escala"}) {
             // 20 mm at 1600 x 1000; at the form's own size the capitals are 7.7 % of its height
             QTest::newRow(qPrintable(QStringLiteral("%1 1600x1000").arg(QString::fromUtf8(e))))
-                << QString::fromUtf8(e) << grande << (qstrcmp(e, "aguardando") ? 20.0 : 12.0);
+                << QString::fromUtf8(e) << grande << 20.0;
             QTest::newRow(qPrintable(QStringLiteral("%1 própria").arg(QString::fromUtf8(e))))
-                << QString::fromUtf8(e) << QSize() << (qstrcmp(e, "aguardando") ? 10.0 : 7.0);
+                << QString::fromUtf8(e) << QSize() << 10.0;
         }
     }
     void estados()
@@ -95,7 +96,14 @@ private Q_SLOTS:
         TPontoControleLogica &l = form.logica();
         TFaixaEstado::TTipo tipo = TFaixaEstado::TTipo::Orientacao;
         QString texto;
-        if (estado == QStringLiteral("orientação")) {
+        // a long message is drawn by its title, the message itself on the line below
+        QString titulo;
+        if (estado == QLatin1String("escala")) {
+            // company 1 follows the slaughter schedule: its notice is on the band from the start
+            QVERIFY(Eh(l.Parametros.utilizaSeqLoteAutomatica, TValor(1)));
+            texto = QStringLiteral("Está parametrizado para seguir a sequência da ESCALA DE ABATE.");
+            titulo = QStringLiteral("LOTE PELA ESCALA");
+        } else if (estado == QStringLiteral("orientação")) {
             l.ProcessaCodigo(QStringLiteral("0105500004821130"));
             texto = QStringLiteral("Brinco OK");
         } else if (estado == QLatin1String("recusado")) {
@@ -112,6 +120,7 @@ private Q_SLOTS:
             tecla(form, Qt::Key_F3);
             tipo = TFaixaEstado::TTipo::Aguardando;
             texto = QStringLiteral("A conexão com o banco de dados foi perdida. Restabelecendo a conexão...");
+            titulo = QStringLiteral("SEM BANCO DE DADOS");
         }
         QCoreApplication::processEvents();
         TFaixaEstadoTela *faixa = form.faixaEstado();
@@ -129,6 +138,23 @@ private Q_SLOTS:
                          .hasMatch(),
                      qPrintable(faixa->lblMensagem->textoExibido()));
 
+        if (!titulo.isEmpty()) {
+            QCOMPARE(faixa->lblMensagem->textoExibido(), titulo);
+            QVERIFY2(faixa->lblInstrucao->text().startsWith(texto), qPrintable(faixa->lblInstrucao->text()));
+            QVERIFY(faixa->lblInstrucao->isVisible());
+            // the line below shows the whole message inside the band
+            const QRectF detalhe =
+                QFontMetricsF(faixa->lblInstrucao->font())
+                    .boundingRect(QRectF(faixa->lblInstrucao->contentsRect()),
+                                  Qt::AlignCenter | Qt::TextWordWrap, faixa->lblInstrucao->text());
+            QVERIFY2(detalhe.height() <= faixa->lblInstrucao->height() + 1,
+                     qPrintable(
+                         QStringLiteral("%1 > %2").arg(detalhe.height()).arg(faixa->lblInstrucao->height())));
+            QVERIFY(faixa->rect().contains(faixa->lblInstrucao->geometry()));
+        } else {
+            QVERIFY(!faixa->lblMensagem->textoExibido().contains(QStringLiteral("ESCALA DE ABATE")));
+        }
+
         // the capitals of the message, in millimetres at the screen's logical resolution
         const double maiuscula = QFontMetricsF(faixa->lblMensagem->font()).capHeight();
         const double milimetros = mm(maiuscula, &form);
@@ -144,6 +170,12 @@ private Q_SLOTS:
         QVERIFY2(
             ocupado.height() <= faixa->lblMensagem->height() + 1,
             qPrintable(QStringLiteral("%1 > %2").arg(ocupado.height()).arg(faixa->lblMensagem->height())));
+
+        // however long the message, the rows above the band keep their heights
+        QWidget *principal = form.componente(QStringLiteral("pnlPrincipal"));
+        QVERIFY2(principal->height() >= principal->sizeHint().height(),
+                 qPrintable(
+                     QStringLiteral("%1 < %2").arg(principal->height()).arg(principal->sizeHint().height())));
 
         // every text of the band against what is behind it: WCAG's 4.5:1 at least
         const quint32 fundo = rgb(faixa->palette().color(QPalette::Window));
@@ -219,6 +251,111 @@ private Q_SLOTS:
         tecla(form, Qt::Key_Return);
         QVERIFY(!l.RegistroAbate.especie.idEspecieGado.isNullOuVazio());
         QCOMPARE(form.faixaEstado()->lblMensagem->text(), QString());
+        form.close();
+    }
+
+    // every step's words fit their label, on the real form at 1600 x 1000 and at its own size: the
+    // text inside the label's rectangle, and the label beside the state and the lot, never under them
+    void passoCabe_data()
+    {
+        QTest::addColumn<QSize>("tamanho");
+        QTest::addColumn<QString>("palavras");
+        QTest::addColumn<int>("atalho");
+        QTest::addColumn<bool>("lote");
+        QTest::addColumn<bool>("encerrado");
+        QTest::addColumn<bool>("brinco");
+        QTest::addColumn<bool>("cracha");
+        struct TCaso
+        {
+            const char *palavras;
+            int atalho;
+            bool lote, encerrado, brinco, cracha;
+        };
+        const TCaso casos[] = {
+            {"SELECIONE O LOTE (F3)", Atalho::F3, false, false, false, false},
+            {"LOTE ENCERRADO: ESCOLHA O PRÓXIMO (F3)", Atalho::F2, true, true, false, false},
+            {"LEIA O BRINCO", Atalho::F2, true, false, false, false},
+            {"LEIA O CRACHÁ (F4)", Atalho::F12, true, false, true, true},
+            {"INFORME O SEXO (F5)", Atalho::F5, true, false, true, false},
+            {"INFORME A IDADE (F6)", Atalho::F6, true, false, true, false},
+            {"INFORME A RAÇA (F7)", Atalho::F7, true, false, true, false},
+            {"DESCLASSIFICAÇÃO MANUAL (F8)", Atalho::F8, true, false, true, false},
+            {"ESCOLHA O GÊNERO (F9)", Atalho::F9, true, false, true, false},
+            {"ESCOLHA O CARIMBO (F10)", Atalho::F10, true, false, true, false},
+            {"INFORME A TIPIFICAÇÃO (F1)", Atalho::F1, true, false, true, false},
+            {"INFORME A QUALIDADE (F11)", Atalho::F11, true, false, true, false},
+            {"CONFIRME (F12)", Atalho::F12, true, false, true, false},
+        };
+        for (const QSize &tamanho : {QSize(1600, 1000), QSize()})
+            for (const TCaso &c : casos)
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(
+                    tamanho.isValid() ? QStringLiteral("1600x1000") : QStringLiteral("própria"),
+                    QString::fromUtf8(c.palavras))))
+                    << tamanho << QString::fromUtf8(c.palavras) << c.atalho << c.lote << c.encerrado
+                    << c.brinco << c.cracha;
+    }
+    void passoCabe()
+    {
+        QFETCH(QSize, tamanho);
+        QFETCH(QString, palavras);
+        QFETCH(int, atalho);
+        QFETCH(bool, lote);
+        QFETCH(bool, encerrado);
+        QFETCH(bool, brinco);
+        QFETCH(bool, cracha);
+        TBancoTeste banco(true);
+        auto lib = banco.conecta(QStringLiteral("1"));
+        TBancoTeste::executa(
+            *lib, QStringLiteral("UPDATE ZELTA_PEC.PARAMETROS SET INFORMA_GENERO_PRIMEIRO_PONTO = 1, "
+                                 "INFORMAR_VEICULO_PONTO1 = 1, NAO_ALTERA_CLASSIF_PONTO_ANT = 1"));
+        TF_PontoControleRastreabilidade1 form;
+        mostra(form, tamanho);
+        TPontoControleLogica &l = form.logica();
+        // the step, with what the confirmation demands: only the badge, when this row reads one
+        l.Parametros.pontoLeituraCracha = TValor(cracha ? 1 : 0);
+        l.Parametros.metodoIdentificaAnimalAbate = TValor(cracha ? "C" : "E");
+        l.Parametros.obriga_raca_primeiro_ponto = TValor(0);
+        l.Parametros.informa_genero_primeiro_ponto = TValor(0);
+        l.Parametros.informar_veiculo_ponto1 = TValor(0);
+        l.operacaoTela.selecionouLoteAbate = lote;
+        l.operacaoTela.leuBrinco = brinco;
+        l.operacaoTela.leuCracha = false;
+        l.operacaoTela.atalhoAcionado = atalho;
+        // the lot's widest look: its warning showing beside the bar
+        const int cabecas = int(l.RegistroAbate.quantidadeCbLote.comoInteiro());
+        l.RegistroAbate.quantidadeCbAbatidaLote = TValor(encerrado ? cabecas : cabecas - 2);
+        l.limpaMensagens();
+        QCoreApplication::processEvents();
+        TFaixaEstadoTela *faixa = form.faixaEstado();
+        QLabel *passo = faixa->lblPasso;
+        QCOMPARE(passo->text(), QStringLiteral("PASSO: ") + palavras);
+        if (lote)
+            QVERIFY(faixa->lblAvisoLote->isVisible());
+
+        const QRect dentro = passo->contentsRect();
+        const QFontMetricsF f(passo->font());
+        const QRectF ocupado = f.boundingRect(
+            QRectF(dentro), int(passo->alignment()) | (passo->wordWrap() ? Qt::TextWordWrap : 0),
+            passo->text());
+        qInfo().noquote() << tamanho << passo->text() << "em" << passo->font().pixelSize() << "px,"
+                          << (passo->wordWrap() ? "duas linhas" : "uma linha") << ":" << ocupado.size()
+                          << "em" << dentro.size();
+        QVERIFY2(ocupado.width() <= dentro.width(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(ocupado.width()).arg(dentro.width())));
+        QVERIFY2(ocupado.height() <= dentro.height() + 1,
+                 qPrintable(QStringLiteral("%1 > %2").arg(ocupado.height()).arg(dentro.height())));
+        if (!passo->wordWrap())
+            QVERIFY(f.horizontalAdvance(passo->text()) <= dentro.width());
+        // the label itself beside the state and the lot, inside the band
+        const QRect r = passo->geometry();
+        QVERIFY(faixa->rect().contains(r));
+        for (const QWidget *vizinho : std::initializer_list<const QWidget *>{
+                 faixa->lblTipoFaixa, faixa->lblLoteResumo, faixa->lblAvisoLote, faixa->barLote})
+            if (vizinho->isVisible())
+                QVERIFY2(!r.intersects(vizinho->geometry()), qPrintable(vizinho->objectName()));
+        // still large: at least half the size the band aims the step at
+        QVERIFY2(f.capHeight() >= 0.5 * 0.42 * TFaixaEstadoTela::alturaMaiusculaAlvo(form.height()),
+                 qPrintable(QString::number(f.capHeight())));
         form.close();
     }
 

@@ -2,6 +2,9 @@
 // at a time, grabs each window into a PNG file of the folder and exits. Given an ERP database, it also
 // opens the checkpoint on it (company 1), grabs it after its start-up and then, at 1600 x 1000, the
 // status band as an animal goes through (faixa-*.png, named by the band's state) and the keys card.
+// The animal is taken through as the operator would: the reader's ear tag, F9 and F10 with their
+// lists, F12; its label goes to etiqueta.prn of the folder (unless PONTOCONTROLE_SETTINGS names the
+// settings to use).
 
 #include "checkpoint/U_FaixaEstadoTela.h"
 #include "checkpoint/U_PontoControleLogica.h"
@@ -14,12 +17,17 @@
 #include "labels/U_Impressora.h"
 #include "labels/U_PortaImpressao7.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QCommandLineParser>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QSettings>
 #include <QTextStream>
 #include <QWindow>
 
@@ -47,6 +55,55 @@ bool Captura(QWidget *janela, const QDir &pasta, const QString &nome, QTextStrea
     return gravou;
 }
 
+// The screen as the operator's keyboard and reader reach it: the window is made the active one first
+// (without a window manager nothing else does), then the key goes to the open list, else to the field
+// with the focus, else to the form.
+void Pressiona(TF_PontoControleRastreabilidade1 &ponto, int tecla)
+{
+    if (!ponto.isActiveWindow()) {
+        ponto.raise();
+        ponto.activateWindow();
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
+        QApplication::setActiveWindow(&ponto);
+        QT_WARNING_POP
+        QCoreApplication::processEvents();
+    }
+    // an open list takes the keys in its rows' view
+    QWidget *alvo = QApplication::activePopupWidget();
+    if (auto *combo = alvo ? qobject_cast<QComboBox *>(alvo->parentWidget()) : nullptr)
+        alvo = combo->view();
+    if (!alvo)
+        alvo = ponto.focusWidget() ? ponto.focusWidget() : &ponto;
+    QKeyEvent aperta(QEvent::KeyPress, tecla, Qt::NoModifier);
+    QKeyEvent solta(QEvent::KeyRelease, tecla, Qt::NoModifier);
+    QCoreApplication::sendEvent(alvo, &aperta);
+    if (ponto.isVisible() && (alvo->isVisible() || alvo == ponto.focusWidget()))
+        QCoreApplication::sendEvent(alvo, &solta);
+    EsperaJanela(&ponto);
+}
+
+// a code read by the station's barcode reader
+void Leitura(TF_PontoControleRastreabilidade1 &ponto, const QString &codigo)
+{
+    Q_EMIT ponto.logica().leitores().leitura(codigo);
+    EsperaJanela(&ponto);
+}
+
+// the list's key opens it, Enter takes the row it offers, Enter again leaves the field with it
+void EscolheNaLista(TF_PontoControleRastreabilidade1 &ponto, int tecla, const QString &lista)
+{
+    Pressiona(ponto, tecla);
+    const QDeadlineTimer prazo(3000);
+    while (!prazo.hasExpired() && !QApplication::activePopupWidget())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (auto *combo = qobject_cast<QComboBox *>(ponto.componente(lista));
+        combo && combo->currentIndex() < 0 && combo->count() > 0 && QApplication::activePopupWidget())
+        Pressiona(ponto, Qt::Key_Down);
+    if (QApplication::activePopupWidget())
+        Pressiona(ponto, Qt::Key_Return);
+    Pressiona(ponto, Qt::Key_Return);
+}
 } // namespace
 
 int main(int argc, char *argv[])
@@ -70,6 +127,19 @@ int main(int argc, char *argv[])
         erros << "Não foi possível criar a pasta " << QDir::toNativeSeparators(pasta.absolutePath())
               << Qt::endl;
         return 1;
+    }
+
+    if (posicionais.size() == 2 && qEnvironmentVariableIsEmpty("PONTOCONTROLE_SETTINGS")) {
+        // no printer here: the labels of the demo's confirmation go to a file of the folder
+        const QString ini = pasta.absoluteFilePath(QStringLiteral("pontocontrole1.ini"));
+        {
+            QSettings s(ini, QSettings::IniFormat);
+            const QString etiqueta = pasta.absoluteFilePath(QStringLiteral("etiqueta.prn"));
+            s.setValue(QStringLiteral("Portas/TSPRN"), etiqueta);
+            s.setValue(QStringLiteral("Portas/LPT1"), etiqueta);
+        }
+        QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner);
+        qputenv("PONTOCONTROLE_SETTINGS", QFile::encodeName(ini));
     }
 
     bool ok = true;
@@ -127,24 +197,24 @@ int main(int argc, char *argv[])
             };
             TPontoControleLogica &l = ponto.logica();
             estado(QStringLiteral("1-aguardando-brinco"));
-            l.ProcessaCodigo(QStringLiteral("0105500004821130"));
+            // one animal as the operator takes it through on the demo day: the reader reads the ear
+            // tag, F9 opens the genres and Enter takes the one the list offers, F10 the reception
+            // stamps the same way, F12 confirms
+            Leitura(ponto, QStringLiteral("0105500004821130"));
             estado(QStringLiteral("2-brinco-ok"));
-            // the genre this point asks for: the first of its list, as F9 and Enter would take it
-            const QList<TLinha> generos = ponto.lista(QStringLiteral("DBLkGenero"));
-            if (!generos.isEmpty()) {
-                ponto.defineChave(QStringLiteral("DBLkGenero"),
-                                  generos.constFirst().value(QStringLiteral("ID_ESPECIE_GADO")));
-                l.AtribuiGenero();
+            if (ponto.componente(QStringLiteral("pnlGeneroContainer"))->isVisible())
+                EscolheNaLista(ponto, Qt::Key_F9, QStringLiteral("DBLkGenero"));
+            if (ponto.componente(QStringLiteral("pnlCarimboContainer"))->isVisible())
+                EscolheNaLista(ponto, Qt::Key_F10, QStringLiteral("dblkCarimbo"));
+            Pressiona(ponto, Qt::Key_F12);
+            if (ponto.faixaEstado()->faixa().tipo != TFaixaEstado::TTipo::Confirmado) {
+                erros << "A confirmação do animal de demonstração foi recusada: " << l.faixa().texto << " "
+                      << l.faixa().instrucao << Qt::endl;
+                ok = false;
             }
-            const QList<TLinha> carimbos = ponto.lista(QStringLiteral("dblkCarimbo"));
-            if (!carimbos.isEmpty()) {
-                ponto.defineChave(QStringLiteral("dblkCarimbo"),
-                                  carimbos.constFirst().value(QStringLiteral("ID_RECEBIMENTO_GADO")));
-                l.AtualizaCarimbo();
-            }
-            l.ProcessaCodigo(QStringLiteral("900000"));
             estado(QStringLiteral("3-confirmacao"));
-            l.ProcessaCodigo(QStringLiteral("0105500004821051"));
+            // the same ear tag read again: refused, with the registration it already has
+            Leitura(ponto, QStringLiteral("0105500004821130"));
             estado(QStringLiteral("4-brinco-ja-lido"));
             ponto.alternaCartaoTeclas();
             EsperaJanela(&ponto);

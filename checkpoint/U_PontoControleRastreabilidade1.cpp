@@ -921,6 +921,18 @@ double TF_PontoControleRastreabilidade1::escala() const
     return std::max(1.0, std::min(largura, altura));
 }
 
+namespace {
+// the grid's columns fit their contents and the last one takes the room that is left
+void esticaGrade(QTableWidget *g)
+{
+    QHeaderView *h = g->horizontalHeader();
+    h->resizeSections(QHeaderView::ResizeToContents);
+    // resizing the sections by hand undoes the last one's stretch until the header is laid out again
+    h->setStretchLastSection(false);
+    h->setStretchLastSection(true);
+}
+} // namespace
+
 void TF_PontoControleRastreabilidade1::aplicaEscala()
 {
     const double s = escala();
@@ -930,7 +942,7 @@ void TF_PontoControleRastreabilidade1::aplicaEscala()
     if (QWidget *sequencias = FComponentes.value(QStringLiteral("pnlSequenciaGerada")))
         sequencias->setMinimumWidth(int(LarguraSequencias * s + 0.5));
     if (auto *g = qobject_cast<QTableWidget *>(FComponentes.value(QStringLiteral("gridSequenciaGerada"))))
-        g->horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
+        esticaGrade(g);
     FFaixa->ajustaFontes();
 }
 
@@ -1114,6 +1126,7 @@ void TF_PontoControleRastreabilidade1::defineGrade(const QString &componente, co
     g->setRowCount(int(linhas.size()));
     preencheGrade(g, linhas);
     destacaTopo(g);
+    esticaGrade(g);
 }
 
 void TF_PontoControleRastreabilidade1::acrescentaGrade(const QString &componente, const QList<TLinha> &linhas)
@@ -1125,6 +1138,7 @@ void TF_PontoControleRastreabilidade1::acrescentaGrade(const QString &componente
         g->insertRow(0);
     preencheGrade(g, linhas);
     destacaTopo(g);
+    esticaGrade(g);
 }
 
 std::optional<QString> TF_PontoControleRastreabilidade1::caixaEntrada(const QString &titulo,

@@ -75,6 +75,15 @@ inline QString TituloFaixa(const QString &mensagem)
         {QStringLiteral("Sem conexão com o banco de dados."), QStringLiteral("SEM BANCO DE DADOS")},
         {QStringLiteral("Está parametrizado para seguir a sequência da ESCALA DE ABATE."),
          QStringLiteral("LOTE PELA ESCALA")},
+        {QStringLiteral("Conexão com o banco de dados restabelecida. Leia de novo o código"),
+         QStringLiteral("LEIA DE NOVO O CÓDIGO")},
+        {QStringLiteral("Outra estação registrou a mesma sequência de abate."),
+         QStringLiteral("SEQUÊNCIA OCUPADA")},
+        {QStringLiteral("O animal foi registrado, mas a tela não se preparou"),
+         QStringLiteral("ANIMAL REGISTRADO")},
+        {QStringLiteral("O animal não foi registrado: nada foi gravado."), QStringLiteral("NÃO REGISTRADO")},
+        {QStringLiteral("BRINCO NÃO ACEITO"), QStringLiteral("BRINCO NÃO ACEITO")},
+        {QStringLiteral("CÓDIGO LIDO LONGO DEMAIS!"), QStringLiteral("CÓDIGO LONGO DEMAIS")},
     };
     for (const auto &[inicio, titulo] : titulos)
         if (mensagem.startsWith(inicio))

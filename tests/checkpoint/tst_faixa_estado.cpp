@@ -67,7 +67,9 @@ private Q_SLOTS:
         QTest::addColumn<double>("minimoMm");
         const QSize grande(1600, 1000);
         // "escala": the schedule's notice at start-up; "aguardando": the database lost under the screen
-        for (const char *e : {"orientação", "recusado", "confirmado", "aguardando", "escala"}) {
+        // "fora do passo": an ear tag read at a step that takes none, a long refusal
+        for (const char *e :
+             {"orientação", "recusado", "confirmado", "aguardando", "escala", "fora do passo"}) {
             // 20 mm at 1600 x 1000; at the form's own size the capitals are 7.7 % of its height
             QTest::newRow(qPrintable(QStringLiteral("%1 1600x1000").arg(QString::fromUtf8(e))))
                 << QString::fromUtf8(e) << grande << 20.0;
@@ -110,6 +112,15 @@ private Q_SLOTS:
             l.ProcessaCodigo(QStringLiteral("0105500004821051"));
             tipo = TFaixaEstado::TTipo::Recusado;
             texto = QStringLiteral("Brinco já foi lido: Seq. 5 · Lote 1");
+        } else if (estado == QLatin1String("fora do passo")) {
+            l.ProcessaCodigo(QStringLiteral("0105500004821130"));
+            QVERIFY(l.operacaoTela.leuBrinco);
+            l.ProcessaCodigo(QStringLiteral("10550004821062"));
+            tipo = TFaixaEstado::TTipo::Recusado;
+            texto =
+                QStringLiteral("BRINCO NÃO ACEITO NESTE PASSO! Tecle F12 para confirmar o animal da tela ou "
+                               "F2 para ler um novo brinco.");
+            titulo = QStringLiteral("BRINCO NÃO ACEITO");
         } else if (estado == QLatin1String("confirmado")) {
             l.ProcessaCodigo(QStringLiteral("NR"));
             tecla(form, Qt::Key_F12);

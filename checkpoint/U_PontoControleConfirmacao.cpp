@@ -271,9 +271,9 @@ void TPontoControleLogica::gravaHistoricoAnomalias()
     if (a.desclassificadoCanaleta) {
         // the motives ticked on the list as it stands (F8 lists every chute motive, a "DM" code only
         // the motives it read): each item is a motive's acronym
-        const QStringList itens = FTela.linhas(QStringLiteral("dblkDesclassificacao"));
+        const QStringList &itens = motivosDaLista();
         for (int i = 0; i < itens.size(); ++i) {
-            if (!FTela.itemMarcado(QStringLiteral("dblkDesclassificacao"), i))
+            if (!motivoMarcado(i))
                 continue;
             const QString motivo = itens.at(i).trimmed();
             if (const auto d = desclassificaNoDestino(motivo))

@@ -141,9 +141,9 @@ bool TPontoControleLogica::executaPassoCampo(int passo)
                 // the parameter's motives become the ticked ones
                 const QStringList motivos =
                     Parametros.motivoDesclassificacaoCanaleta.comoTexto().split(QLatin1Char(','));
-                const QStringList itens = FTela.linhas(ListaDesclassificacao);
+                const QStringList itens = motivosDaLista();
                 for (int i = 0; i < itens.size(); ++i)
-                    FTela.marcaItem(ListaDesclassificacao, i, motivos.contains(itens.at(i).trimmed()));
+                    marcaNaListaMotivos(i, motivos.contains(itens.at(i).trimmed()));
             } else {
                 LimpaDesclassificacaoManual();
             }
@@ -386,9 +386,9 @@ void TPontoControleLogica::ProcessaCodigo(const QString &codigo)
         AtribuiGenero();
     } else if (t.startsWith(QLatin1String("DM"))) {
         executa(Atalho::F8);
-        if (FTela.linhas(ListaDesclassificacao).size() > 8) {
+        if (motivosDaLista().size() > 8) {
             FTela.mostra(ListaDesclassificacao, false);
-            FTela.limpaLinhas(ListaDesclassificacao);
+            limpaListaMotivos();
             FTela.mostra(ListaDesclassificacao, true);
         }
         const QString motivo = t.mid(2).trimmed();
@@ -398,15 +398,15 @@ void TPontoControleLogica::ProcessaCodigo(const QString &codigo)
         QStringList &lidos = RegistroAbate.anomalias.motivosLidos;
         if (existe && !motivo.isEmpty() && !lidos.contains(motivo)) {
             lidos << motivo;
-            if (!FTela.linhas(ListaDesclassificacao).contains(motivo))
-                FTela.adicionaLinha(ListaDesclassificacao, motivo);
+            if (!motivosDaLista().contains(motivo))
+                adicionaNaListaMotivos(motivo);
         }
         // the motives read for the animal are the ticked ones, and only they: the list may hold
         // every motive (F8 opened it)
-        const QStringList linhas = FTela.linhas(ListaDesclassificacao);
+        const QStringList linhas = motivosDaLista();
         for (int i = 0; i < linhas.size(); ++i)
             if (lidos.contains(linhas.at(i)))
-                FTela.marcaItem(ListaDesclassificacao, i, true);
+                marcaNaListaMotivos(i, true);
         MarcaDesclassificacaoCanaleta();
     } else if (t.startsWith(QLatin1String("BC"))) {
         executa(Atalho::F2);
@@ -624,10 +624,7 @@ void TPontoControleLogica::CampoSai(const QString &campo)
     } else if (campo == QLatin1String("DBLkGenero")) {
         VerificaIdadeGenero();
     } else if (campo == ListaDesclassificacao) {
-        bool marcado = false;
-        for (int i = 0; i < FTela.linhas(campo).size(); ++i)
-            marcado = marcado || FTela.itemMarcado(campo, i);
-        RegistroAbate.anomalias.desclassificadoCanaleta = marcado;
+        RegistroAbate.anomalias.desclassificadoCanaleta = FMotivosMarcados.contains(true);
     }
 }
 

@@ -508,10 +508,7 @@ void TPontoControleLogica::inicia()
     FLeitores.AbreLeitores(parametroPeriferico);
 
     // 8: the disqualification check list
-    FTela.limpaLinhas(QStringLiteral("dblkDesclassificacao"));
-    for (const TLinha &motivo : std::as_const(motivosDesclassificacao))
-        FTela.adicionaLinha(QStringLiteral("dblkDesclassificacao"),
-                            motivo.value(QStringLiteral("SIGLA")).comoTexto());
+    listaTodosOsMotivos();
 
     // 9-11
     AjustaQuadroSequencias();
@@ -751,9 +748,44 @@ void TPontoControleLogica::CarregaCarimbos(const TValor &idLoteAbate)
 
 void TPontoControleLogica::LimpaDesclassificacaoManual()
 {
-    const QString lista = QStringLiteral("dblkDesclassificacao");
-    for (int i = 0; i < FTela.linhas(lista).size(); ++i)
-        FTela.marcaItem(lista, i, false);
+    for (int i = 0; i < FMotivosLista.size(); ++i)
+        marcaNaListaMotivos(i, false);
+}
+
+void TPontoControleLogica::limpaListaMotivos()
+{
+    FMotivosLista.clear();
+    FMotivosMarcados.clear();
+    FTela.limpaLinhas(QStringLiteral("dblkDesclassificacao"));
+}
+
+void TPontoControleLogica::adicionaNaListaMotivos(const QString &motivo)
+{
+    FMotivosLista << motivo;
+    FMotivosMarcados << false;
+    FTela.adicionaLinha(QStringLiteral("dblkDesclassificacao"), motivo);
+}
+
+void TPontoControleLogica::marcaNaListaMotivos(int indice, bool marcado)
+{
+    if (indice < 0 || indice >= FMotivosMarcados.size())
+        return;
+    FMotivosMarcados[indice] = marcado;
+    FTela.marcaItem(QStringLiteral("dblkDesclassificacao"), indice, marcado);
+}
+
+void TPontoControleLogica::listaTodosOsMotivos()
+{
+    limpaListaMotivos();
+    for (const TLinha &motivo : std::as_const(motivosDesclassificacao))
+        adicionaNaListaMotivos(motivo.value(QStringLiteral("SIGLA")).comoTexto());
+}
+
+void TPontoControleLogica::MotivoMarcadoPeloOperador(int indice, bool marcado)
+{
+    // the screen shows the tick already
+    if (indice >= 0 && indice < FMotivosMarcados.size())
+        FMotivosMarcados[indice] = marcado;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1062,10 +1094,7 @@ void TPontoControleLogica::FormKeyDown(int tecla, bool shift, bool ctrl)
 {
     if (tecla == Atalho::F8) {
         RegistroAbate.anomalias.desclassificadoCanaleta = false;
-        FTela.limpaLinhas(QStringLiteral("dblkDesclassificacao"));
-        for (const TLinha &motivo : std::as_const(motivosDesclassificacao))
-            FTela.adicionaLinha(QStringLiteral("dblkDesclassificacao"),
-                                motivo.value(QStringLiteral("SIGLA")).comoTexto());
+        listaTodosOsMotivos();
     }
     if (tecla >= Atalho::F1 && tecla <= Atalho::F12) {
         aciona(tecla);

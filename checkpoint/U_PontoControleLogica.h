@@ -51,6 +51,12 @@ public:
     void AbreTestaMetodo();
     // the chute motives of Q_MotivoDesclassificacao (SIGLA, DESCRICAO)
     QList<TLinha> motivosDesclassificacao;
+    // The manual disqualification list as the checkpoint holds it: its items (motives' acronyms) and
+    // which are ticked. The screen shows it; what the operator ticks there arrives as an input.
+    const QStringList &motivosDaLista() const { return FMotivosLista; }
+    bool motivoMarcado(int indice) const { return FMotivosMarcados.value(indice, false); }
+    // the operator ticked or cleared an item of the list on the screen
+    void MotivoMarcadoPeloOperador(int indice, bool marcado);
     // the slaughter date shown in edtDataAbate
     QDate dataAbate() const { return FDataAbate; }
     void defineDataAbate(const QDate &data);
@@ -259,6 +265,14 @@ private:
     QTimer *FTimerReconexao = nullptr;
     // the reading the lost connection interrupted, to be read again (empty: none)
     QString FLeituraPerdida;
+    // the manual disqualification list: its items and ticks, shown on the screen
+    QStringList FMotivosLista;
+    QList<bool> FMotivosMarcados;
+    void limpaListaMotivos();
+    void adicionaNaListaMotivos(const QString &motivo);
+    void marcaNaListaMotivos(int indice, bool marcado);
+    // every chute motive in the list, none ticked (the start and F8)
+    void listaTodosOsMotivos();
     quint32 FCorMensagem = Cor::Branco;
 
     // the field clearing of steps 0, 1 and 114 when the last ear tag was not an acronym

@@ -868,7 +868,7 @@ void TPontoControleLogica::LimpaRegistroAbate()
     }
 
     // F8 fills the manual disqualification list again
-    FTela.limpaLinhas(QStringLiteral("dblkDesclassificacao"));
+    limpaListaMotivos();
     operacaoTela.leuBrinco = false;
 }
 

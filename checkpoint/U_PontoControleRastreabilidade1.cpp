@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QTextCursor>
 #include <QTimer>
@@ -441,6 +442,14 @@ void TF_PontoControleRastreabilidade1::montaTela()
         check->setGeometry(6, 20, 416, 38);
         check->setFlow(QListView::LeftToRight);
         check->setWrapping(true);
+        // what the operator ticks reaches the checkpoint as an input, in its order; what the
+        // checkpoint itself puts on the list is done with the signals blocked
+        connect(check, &QListWidget::itemChanged, this, [this, check](QListWidgetItem *item) {
+            const int indice = check->row(item);
+            const bool marcado = item->checkState() == Qt::Checked;
+            FLogica->trataEntrada(
+                [this, indice, marcado] { FLogica->MotivoMarcadoPeloOperador(indice, marcado); });
+        });
         auto *confirma = cria<QWidget>(QStringLiteral("pnlAtalhoConfirma"), linha);
         confirma->setGeometry(496, 4, 386, AlturaLinha - 8);
         confirma->setAutoFillBackground(true);
@@ -977,8 +986,10 @@ void TF_PontoControleRastreabilidade1::limpaLinhas(const QString &componente)
     QWidget *w = FComponentes.value(componente);
     if (auto *t = qobject_cast<QPlainTextEdit *>(w))
         t->clear();
-    else if (auto *l = qobject_cast<QListWidget *>(w))
+    else if (auto *l = qobject_cast<QListWidget *>(w)) {
+        const QSignalBlocker bloqueio(l);
         l->clear();
+    }
 }
 
 void TF_PontoControleRastreabilidade1::adicionaLinha(const QString &componente, const QString &linha)
@@ -988,6 +999,7 @@ void TF_PontoControleRastreabilidade1::adicionaLinha(const QString &componente, 
         t->appendPlainText(linha);
         t->moveCursor(QTextCursor::Start);
     } else if (auto *l = qobject_cast<QListWidget *>(w)) {
+        const QSignalBlocker bloqueio(l);
         auto *item = new QListWidgetItem(linha, l);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
@@ -1011,8 +1023,10 @@ QStringList TF_PontoControleRastreabilidade1::linhas(const QString &componente) 
 
 void TF_PontoControleRastreabilidade1::marcaItem(const QString &componente, int indice, bool marcado)
 {
-    if (auto *l = qobject_cast<QListWidget *>(FComponentes.value(componente)); l && l->item(indice))
+    if (auto *l = qobject_cast<QListWidget *>(FComponentes.value(componente)); l && l->item(indice)) {
+        const QSignalBlocker bloqueio(l);
         l->item(indice)->setCheckState(marcado ? Qt::Checked : Qt::Unchecked);
+    }
 }
 
 bool TF_PontoControleRastreabilidade1::itemMarcado(const QString &componente, int indice) const

@@ -18,6 +18,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -324,6 +325,45 @@ private Q_SLOTS:
         QCOMPARE(c.logica().RegistroAbate.numeroBrinco, TValor(Dia16Femea));
         // the RFID tag read for this animal stays with it
         QCOMPARE(c.logica().RegistroAbate.tagRFID, TValor(QStringLiteral("982000123456789")));
+    }
+
+    // F8 opens the manual disqualification list, the operator ticks a motive on the screen and
+    // confirms: the tick reached the checkpoint as an input, and the history holds that motive.
+    void motivoMarcadoNaTela()
+    {
+        TCenaTela c;
+        QVERIFY(c.prepara(false));
+        c.executa(QStringLiteral("UPDATE ZELTA_PEC.PARAMETROS SET INFORMA_GENERO_PRIMEIRO_PONTO = 0, "
+                                 "INFORMAR_VEICULO_PONTO1 = 0"));
+        QVERIFY(c.abre());
+        c.simulador.roteiro(
+            QStringLiteral("{\"/Ecotrace/CorrelacionamentoAbate\":[{\"corpo\":{\"success\":true}}]}"));
+        QVERIFY(c.leitor.envia("[" + Dia14.toLatin1() + "]"));
+        QVERIFY(QTest::qWaitFor([&] { return c.logica().operacaoTela.leuBrinco; }, 10000));
+        QTest::keyClick(c.form.get(), Qt::Key_F8);
+        auto *lista = qobject_cast<QListWidget *>(c.form->componente(QStringLiteral("dblkDesclassificacao")));
+        QVERIFY(lista);
+        QCOMPARE(QApplication::focusWidget(), lista);
+        const QList<QListWidgetItem *> achados =
+            lista->findItems(QStringLiteral("CONTUSAO"), Qt::MatchExactly);
+        QCOMPARE(achados.size(), 1);
+        // the operator's click on the item's box
+        lista->scrollToItem(achados.first());
+        const QRect caixa = lista->visualItemRect(achados.first());
+        QTest::mouseClick(lista->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(caixa.left() + caixa.height() / 2, caixa.center().y()));
+        QCOMPARE(achados.first()->checkState(), Qt::Checked);
+        const int indice = lista->row(achados.first());
+        QVERIFY(c.logica().motivoMarcado(indice));
+        QTest::keyClick(lista, Qt::Key_F12);
+        QVERIFY2(QTest::qWaitFor([&] { return c.registros(Dia14) == 1; }, 10000), qPrintable(c.mensagem()));
+        const TValor historico =
+            c.valor(QStringLiteral(
+                        "SELECT COUNT(*) FROM ZELTA_PEC.HISTORICO_ANOMALIA H JOIN ZELTA_PEC.REGISTRO_ABATE R "
+                        "ON R.ID_REGISTRO_ABATE = H.ID_REGISTRO_ABATE WHERE R.NUMERO_BRINCO = '%1' "
+                        "AND H.MOTIVO_DESCLASSIFICACAO = 'CONTUSAO' AND H.PONTO_CONTROLE = 'CAL'")
+                        .arg(Dia14));
+        QCOMPARE(historico.comoInteiro(), 1);
     }
 };
 

@@ -172,6 +172,13 @@ public:
     void CampoDigitaLista(const QString &campo, int teclaVirtual);
     // a lookup's drop-down closed: its search starts again
     void ListaFechada(const QString &campo);
+    // the operator edited the ear tag or the badge field: what was read there no longer stands
+    void BrincoEditado() { operacaoTela.leuBrinco = false; }
+    void CrachaEditado() { operacaoTela.leuCracha = false; }
+    // a key typed into the ear-tag field: the ear tag is a typed one
+    void BrincoDigitado() { operacaoTela.brincoManual = 1; }
+    // M or F typed into the sex field
+    void SexoDigitado(const QString &letra) { RegistroAbate.sexo.value = TValor(letra); }
     // the field a step is waiting for input in (empty: none, the form keeps the keys)
     const QString &campoEsperado() const { return FCampoEsperado; }
     // ==== end of entry flow ====

@@ -521,9 +521,9 @@ void TF_PontoControleRastreabilidade1::ligaCampos()
             FListasAbertas.insert(c->view(), QString::fromLatin1(nome));
     // an edit by the operator: what was read there no longer stands
     connect(qobject_cast<QLineEdit *>(FComponentes.value(QStringLiteral("edtBrinco"))),
-            &QLineEdit::textEdited, this, [this] { FLogica->operacaoTela.leuBrinco = false; });
+            &QLineEdit::textEdited, this, [this] { FLogica->BrincoEditado(); });
     connect(qobject_cast<QLineEdit *>(FComponentes.value(QStringLiteral("edtCracha"))),
-            &QLineEdit::textEdited, this, [this] { FLogica->operacaoTela.leuCracha = false; });
+            &QLineEdit::textEdited, this, [this] { FLogica->CrachaEditado(); });
 }
 
 void TF_PontoControleRastreabilidade1::defineKeyPreview(bool ligado)
@@ -609,7 +609,7 @@ bool TF_PontoControleRastreabilidade1::eventoCampo(const QString &campo, QWidget
     }
     const QString texto = tecla->text();
     if (campo == QLatin1String("edtBrinco")) {
-        FLogica->operacaoTela.brincoManual = 1;
+        FLogica->BrincoDigitado();
         return false;
     }
     if (campo == QLatin1String("edtSexo")) {
@@ -618,7 +618,7 @@ bool TF_PontoControleRastreabilidade1::eventoCampo(const QString &campo, QWidget
         const QString letra = texto.toUpper();
         if (letra == QLatin1String("M") || letra == QLatin1String("F")) {
             qobject_cast<QLineEdit *>(w)->setText(letra);
-            FLogica->RegistroAbate.sexo.value = letra;
+            FLogica->SexoDigitado(letra);
         }
         return true;
     }

@@ -842,7 +842,7 @@ void TPontoControleLogica::executaPassos(std::optional<int> passo)
         const std::exception_ptr erro = std::current_exception();
         FErroConfirmacao = nullptr;
         FConclusaoConfirmacao = nullptr;
-        // a step its failed step asked for still runs (a lot choice ends on the ear tag, whatever
+        // a step the failed step asked for still runs (a lot choice ends on the ear tag, whatever
         // its outcome); the failure is raised after it
         if (const std::optional<int> seguinte = std::exchange(FPassoSeguinte, std::nullopt)) {
             try {

@@ -31,6 +31,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
@@ -41,7 +42,6 @@
 #include <QTest>
 #include <cstdio>
 #include <fcntl.h>
-#include <pty.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -1199,15 +1199,14 @@ private Q_SLOTS:
                         destino = pasta.filePath(QStringLiteral("spool/lpt1.prn"));
                         QDir(pasta.filePath(QStringLiteral("spool"))).removeRecursively();
                         break;
-                    case ModoPorta::SerialDesligada: {
-                        int mestre = -1, escravo = -1;
-                        char nome[128] = {};
-                        QVERIFY(::openpty(&mestre, &escravo, nome, nullptr, nullptr) == 0);
-                        destino = QString::fromLocal8Bit(nome);
-                        ::close(escravo);
-                        ::close(mestre); // the device goes with it
+                    case ModoPorta::SerialDesligada:
+                        // a USB serial adapter pulled out: its device node is gone. (A closed pseudo-
+                        // terminal's number is soon given to another program, so the label could reach
+                        // someone else's terminal: the node is named, never made.)
+                        destino = QStringLiteral("/dev/ttyUSB-desligada-%1")
+                                      .arg(QCoreApplication::applicationPid());
+                        QVERIFY(!QFileInfo::exists(destino));
                         break;
-                    }
                     case ModoPorta::FilaSemLeitor:
                         QVERIFY(::mkfifo(QFile::encodeName(fila).constData(), 0600) == 0);
                         destino = fila;

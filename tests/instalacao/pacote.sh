@@ -39,8 +39,10 @@ dpkg-deb -f "$DEB" Depends | grep -q 'libqt6core6' || falha "dependências não 
 dpkg-deb -f "$DEB" Depends | grep -q 'g++\|cmake\|postgresql\|nodejs' && falha "dependências de compilação no pacote"
 # the library carries its version; the file the ERP loads keeps its name
 dpkg-deb -x "$DEB" "$TMP/raiz"
-objdump -p "$TMP/raiz/usr/lib/zelta-pontocontrole/libpontocontrole1.so" | grep -q 'SONAME *libpontocontrole1\.so\.[0-9]' ||
-    falha "a biblioteca não tem SONAME com versão"
+# (read whole before grep: with pipefail, grep -q leaving at the first match kills objdump with
+# SIGPIPE, and the pipe fails although the line is there)
+objdump -p "$TMP/raiz/usr/lib/zelta-pontocontrole/libpontocontrole1.so" >"$TMP/objdump"
+grep -q 'SONAME *libpontocontrole1\.so\.[0-9]' "$TMP/objdump" || falha "a biblioteca não tem SONAME com versão"
 lintian --tag-display-limit 0 "$DEB" >"$TMP/lintian" 2>&1 || true
 cat "$TMP/lintian"
 grep -q '^E:' "$TMP/lintian" && falha "lintian encontrou erros"

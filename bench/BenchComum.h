@@ -26,7 +26,7 @@ class TTelaMuda : public ITelaPontoControle
 {
 public:
     void defineTexto(const QString &c, const QString &t) override { FTextos[c] = t; }
-    QString texto(const QString &c) const override { return FTextos.value(c); }
+    QString texto(const QString &c) const { return FTextos.value(c); }
     void defineCor(const QString &, quint32) override {}
     void defineCorFonte(const QString &, quint32) override {}
     void defineTamanhoFonte(const QString &, int) override {}
@@ -39,19 +39,19 @@ public:
     void defineMedida(const QString &, TMedida, int) override {}
     void limpaLinhas(const QString &c) override { FLinhas[c].clear(); }
     void adicionaLinha(const QString &c, const QString &l) override { FLinhas[c] << l; }
-    QStringList linhas(const QString &c) const override { return FLinhas.value(c); }
+    QStringList linhas(const QString &c) const { return FLinhas.value(c); }
     void marcaItem(const QString &, int, bool) override {}
-    bool itemMarcado(const QString &, int) const override { return false; }
+    bool itemMarcado(const QString &, int) const { return false; }
     void defineLista(const QString &c, const QList<TLinha> &l, const QString &chave, const QString &) override
     {
         FListas[c] = l;
         FColunas[c] = chave;
     }
-    QList<TLinha> lista(const QString &c) const override { return FListas.value(c); }
-    TValor chave(const QString &c) const override { return FChaves.value(c, TValor::Nulo()); }
+    QList<TLinha> lista(const QString &c) const { return FListas.value(c); }
+    TValor chave(const QString &c) const { return FChaves.value(c, TValor::Nulo()); }
     void defineChave(const QString &c, const TValor &v) override { FChaves[c] = v; }
     void abreLista(const QString &, bool) override {}
-    bool listaAberta(const QString &) const override { return false; }
+    bool listaAberta(const QString &) const { return false; }
     void defineGrade(const QString &, const QList<TLinha> &) override {}
     void acrescentaGrade(const QString &, const QList<TLinha> &) override {}
     std::optional<QString> caixaEntrada(const QString &, const QString &, const QString &) override

@@ -1,36 +1,17 @@
 #pragma once
 
+#include "checkpoint/U_ElementosTela.h"
 #include "checkpoint/U_FaixaEstado.h"
-#include "data/Valor.h"
 
 #include <QList>
-#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <optional>
 
-// A row of a list, a grid or a query handed to the screen: column name (upper case) -> value.
-using TLinha = QMap<QString, TValor>;
-
-// Colours of the checkpoint, as 0xRRGGBB.
-namespace Cor {
-constexpr quint32 FaceBotao = 0xF0F0F0; // button face
-constexpr quint32 Prata = 0xC0C0C0;     // shortcut panels
-constexpr quint32 Destaque = 0xF7EAA4;  // highlighted shortcut panel, RGB (247, 234, 164)
-constexpr quint32 Branco = 0xFFFFFF;
-constexpr quint32 Vermelho = 0xFF0000;
-constexpr quint32 Azul = 0x0000FF;
-} // namespace Cor
-
-enum class TMedida
-{
-    Esquerda,
-    Largura,
-    Altura
-};
-
-// What the checkpoint logic needs of its screen. Elements are named by their component names
-// (lblMensagem, pnlAtalhoBrinco, edtBrinco, ...); the form itself is "Form".
+// What the checkpoint needs of its screen; only its presenter (TApresentadorPontoControle) calls it.
+// Elements are named by their component names (lblMensagem, pnlAtalhoBrinco, edtBrinco, ...); the
+// form itself is "Form". The screen is told what to show; what the operator types, chooses or ticks
+// it reports to the checkpoint as inputs, and is never asked for it.
 class ITelaPontoControle
 {
 public:
@@ -38,7 +19,6 @@ public:
 
     // captions and texts
     virtual void defineTexto(const QString &componente, const QString &texto) = 0;
-    virtual QString texto(const QString &componente) const = 0;
     virtual void defineCor(const QString &componente, quint32 fundo) = 0;
     virtual void defineCorFonte(const QString &componente, quint32 cor) = 0;
     virtual void defineTamanhoFonte(const QString &componente, int pontos) = 0;
@@ -57,19 +37,14 @@ public:
     // lines of a legend and items of the check list
     virtual void limpaLinhas(const QString &componente) = 0;
     virtual void adicionaLinha(const QString &componente, const QString &linha) = 0;
-    virtual QStringList linhas(const QString &componente) const = 0;
     virtual void marcaItem(const QString &componente, int indice, bool marcado) = 0;
-    virtual bool itemMarcado(const QString &componente, int indice) const = 0;
 
     // lookup lists: rows with their key column and the column shown
     virtual void defineLista(const QString &componente, const QList<TLinha> &linhas,
                              const QString &colunaChave, const QString &colunaTexto) = 0;
-    virtual QList<TLinha> lista(const QString &componente) const = 0;
-    virtual TValor chave(const QString &componente) const = 0;
     // selects the row whose key equals chave; Null clears the selection
     virtual void defineChave(const QString &componente, const TValor &chave) = 0;
     virtual void abreLista(const QString &componente, bool aberta) = 0;
-    virtual bool listaAberta(const QString &componente) const = 0;
 
     // read-only grid
     virtual void defineGrade(const QString &componente, const QList<TLinha> &linhas) = 0;

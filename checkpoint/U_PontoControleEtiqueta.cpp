@@ -315,7 +315,7 @@ void TPontoControleLogica::ImprimeEtiquetaIdentificacao()
     struct TFimImpressao
     {
         TPontoControleLogica &logica;
-        ITelaPontoControle &tela;
+        TApresentadorPontoControle &tela;
         ~TFimImpressao()
         {
             const bool eraSegundaVia = logica.segundaVia;

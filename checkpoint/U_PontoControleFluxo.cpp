@@ -696,5 +696,6 @@ void TPontoControleLogica::CampoDigitaLista(const QString &campo, int teclaVirtu
 
 void TPontoControleLogica::ListaFechada(const QString &campo)
 {
+    FTela.listaFechada(campo);
     pesquisaDe(campo).clear();
 }

@@ -588,9 +588,11 @@ void TPontoControleLogica::TrataLeituraRFID(const QString &leitura)
         operacaoTela.atalhoAcionado = Atalho::F2;
         ExecutaAtalho();
     }
-    FTela.defineTexto(QStringLiteral("edtIdentificadorRFID"), NormalizaTagRFID(bruto));
-    const QString texto = FTela.texto(QStringLiteral("edtIdentificadorRFID"));
-    RegistroAbate.tagRFID = texto.isEmpty() ? TValor::Nulo() : TValor(texto);
+    // identifiers are kept as the tags print them, in capitals (the reading holds only characters a
+    // tag carries: LimpaLeitura refused any other before)
+    const QString tag = NormalizaTagRFID(bruto).toUpper();
+    FTela.defineTexto(QStringLiteral("edtIdentificadorRFID"), tag);
+    RegistroAbate.tagRFID = tag.isEmpty() ? TValor::Nulo() : TValor(tag);
     VerificaTagRFIDLote();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "checkpoint/ITelaPontoControle.h"
+#include "checkpoint/U_ApresentadorPontoControle.h"
 #include "checkpoint/U_FilaEntradas.h"
 #include "checkpoint/U_PontoControleEstado.h"
 #include "checkpoint/U_RegistroAbate.h"
@@ -17,7 +17,9 @@
 #include <optional>
 
 // The checkpoint's state and operations, apart from its screen: the screen is reached only through
-// ITelaPontoControle. Database errors are not caught here; they reach the caller of the operation.
+// the presenter (TApresentadorPontoControle), and what the operator types or chooses there arrives
+// as inputs. Database errors are not caught here; they reach the caller of the operation.
+class ITelaPontoControle;
 struct TSequenciasGeradas;
 class TConsultaMantida;
 
@@ -172,6 +174,13 @@ public:
     void CampoDigitaLista(const QString &campo, int teclaVirtual);
     // a lookup's drop-down closed: its search starts again
     void ListaFechada(const QString &campo);
+    // What the screen reports as it happens: the text of a field changed (typed, pasted, or given),
+    // the row chosen in a lookup changed. The checkpoint reads the fields' values from these, never
+    // back from the widgets.
+    void CampoAlterado(const QString &campo, const QString &texto) { FTela.campoAlterado(campo, texto); }
+    void ChaveEscolhida(const QString &campo, const TValor &chave) { FTela.chaveEscolhida(campo, chave); }
+    // what the checkpoint holds of its screen's fields (read-only)
+    const TApresentadorPontoControle &apresentador() const { return FTela; }
     // the operator edited the ear tag or the badge field: what was read there no longer stands
     void BrincoEditado() { operacaoTela.leuBrinco = false; }
     void CrachaEditado() { operacaoTela.leuCracha = false; }
@@ -287,7 +296,8 @@ private:
     void abreMotivosDesclassificacao();
     void preencheLegendaIdade();
 
-    ITelaPontoControle &FTela;
+    // the presenter: the only one that calls the screen
+    TApresentadorPontoControle FTela;
     TLeitoresCodigo FLeitores;
     QDate FDataAbate;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "checkpoint/ITelaPontoControle.h"
+#include "checkpoint/U_ElementosTela.h"
 #include "forms/C_Single_Form.h"
 
 class QTableWidget;

@@ -363,12 +363,7 @@ void TF_PontoControleRastreabilidade1::montaTela()
         auto *rfidEdit = campoTexto(QStringLiteral("edtIdentificadorRFID"), painelRfid, 372);
         rfidEdit->setReadOnly(true);
         rfidEdit->setMaxLength(15);
-        // identifiers read as the tags print them, in capitals; the field only shows what the reader
-        // read, so it never takes the keys
-        connect(rfidEdit, &QLineEdit::textChanged, rfidEdit, [rfidEdit](const QString &texto) {
-            if (texto != texto.toUpper())
-                rfidEdit->setText(texto.toUpper());
-        });
+        // the field only shows what the reader read, so it never takes the keys
         rfidEdit->setFocusPolicy(Qt::NoFocus);
     }
     // F4 badge, F5 sex
@@ -524,6 +519,25 @@ void TF_PontoControleRastreabilidade1::ligaCampos()
             &QLineEdit::textEdited, this, [this] { FLogica->BrincoEditado(); });
     connect(qobject_cast<QLineEdit *>(FComponentes.value(QStringLiteral("edtCracha"))),
             &QLineEdit::textEdited, this, [this] { FLogica->CrachaEditado(); });
+    // What a field holds reaches the checkpoint the moment it changes, whoever changed it (a key, a
+    // paste, the checkpoint itself): the checkpoint never reads a widget back. Nothing of the
+    // checkpoint runs here, so it is no input to wait its turn: the key that changed the field is the
+    // one in its turn.
+    for (const char *nome :
+         {"edtBrinco", "edtCracha", "edtSexo", "edtIdade", "edtSequenciaAbate", "edtIdentificadorRFID"})
+        if (auto *e = qobject_cast<QLineEdit *>(FComponentes.value(QString::fromLatin1(nome)))) {
+            const QString campo = QString::fromLatin1(nome);
+            // what the field holds once the change is over (a change made inside the signal, such
+            // as a length cut, is reported before the one that caused it)
+            connect(e, &QLineEdit::textChanged, this,
+                    [this, campo, e] { FLogica->CampoAlterado(campo, e->text()); });
+        }
+    for (const char *nome : {"dblkRaca", "DBLkTipificacao", "DBLkQualidade", "DBLkGenero", "dblkCarimbo"})
+        if (auto *c = qobject_cast<QComboBox *>(FComponentes.value(QString::fromLatin1(nome)))) {
+            const QString campo = QString::fromLatin1(nome);
+            connect(c, &QComboBox::currentIndexChanged, this,
+                    [this, campo] { FLogica->ChaveEscolhida(campo, chave(campo)); });
+        }
 }
 
 void TF_PontoControleRastreabilidade1::defineKeyPreview(bool ligado)

@@ -37,7 +37,6 @@ public:
 
     // ITelaPontoControle
     void defineTexto(const QString &componente, const QString &texto) override;
-    QString texto(const QString &componente) const override;
     void defineCor(const QString &componente, quint32 fundo) override;
     void defineCorFonte(const QString &componente, quint32 cor) override;
     void defineTamanhoFonte(const QString &componente, int pontos) override;
@@ -50,18 +49,21 @@ public:
     void defineMedida(const QString &componente, TMedida medida, int valor) override;
     void limpaLinhas(const QString &componente) override;
     void adicionaLinha(const QString &componente, const QString &linha) override;
-    QStringList linhas(const QString &componente) const override;
     void marcaItem(const QString &componente, int indice, bool marcado) override;
-    bool itemMarcado(const QString &componente, int indice) const override;
     void defineLista(const QString &componente, const QList<TLinha> &linhas, const QString &colunaChave,
                      const QString &colunaTexto) override;
-    QList<TLinha> lista(const QString &componente) const override;
-    TValor chave(const QString &componente) const override;
     void defineChave(const QString &componente, const TValor &chave) override;
     void abreLista(const QString &componente, bool aberta) override;
-    bool listaAberta(const QString &componente) const override;
     void defineGrade(const QString &componente, const QList<TLinha> &linhas) override;
     void acrescentaGrade(const QString &componente, const QList<TLinha> &linhas) override;
+    // What the widgets hold now, for whoever looks at the screen (the checkpoint never asks: the
+    // fields' values reach it as the operator changes them).
+    QString texto(const QString &componente) const;
+    QStringList linhas(const QString &componente) const;
+    bool itemMarcado(const QString &componente, int indice) const;
+    QList<TLinha> lista(const QString &componente) const;
+    TValor chave(const QString &componente) const;
+    bool listaAberta(const QString &componente) const;
     std::optional<QString> caixaEntrada(const QString &titulo, const QString &prompt,
                                         const QString &padrao) override;
     int escolheLote(const QList<TLinha> &lotes) override;

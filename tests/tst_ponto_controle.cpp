@@ -351,11 +351,11 @@ private Q_SLOTS:
         c.logica->vDIAOld =
             ultimoSemBrinco ? c.logica->SiglaRastreabilidade.NR : QStringLiteral("105500003910015");
         for (const char *campo : {"edtBrinco", "edtCracha", "edtIdentificadorRFID"})
-            c.tela.textos[QString::fromLatin1(campo)] = QStringLiteral("123");
-        c.tela.textos[QStringLiteral("edtSexo")] = QStringLiteral("M");
-        c.tela.textos[QStringLiteral("edtIdade")] = QStringLiteral("3");
+            digita(c.tela, *c.logica, QString::fromLatin1(campo), QStringLiteral("123"));
+        digita(c.tela, *c.logica, QStringLiteral("edtSexo"), QStringLiteral("M"));
+        digita(c.tela, *c.logica, QStringLiteral("edtIdade"), QStringLiteral("3"));
         c.tela.textos[QStringLiteral("lblDescricaoIdadeMeses")] = QStringLiteral("30");
-        c.tela.defineChave(QStringLiteral("dblkRaca"), TValor(1));
+        escolhe(c.tela, *c.logica, QStringLiteral("dblkRaca"), TValor(1));
         c.logica->operacaoTela.leuCracha = true;
         c.tela.eventos.clear();
 

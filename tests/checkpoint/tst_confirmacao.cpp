@@ -577,8 +577,8 @@ private Q_SLOTS:
             l.RegistroAbate.sexo.value = TValor::Nulo();
         else if (preparo == QLatin1String("semIdade") || preparo == QLatin1String("idadeInexistente")) {
             l.RegistroAbate.idade.idFaixa = TValor::Nulo();
-            c.tela.textos[QStringLiteral("edtIdade")] =
-                preparo == QLatin1String("semIdade") ? QStringLiteral(" ") : QStringLiteral("99");
+            digita(c.tela, l, QStringLiteral("edtIdade"),
+                   preparo == QLatin1String("semIdade") ? QStringLiteral(" ") : QStringLiteral("99"));
         } else if (preparo == QLatin1String("semRaca"))
             l.RegistroAbate.raca.idRaca = TValor::Nulo();
         else if (preparo == QLatin1String("semGenero"))
@@ -614,7 +614,7 @@ private Q_SLOTS:
         c.animalCompleto(Dia14);
         c.logica->B_SegundaViaClick();
         QVERIFY(c.logica->segundaVia);
-        c.tela.defineTexto(QStringLiteral("edtSequenciaAbate"), sequencia);
+        digita(c.tela, *c.logica, QStringLiteral("edtSequenciaAbate"), sequencia);
         c.logica->btnConfirmaClick();
         QVERIFY2(c.tela.texto(QStringLiteral("lblMensagem")) == QLatin1String("CONFIRMADO!"),
                  qPrintable(c.mensagens()));

@@ -274,7 +274,7 @@ private Q_SLOTS:
         tecla(Atalho::F11);
         QCOMPARE(tela->focado, QStringLiteral("DBLkQualidade"));
         QVERIFY(!tela->lista(QStringLiteral("DBLkQualidade")).isEmpty());
-        tela->listas[QStringLiteral("DBLkQualidade")].chave = 2;
+        escolhe(*tela, *logica, QStringLiteral("DBLkQualidade"), 2);
         logica->CampoTecla(QStringLiteral("DBLkQualidade"), Atalho::Enter);
         QCOMPARE(logica->RegistroAbate.Qualidade.idQualidade, TValor(2));
         QCOMPARE(tela->focado, QStringLiteral("Form"));
@@ -407,7 +407,7 @@ private Q_SLOTS:
         tecla(Atalho::F2);
         QCOMPARE(tela->focado, QStringLiteral("edtBrinco"));
         logica->CampoEntra(QStringLiteral("edtBrinco"));
-        tela->textos[QStringLiteral("edtBrinco")] = texto;
+        digita(*tela, *logica, QStringLiteral("edtBrinco"), texto);
         logica->CampoTecla(QStringLiteral("edtBrinco"), Atalho::Enter);
         QCOMPARE(this->mensagem(), mensagem);
     }
@@ -507,16 +507,16 @@ private Q_SLOTS:
     {
         abre();
         logica->ProcessaCodigo(Dia14);
-        tela->textos[QStringLiteral("edtIdade")] = QString();
+        digita(*tela, *logica, QStringLiteral("edtIdade"), QString());
         tecla(Atalho::F9);
         QCOMPARE(tela->texto(QStringLiteral("lblMensagemTecnica")),
                  QStringLiteral("É necessário informar a Idade antes !"));
         QCOMPARE(passo(), int(Atalho::F6));
-        tela->textos[QStringLiteral("edtIdade")] = QStringLiteral("77");
+        digita(*tela, *logica, QStringLiteral("edtIdade"), QStringLiteral("77"));
         tecla(Atalho::F9);
         QCOMPARE(tela->texto(QStringLiteral("lblMensagemTecnica")),
                  QStringLiteral("IDADE informada não cadastrada!!"));
-        tela->textos[QStringLiteral("edtIdade")] = QStringLiteral("4");
+        digita(*tela, *logica, QStringLiteral("edtIdade"), QStringLiteral("4"));
         tecla(Atalho::F9);
         QCOMPARE(tela->focado, QStringLiteral("DBLkGenero"));
         QCOMPARE(tela->texto(QStringLiteral("lblMensagemTecnica")), QString());
@@ -1100,7 +1100,7 @@ private Q_SLOTS:
         TRegistroAbate &r = logica->RegistroAbate;
         r.idade.meses = meses;
         r.DIA.idade.idFaixa = diaComFaixa ? TValor(3) : TValor::Nulo();
-        tela->textos[QStringLiteral("edtIdade")] = QStringLiteral("2"); // 13 to 24 months
+        digita(*tela, *logica, QStringLiteral("edtIdade"), QStringLiteral("2")); // 13 to 24 months
         logica->AvaliaIdade();
         QCOMPARE(r.idade.idFaixa, TValor(2));
         QCOMPARE(r.anomalias.idade.desclassificado, anomalia);
@@ -1133,7 +1133,7 @@ private Q_SLOTS:
         r.destino.mesMaximoCronologia = 30;
         r.destino.motivoDesclassCronologia = QStringLiteral("CRONOL");
         r.anomalias.cronologia.desclassificado = true;
-        tela->textos[QStringLiteral("edtIdade")] = faixa;
+        digita(*tela, *logica, QStringLiteral("edtIdade"), faixa);
         logica->AvaliaIdade();
         QCOMPARE(r.anomalias.cronologia.desclassificado, anomalia);
         if (ponto == QLatin1String("CAL"))
@@ -1165,7 +1165,7 @@ private Q_SLOTS:
         r.Gta.qtdMacho = machosGta;
         r.Gta.qtdFemea = femeasGta;
         r.DIA.idDIA = 106;
-        tela->textos[QStringLiteral("edtSexo")] = sexo;
+        digita(*tela, *logica, QStringLiteral("edtSexo"), sexo);
         logica->AvaliaSexo();
         QCOMPARE(r.anomalias.sexo.desclassificado, anomalia);
     }
@@ -1178,7 +1178,7 @@ private Q_SLOTS:
         TRegistroAbate &r = logica->RegistroAbate;
         r.DIA.idDIA = TValor::Nulo();
         r.qtdeFemeaRecebimento = 5;
-        tela->textos[QStringLiteral("edtSexo")] = QStringLiteral("F");
+        digita(*tela, *logica, QStringLiteral("edtSexo"), QStringLiteral("F"));
         logica->AvaliaSexo();
         QVERIFY(r.anomalias.sexoRecebimento.desclassificado);
         r.qtdeFemeaRecebimento = 6;
@@ -1204,15 +1204,20 @@ private Q_SLOTS:
         logica->ProcessaCodigo(Dia16Femea);
         TRegistroAbate &r = logica->RegistroAbate;
         QCOMPARE(r.idade.idFaixa, TValor(2));
-        // a cow is not allowed in the 13 to 24 months band
-        tela->listas[QStringLiteral("DBLkGenero")].chave = 2;
+        // a cow is not allowed in the 13 to 24 months band: the list offers it when it holds every
+        // female genre (any band, not only the lot's negotiated genres), as before the band was known
+        sql(QStringLiteral("UPDATE ZELTA_PEC.PARAMETROS SET ABATE_GENERO_NAO_NEGOCIADO = 1"));
+        logica->Parametros.informa_genero_primeiro_ponto = 1;
+        logica->CarregaGenerosPermitidos(0, 0);
+        logica->CarregaGeneros();
+        escolhe(*tela, *logica, QStringLiteral("DBLkGenero"), 2);
         logica->CampoSai(QStringLiteral("DBLkGenero"));
         QVERIFY(r.idade.idFaixa.isNull());
         QCOMPARE(tela->texto(QStringLiteral("edtIdade")), QString());
         // a heifer is
         r.idade.idFaixa = 2;
-        tela->textos[QStringLiteral("edtIdade")] = QStringLiteral("2");
-        tela->listas[QStringLiteral("DBLkGenero")].chave = 3;
+        digita(*tela, *logica, QStringLiteral("edtIdade"), QStringLiteral("2"));
+        escolhe(*tela, *logica, QStringLiteral("DBLkGenero"), 3);
         logica->VerificaIdadeGenero();
         QCOMPARE(r.idade.idFaixa, TValor(2));
     }
@@ -1221,7 +1226,9 @@ private Q_SLOTS:
     {
         abre();
         logica->ProcessaCodigo(Dia14);
-        tela->listas[QStringLiteral("DBLkTipificacao")].chave = 2;
+        // the typifications as F1 lists them
+        tecla(Atalho::F1);
+        escolhe(*tela, *logica, QStringLiteral("DBLkTipificacao"), 2);
         logica->Parametros.NaoAlteraClassifPontoAnt = 0;
         logica->ConfirmaTipificacao();
         QVERIFY(logica->RegistroAbate.Tipificacao.idTipificacao.isNull());

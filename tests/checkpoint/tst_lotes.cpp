@@ -951,12 +951,12 @@ private Q_SLOTS:
         // VACA is chosen while the sex is still unknown
         logica.CarregaGeneros();
         QVERIFY(tela.visivel(QStringLiteral("pnlGeneroContainer")));
-        tela.defineChave(QStringLiteral("DBLkGenero"), TValor(2));
+        escolhe(tela, logica, QStringLiteral("DBLkGenero"), TValor(2));
         logica.AtribuiGenero();
         QCOMPARE(logica.RegistroAbate.especie.idEspecieGado, TValor(2));
         QCOMPARE(logica.RegistroAbate.especie.descricao, TValor("VACA"));
 
-        tela.defineTexto(QStringLiteral("edtSexo"), sexo);
+        digita(tela, logica, QStringLiteral("edtSexo"), sexo);
         logica.CarregaGeneros();
         const QString lista = QStringLiteral("DBLkGenero");
         QCOMPARE(coluna(tela.lista(lista), QStringLiteral("DESCRICAO")), oferecidos);
@@ -1190,9 +1190,9 @@ private Q_SLOTS:
                              QStringLiteral("ID"));
             tela.defineChave(l, TValor(1));
         }
-        tela.defineTexto(QStringLiteral("edtCracha"), QStringLiteral("1234"));
-        tela.defineTexto(QStringLiteral("edtSexo"), QStringLiteral("M"));
-        tela.defineTexto(QStringLiteral("edtIdade"), QStringLiteral("2"));
+        digita(tela, logica, QStringLiteral("edtCracha"), QStringLiteral("1234"));
+        digita(tela, logica, QStringLiteral("edtSexo"), QStringLiteral("M"));
+        digita(tela, logica, QStringLiteral("edtIdade"), QStringLiteral("2"));
         tela.defineTexto(QStringLiteral("lblDescricaoIdadeMeses"), QStringLiteral("20"));
         tela.adicionaLinha(QStringLiteral("dblkDesclassificacao"), QStringLiteral("HEMATOMA"));
 
@@ -1239,7 +1239,7 @@ private Q_SLOTS:
         TPontoControleLogica logica(tela);
         logica.RegistroAbate.tagRFID = TValor("982000123456789");
         logica.operacaoTela.erroLeituraRFID = true;
-        tela.defineTexto(QStringLiteral("edtIdentificadorRFID"), QStringLiteral("982000123456789"));
+        digita(tela, logica, QStringLiteral("edtIdentificadorRFID"), QStringLiteral("982000123456789"));
         logica.LimpaTagRFID();
         QVERIFY(logica.RegistroAbate.tagRFID.isNull());
         QVERIFY(!logica.operacaoTela.erroLeituraRFID);

@@ -8,6 +8,7 @@
 #include "tests/dispositivos/ParPty.h"
 #include "tests/suporte/BancoTeste.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -455,6 +456,90 @@ private Q_SLOTS:
         QCOMPARE(form.componente(QStringLiteral("dblkCarimbo"))->isVisibleTo(&form), mostraCarimbo);
         QCOMPARE(form.componente(QStringLiteral("edtIdentificadorRFID"))->isVisibleTo(&form), leitor2 == 1);
         QVERIFY2(erroFoco(form, QString()).isEmpty(), qPrintable(erroFoco(form, QString())));
+        form.close();
+    }
+
+    // What the operator types into a field, or chooses in a lookup, is what the checkpoint holds for
+    // it: the screen reports each change as it happens, and the checkpoint never reads a widget.
+    void oQueOOperadorMudaChegaAoPonto_data()
+    {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("teclas");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("faixa de idade") << "edtIdade"
+                                        << "12"
+                                        << "12";
+        QTest::newRow("faixa de idade, uma letra recusada") << "edtIdade"
+                                                            << "2a"
+                                                            << "2";
+        QTest::newRow("sexo em minúscula") << "edtSexo"
+                                           << "f"
+                                           << "F";
+        QTest::newRow("brinco") << "edtBrinco"
+                                << "105500003910015"
+                                << "105500003910015";
+        QTest::newRow("crachá") << "edtCracha"
+                                << "4321"
+                                << "4321";
+        QTest::newRow("sequência da segunda via") << "edtSequenciaAbate"
+                                                  << "57"
+                                                  << "57";
+        // the arrow chooses the first row of the breeds, a click the second
+        QTest::newRow("raça pela seta") << "dblkRaca"
+                                        << "seta"
+                                        << "0";
+        QTest::newRow("raça pelo clique") << "dblkRaca"
+                                          << "clique"
+                                          << "1";
+    }
+
+    void oQueOOperadorMudaChegaAoPonto()
+    {
+        QFETCH(QString, campo);
+        QFETCH(QString, teclas);
+        QFETCH(QString, esperado);
+        TBancoTeste banco(true);
+        auto lib = banco.conecta(QStringLiteral("1"));
+        TF_PontoControleRastreabilidade1 form;
+        mostra(form);
+        QWidget *w = form.componente(campo);
+        QVERIFY(w);
+        // the field open to the operator, as its step leaves it (the second copy's sequence by its
+        // own button, which also stops the keyboard-wedge scanner)
+        if (campo == QLatin1String("edtSequenciaAbate"))
+            form.logica().B_SegundaViaClick();
+        for (QWidget *p = w; p && p != &form; p = p->parentWidget()) {
+            p->setEnabled(true);
+            p->show();
+        }
+        w->setFocus();
+        const TApresentadorPontoControle &ponto = form.logica().apresentador();
+        auto *lista = qobject_cast<QComboBox *>(w);
+        if (!lista) {
+            // the operator clicks into the field and types over what it shows
+            QTest::mouseClick(w, Qt::LeftButton);
+            qobject_cast<QLineEdit *>(w)->selectAll();
+            QTest::keyClicks(w, teclas);
+            QCOMPARE(textoDe(w), esperado);
+            QCOMPARE(ponto.texto(campo), esperado);
+            form.close();
+            return;
+        }
+        const QList<TLinha> linhas = ponto.lista(campo);
+        const int linha = esperado.toInt();
+        QVERIFY(linhas.size() > linha);
+        if (teclas == QLatin1String("seta")) {
+            QTest::keyClick(w, Qt::Key_Down);
+        } else {
+            lista->showPopup();
+            QAbstractItemView *vista = lista->view();
+            QTRY_VERIFY(vista->isVisible());
+            const QRect r = vista->visualRect(vista->model()->index(linha, lista->modelColumn()));
+            QTest::mouseClick(vista->viewport(), Qt::LeftButton, {}, r.center());
+            QTRY_VERIFY(!vista->isVisible());
+        }
+        QCOMPARE(lista->currentIndex(), linha);
+        QCOMPARE(ponto.chave(campo), linhas.at(linha).value(QStringLiteral("ID_RACA")));
         form.close();
     }
 

@@ -208,7 +208,7 @@ private Q_SLOTS:
         QVERIFY(c.tela.visiveis.value(QStringLiteral("PanelSequenciaAbate")));
         QCOMPARE(c.tela.focado, QStringLiteral("edtSequenciaAbate"));
         QCOMPARE(c.tela.coresFonte.value(QStringLiteral("edtSequenciaAbate")), Cor::Azul);
-        c.tela.textos[QStringLiteral("edtSequenciaAbate")] = QStringLiteral("57");
+        digita(c.tela, *c.logica, QStringLiteral("edtSequenciaAbate"), QStringLiteral("57"));
         QCOMPARE(c.imprime([&] { c.logica->edtSequenciaAbateEnter(); }), QString());
         QCOMPARE(c.portas.lpt1(), QByteArray("^XA^FDC57 70^FS^XZ\r\n"));
         QVERIFY(!c.logica->segundaVia);
@@ -226,7 +226,7 @@ private Q_SLOTS:
         TCena c(parametros("4") + layoutZpl() + registros);
         c.registroNovo(71, 58, QStringLiteral("C58"));
         c.logica->B_SegundaViaClick();
-        c.tela.textos[QStringLiteral("edtSequenciaAbate")] = QStringLiteral("99");
+        digita(c.tela, *c.logica, QStringLiteral("edtSequenciaAbate"), QStringLiteral("99"));
         QCOMPARE(c.imprime([&] { c.logica->edtSequenciaAbateEnter(); }), QString());
         QVERIFY(c.tela.eventos.contains(QStringLiteral("mensagemCaixa Etiqueta não encontrada")));
         QVERIFY(!c.portas.lpt1Existe());
@@ -241,7 +241,7 @@ private Q_SLOTS:
     {
         TCena c(parametros("4") + layoutZpl() + registros);
         c.logica->B_SegundaViaClick();
-        c.tela.textos[QStringLiteral("edtSequenciaAbate")] = QString();
+        digita(c.tela, *c.logica, QStringLiteral("edtSequenciaAbate"), QString());
         c.logica->edtSequenciaAbateEnter();
         QVERIFY(!c.tela.visiveis.value(QStringLiteral("PanelSequenciaAbate")));
         QVERIFY(!c.logica->segundaVia);
@@ -254,7 +254,7 @@ private Q_SLOTS:
         c.logica->Parametros.portaImpressora = QStringLiteral("LPT3");
         c.registroNovo(71, 58, QStringLiteral("C58"));
         c.logica->B_SegundaViaClick();
-        c.tela.textos[QStringLiteral("edtSequenciaAbate")] = QStringLiteral("57");
+        digita(c.tela, *c.logica, QStringLiteral("edtSequenciaAbate"), QStringLiteral("57"));
         QCOMPARE(c.imprime([&] { c.logica->edtSequenciaAbateEnter(); }),
                  QStringLiteral("Problemas ao abrir a porta LPT3 da impressora !"));
         QCOMPARE(c.tela.textos.value(QStringLiteral("lblMensagemTecnica")),
@@ -476,7 +476,7 @@ private Q_SLOTS:
         qputenv("ClientName", "ESTACAO-DEMO");
         TCena c(QString(), true);
         c.logica->B_SegundaViaClick();
-        c.tela.textos[QStringLiteral("edtSequenciaAbate")] = QStringLiteral("5");
+        digita(c.tela, *c.logica, QStringLiteral("edtSequenciaAbate"), QStringLiteral("5"));
         QCOMPARE(c.imprime([&] { c.logica->edtSequenciaAbateEnter(); }), QString());
         const QByteArray zpl = c.portas.lpt1();
         QVERIFY2(zpl.startsWith("^XA^CI28^PW448") && zpl.endsWith("^XZ\r\n"), zpl.constData());
@@ -491,7 +491,7 @@ private Q_SLOTS:
                                                         "'ESTACAO-DEMO'")
                                              .arg(QLatin1String(resolucao)));
             c.logica->B_SegundaViaClick();
-            c.tela.textos[QStringLiteral("edtSequenciaAbate")] = QStringLiteral("5");
+            digita(c.tela, *c.logica, QStringLiteral("edtSequenciaAbate"), QStringLiteral("5"));
             QCOMPARE(c.imprime([&] { c.logica->edtSequenciaAbateEnter(); }), QString());
             const QByteArray outra = c.portas.lpt1();
             QVERIFY2(outra.startsWith(inicio) && outra.contains("^FD0005^FS") && !outra.contains("<<"),
@@ -504,7 +504,7 @@ private Q_SLOTS:
         c.logica->Parametros.idLayoutEtqIdentificaAbate = 2;
         c.logica->Parametros.novo_layout = 0;
         c.logica->B_SegundaViaClick();
-        c.tela.textos[QStringLiteral("edtSequenciaAbate")] = QStringLiteral("5");
+        digita(c.tela, *c.logica, QStringLiteral("edtSequenciaAbate"), QStringLiteral("5"));
         QCOMPARE(c.imprime([&] { c.logica->edtSequenciaAbateEnter(); }), QString());
         const QByteArray esperado =
             "SEQ: 5       LOTE:1\r\nBRINCO: 0105500004821051\r\nM 25 A 30 MESES   NELORE\r\n"

@@ -41,7 +41,7 @@ public:
     TTelaGravadora();
 
     void defineTexto(const QString &c, const QString &t) override { textos[c] = t; }
-    QString texto(const QString &c) const override { return textos.value(c); }
+    QString texto(const QString &c) const { return textos.value(c); }
     void defineCor(const QString &c, quint32 fundo) override { cores[c] = fundo; }
     void defineCorFonte(const QString &c, quint32 cor) override { coresFonte[c] = cor; }
     void defineTamanhoFonte(const QString &c, int pontos) override { tamanhosFonte[c] = pontos; }
@@ -54,16 +54,16 @@ public:
     void defineMedida(const QString &c, TMedida m, int v) override { medidas[c][m] = v; }
     void limpaLinhas(const QString &c) override;
     void adicionaLinha(const QString &c, const QString &l) override;
-    QStringList linhas(const QString &c) const override { return linhasPorComponente.value(c); }
+    QStringList linhas(const QString &c) const { return linhasPorComponente.value(c); }
     void marcaItem(const QString &c, int i, bool m) override;
-    bool itemMarcado(const QString &c, int i) const override { return marcados.value(c).value(i, false); }
+    bool itemMarcado(const QString &c, int i) const { return marcados.value(c).value(i, false); }
     void defineLista(const QString &c, const QList<TLinha> &l, const QString &chave,
                      const QString &texto) override;
-    QList<TLinha> lista(const QString &c) const override { return listas.value(c).linhas; }
-    TValor chave(const QString &c) const override { return listas.value(c).chave; }
+    QList<TLinha> lista(const QString &c) const { return listas.value(c).linhas; }
+    TValor chave(const QString &c) const { return listas.value(c).chave; }
     void defineChave(const QString &c, const TValor &chave) override;
     void abreLista(const QString &c, bool aberta) override { listas[c].aberta = aberta; }
-    bool listaAberta(const QString &c) const override { return listas.value(c).aberta; }
+    bool listaAberta(const QString &c) const { return listas.value(c).aberta; }
     void defineGrade(const QString &c, const QList<TLinha> &l) override { grades[c] = l; }
     void acrescentaGrade(const QString &c, const QList<TLinha> &l) override
     {
@@ -114,3 +114,18 @@ public:
         faixas << f;
     }
 };
+
+// The operator types a text into a field, or chooses a row of a lookup: the screen shows it and
+// reports it to the checkpoint, as the form does.
+template <class TLogica>
+void digita(TTelaGravadora &tela, TLogica &logica, const QString &campo, const QString &texto)
+{
+    tela.textos[campo] = texto;
+    logica.CampoAlterado(campo, texto);
+}
+template <class TLogica>
+void escolhe(TTelaGravadora &tela, TLogica &logica, const QString &campo, const TValor &chave)
+{
+    tela.defineChave(campo, chave);
+    logica.ChaveEscolhida(campo, chave);
+}

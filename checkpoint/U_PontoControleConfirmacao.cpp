@@ -1,6 +1,8 @@
 // The confirmation of the animal: the checks, the registration with its anomaly history in one
 // transaction, the report to EcoTrace, the label, and the screen ready for the next animal.
 #include "checkpoint/U_PontoControleLogica.h"
+
+#include "checkpoint/U_ClassificacaoAnimal.h"
 #include "data/Consulta.h"
 #include "data/Dialeto.h"
 #include "data/Erro.h"
@@ -163,7 +165,7 @@ bool TPontoControleLogica::confirmacaoRecusada()
         if (idade.isEmpty()) {
             mensagem(QStringLiteral("Informe a IDADE para poder CONFIRMAR!"));
             FPassoPedido = Atalho::F6;
-        } else if (!IdadeCadastrada(idade))
+        } else if (!classificacao().IdadeCadastrada(idade))
             mensagem(QStringLiteral("IDADE informada não cadastrada!!"));
         operacaoTela.atalhoAcionado = Atalho::F6;
         DestacaAtalhos();
@@ -175,10 +177,10 @@ bool TPontoControleLogica::confirmacaoRecusada()
         const TValor genero = RegistroAbate.especie.idEspecieGado;
         if (genero.isNullOuVazio())
             return recusa(QStringLiteral("Informe o GÊNERO para poder CONFIRMAR!"), Atalho::F9);
-        if (!ExisteClassificacaoPesagem(TValor(Parametros.defaultCompany), genero))
+        if (!classificacao().ExisteClassificacaoPesagem(TValor(Parametros.defaultCompany), genero))
             return recusa(QStringLiteral("Não existe Classificação Pesagem para o Gênero Selecionado!"),
                           Atalho::F9, Cor::Vermelho);
-        if (!SexoConfereGenero(genero, TValor(RegistroAbate.sexo.value.comoTexto())))
+        if (!classificacao().SexoConfereGenero(genero, TValor(RegistroAbate.sexo.value.comoTexto())))
             return recusa(QStringLiteral("Sexo informado difere do Sexo do Gênero Selecionado!"), Atalho::F5,
                           Cor::Vermelho);
     }
@@ -256,7 +258,9 @@ void TPontoControleLogica::gravaHistoricoAnomalias()
         gravaAnomalia(QStringLiteral("B#D.I.A."), resultado);
     if (a.DIA.desclassificado &&
         (brinco == SiglaRastreabilidade.SB || brinco == SiglaRastreabilidade.SB_EX) &&
-        RegistroAbate.Gta.qtdDIAGTA > 0 && desclassificaNoDestino(SiglaRastreabilidade.SB) == true)
+        RegistroAbate.Gta.qtdDIAGTA > 0 &&
+        classificacao().desclassificaNoDestino(SiglaRastreabilidade.SB,
+                                               RegistroAbate.destino.siglaDestinoAbate) == true)
         gravaAnomalia(SiglaRastreabilidade.SB, QStringLiteral("NE"));
     if (a.sexo.conta() && !sigla)
         gravaAnomalia(QStringLiteral("S#D.I.A."), resultado);
@@ -276,13 +280,15 @@ void TPontoControleLogica::gravaHistoricoAnomalias()
             if (!motivoMarcado(i))
                 continue;
             const QString motivo = itens.at(i).trimmed();
-            if (const auto d = desclassificaNoDestino(motivo))
+            if (const auto d =
+                    classificacao().desclassificaNoDestino(motivo, RegistroAbate.destino.siglaDestinoAbate))
                 gravaAnomalia(motivo, *d ? QStringLiteral("NE") : QStringLiteral("EX"));
         }
     }
     if (a.desclassificadoPreAbate && a.validarPreAbate && !sigla)
         for (const TAnomaliaItem &item : a.preAbate)
-            if (desclassificaNoDestino(item.siglaMotivo) == true)
+            if (classificacao().desclassificaNoDestino(item.siglaMotivo,
+                                                       RegistroAbate.destino.siglaDestinoAbate) == true)
                 gravaAnomalia(item.siglaMotivo, item.resultadoClassificacao, QStringLiteral("CUR"));
 }
 

@@ -3,6 +3,8 @@
 
 #include "checkpoint/U_PontoControleLogica.h"
 
+#include "checkpoint/U_ClassificacaoAnimal.h"
+
 #include "data/Erro.h"
 #include "data/LogOperacional.h"
 #include "data/U_Global_Library.h"
@@ -102,7 +104,7 @@ bool TPontoControleLogica::executaPassoCampo(int passo)
         if (!FTela.visivel(QStringLiteral("pnlTipificacaoQualidade")))
             return false;
         if (leuBrincoOuAvisa(true)) {
-            abreListaCarcaca(tipificacoesCarcaca(), "pnlTipificacao", "DBLkTipificacao",
+            abreListaCarcaca(classificacao().tipificacoes(), "pnlTipificacao", "DBLkTipificacao",
                              "ID_TIPIFICACAO_CARCACA");
             ConfirmaTipificacao();
         }
@@ -160,7 +162,7 @@ bool TPontoControleLogica::executaPassoCampo(int passo)
                               QStringLiteral("É necessário informar a Idade antes !"));
             FTela.defineCorFonte(QStringLiteral("lblMensagemTecnica"), Cor::Branco);
             FTela.defineTamanhoFonte(QStringLiteral("lblMensagemTecnica"), 15);
-        } else if (!IdadeCadastrada(idade)) {
+        } else if (!classificacao().IdadeCadastrada(idade)) {
             operacaoTela.atalhoAcionado = Atalho::F6;
             FTela.defineTexto(QStringLiteral("lblMensagemTecnica"),
                               QStringLiteral("IDADE informada não cadastrada!!"));
@@ -200,7 +202,8 @@ bool TPontoControleLogica::executaPassoCampo(int passo)
         if (!FTela.visivel(QStringLiteral("pnlTipificacaoQualidade")))
             return false;
         if (leuBrincoOuAvisa(true)) {
-            abreListaCarcaca(qualidadesCarcaca(), "pnlQualidade", "DBLkQualidade", "ID_QUALIDADE_CARCACA");
+            abreListaCarcaca(classificacao().qualidades(), "pnlQualidade", "DBLkQualidade",
+                             "ID_QUALIDADE_CARCACA");
             ConfirmaQualidade();
         }
         break;

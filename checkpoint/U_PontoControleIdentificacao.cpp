@@ -3,6 +3,8 @@
 
 #include "checkpoint/U_PontoControleLogica.h"
 
+#include "checkpoint/U_ClassificacaoAnimal.h"
+
 #include "data/Consulta.h"
 #include "data/Dialeto.h"
 #include "data/Erro.h"
@@ -377,8 +379,8 @@ void TPontoControleLogica::ValidaBrinco(const QString &codigo)
         r.DIA.idade.idFaixa = q.eof() ? TValor::Nulo() : q.campo(QStringLiteral("ID_IDADE"));
         r.DIA.idade.codigoFaixa = q.eof() ? TValor::Nulo() : q.campo(QStringLiteral("CODIGO_IDADE"));
         q.fecha();
-        LimpaGenerosPermitidos();
-        CarregaGenerosPermitidos(r.DIA.idade.idFaixa, TValor(0));
+        classificacao().LimpaGenerosPermitidos();
+        classificacao().CarregaGenerosPermitidos(r.DIA.idade.idFaixa, TValor(0));
         CarregaGeneros();
     }
 

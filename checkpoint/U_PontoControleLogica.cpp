@@ -1,5 +1,7 @@
 #include "checkpoint/U_PontoControleLogica.h"
 
+#include "checkpoint/U_ClassificacaoAnimal.h"
+
 #include "data/Consulta.h"
 #include "data/Dialeto.h"
 #include "data/Erro.h"
@@ -158,7 +160,7 @@ TPontoControleLogica::TPontoControleLogica(ITelaPontoControle &tela, QObject *pa
                                   mensagem(texto, Cor::Vermelho);
                                   LogOperacional::Registra(texto);
                               }),
-      FTela(tela), FLeitores(this)
+      FTela(tela), FLeitores(this), FClassificacao(std::make_unique<TClassificacaoAnimal>())
 {
     // a reader's warning box: inside what is being handled (the start-up opening the ports) it opens
     // there; otherwise it is an input of its own, so that readings made while it is open wait for it

@@ -20,6 +20,7 @@
 // the presenter (TApresentadorPontoControle), and what the operator types or chooses there arrives
 // as inputs. Database errors are not caught here; they reach the caller of the operation.
 class ITelaPontoControle;
+class TClassificacaoAnimal;
 struct TSequenciasGeradas;
 class TConsultaMantida;
 
@@ -138,11 +139,9 @@ public:
     void AtualizaCarimbo();
     void MarcaDesclassificacaoCanaleta();
     void CarregaLinhaAbate();
-    bool IdadeCadastrada(const QString &codigo);
-    bool ExisteClassificacaoPesagem(const TValor &codigoEmpresa, const TValor &idEspecieGado);
-    bool SexoConfereGenero(const TValor &idEspecieGado, const TValor &sexo);
-    // the genres allowed for the age band (0: any) and the species (0: any) added to key list 10
-    void CarregaGenerosPermitidos(const TValor &idIdade, const TValor &idEspecieGado);
+    // the classification's part: what the database says of age bands, genres, breeds and the
+    // destination's rules
+    TClassificacaoAnimal &classificacao() { return *FClassificacao; }
     // ==== end of classification and disqualification ====
 
     // ==== entry flow: codes, readers, keys and fields (U_PontoControleFluxo.cpp) ====
@@ -304,24 +303,21 @@ private:
     // The statements each part runs for every animal, kept prepared for the life of the screen: each
     // part's holder is defined, with its statements, in the part's own file, and made on first use.
     struct TConsultasIdentificacao; // U_PontoControleIdentificacao.cpp
-    struct TConsultasClassificacao; // U_PontoControleClassificacao.cpp
     struct TConsultasLotes;         // U_PontoControleLotes.cpp
     struct TConsultasConfirmacao;   // U_PontoControleConfirmacao.cpp
     // frees a holder in the file that defines it
     struct TLiberaConsultas
     {
         void operator()(TConsultasIdentificacao *consultas) const;
-        void operator()(TConsultasClassificacao *consultas) const;
         void operator()(TConsultasLotes *consultas) const;
         void operator()(TConsultasConfirmacao *consultas) const;
     };
     template <class T> using TConsultasDaParte = std::unique_ptr<T, TLiberaConsultas>;
     TConsultasIdentificacao &consultasIdentificacao();
-    TConsultasClassificacao &consultasClassificacao();
     TConsultasLotes &consultasLotes();
     TConsultasConfirmacao &consultasConfirmacao();
     TConsultasDaParte<TConsultasIdentificacao> FConsultasIdentificacao;
-    TConsultasDaParte<TConsultasClassificacao> FConsultasClassificacao;
+    std::unique_ptr<TClassificacaoAnimal> FClassificacao;
     TConsultasDaParte<TConsultasLotes> FConsultasLotes;
     TConsultasDaParte<TConsultasConfirmacao> FConsultasConfirmacao;
     // What a part's statements give the others.
@@ -330,13 +326,6 @@ private:
     bool registroAnteriorEncontrado(TConsultaMantida &q);
     bool diaJaRegistrado(const TValor &idDia);
     bool brincoJaRegistradoNoLote(const TValor &brinco);
-    // classification: the destination's answer for a motive, nullopt when it does not list it, else
-    // whether it disqualifies; the carcass lists of F1 and F11; key list 10 emptied before the genres
-    // of another age band are loaded into it
-    std::optional<bool> desclassificaNoDestino(const QString &motivo);
-    QList<TLinha> tipificacoesCarcaca();
-    QList<TLinha> qualidadesCarcaca();
-    void LimpaGenerosPermitidos();
 
     // ==== entry flow and identification: private state ====
     QString FCampoEsperado;

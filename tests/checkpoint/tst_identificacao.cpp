@@ -3,6 +3,7 @@
 // the schedule (lot 101, destination UE, five animals already registered today) and decides
 // anomalies by comparison (mode 2) with a 3-month age tolerance and chronology at this checkpoint.
 
+#include "checkpoint/U_ClassificacaoAnimal.h"
 #include "checkpoint/U_PontoControleLogica.h"
 #include "data/ConsultaAvulsa.h"
 #include "data/LogOperacional.h"
@@ -1208,7 +1209,7 @@ private Q_SLOTS:
         // female genre (any band, not only the lot's negotiated genres), as before the band was known
         sql(QStringLiteral("UPDATE ZELTA_PEC.PARAMETROS SET ABATE_GENERO_NAO_NEGOCIADO = 1"));
         logica->Parametros.informa_genero_primeiro_ponto = 1;
-        logica->CarregaGenerosPermitidos(0, 0);
+        logica->classificacao().CarregaGenerosPermitidos(0, 0);
         logica->CarregaGeneros();
         escolhe(*tela, *logica, QStringLiteral("DBLkGenero"), 2);
         logica->CampoSai(QStringLiteral("DBLkGenero"));
@@ -1240,13 +1241,13 @@ private Q_SLOTS:
     void verificacoes()
     {
         abre();
-        QVERIFY(logica->IdadeCadastrada(QStringLiteral("3")));
-        QVERIFY(!logica->IdadeCadastrada(QStringLiteral("33")));
-        QVERIFY(logica->ExisteClassificacaoPesagem(1, 1));
-        QVERIFY(!logica->ExisteClassificacaoPesagem(2, 5));
-        QVERIFY(logica->SexoConfereGenero(2, QStringLiteral("F")));
-        QVERIFY(!logica->SexoConfereGenero(2, QStringLiteral("M")));
-        QVERIFY(logica->SexoConfereGenero(99, QStringLiteral("M")));
+        QVERIFY(logica->classificacao().IdadeCadastrada(QStringLiteral("3")));
+        QVERIFY(!logica->classificacao().IdadeCadastrada(QStringLiteral("33")));
+        QVERIFY(logica->classificacao().ExisteClassificacaoPesagem(1, 1));
+        QVERIFY(!logica->classificacao().ExisteClassificacaoPesagem(2, 5));
+        QVERIFY(logica->classificacao().SexoConfereGenero(2, QStringLiteral("F")));
+        QVERIFY(!logica->classificacao().SexoConfereGenero(2, QStringLiteral("M")));
+        QVERIFY(logica->classificacao().SexoConfereGenero(99, QStringLiteral("M")));
     }
 
     // ---- kept statements

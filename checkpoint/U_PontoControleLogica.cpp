@@ -160,7 +160,8 @@ TPontoControleLogica::TPontoControleLogica(ITelaPontoControle &tela, QObject *pa
                                   mensagem(texto, Cor::Vermelho);
                                   LogOperacional::Registra(texto);
                               }),
-      FTela(tela), FLeitores(this), FClassificacao(std::make_unique<TClassificacaoAnimal>())
+      FTela(tela), FLeitores(this), FIdentificacao(std::make_unique<TIdentificacaoAnimal>()),
+      FClassificacao(std::make_unique<TClassificacaoAnimal>())
 {
     // a reader's warning box: inside what is being handled (the start-up opening the ports) it opens
     // there; otherwise it is an input of its own, so that readings made while it is open wait for it

@@ -2,6 +2,7 @@
 
 #include "checkpoint/U_ApresentadorPontoControle.h"
 #include "checkpoint/U_FilaEntradas.h"
+#include "checkpoint/U_IdentificacaoAnimal.h"
 #include "checkpoint/U_PontoControleEstado.h"
 #include "checkpoint/U_RegistroAbate.h"
 #include "data/Erro.h"
@@ -142,6 +143,8 @@ public:
     // the classification's part: what the database says of age bands, genres, breeds and the
     // destination's rules
     TClassificacaoAnimal &classificacao() { return *FClassificacao; }
+    // the identification's part: what the database knows of an ear tag, a badge, an RFID identifier
+    TIdentificacaoAnimal &identificacao() { return *FIdentificacao; }
     // ==== end of classification and disqualification ====
 
     // ==== entry flow: codes, readers, keys and fields (U_PontoControleFluxo.cpp) ====
@@ -302,28 +305,25 @@ private:
 
     // The statements each part runs for every animal, kept prepared for the life of the screen: each
     // part's holder is defined, with its statements, in the part's own file, and made on first use.
-    struct TConsultasIdentificacao; // U_PontoControleIdentificacao.cpp
-    struct TConsultasLotes;         // U_PontoControleLotes.cpp
-    struct TConsultasConfirmacao;   // U_PontoControleConfirmacao.cpp
+    struct TConsultasLotes;       // U_PontoControleLotes.cpp
+    struct TConsultasConfirmacao; // U_PontoControleConfirmacao.cpp
     // frees a holder in the file that defines it
     struct TLiberaConsultas
     {
-        void operator()(TConsultasIdentificacao *consultas) const;
         void operator()(TConsultasLotes *consultas) const;
         void operator()(TConsultasConfirmacao *consultas) const;
     };
     template <class T> using TConsultasDaParte = std::unique_ptr<T, TLiberaConsultas>;
-    TConsultasIdentificacao &consultasIdentificacao();
     TConsultasLotes &consultasLotes();
     TConsultasConfirmacao &consultasConfirmacao();
-    TConsultasDaParte<TConsultasIdentificacao> FConsultasIdentificacao;
+    std::unique_ptr<TIdentificacaoAnimal> FIdentificacao;
     std::unique_ptr<TClassificacaoAnimal> FClassificacao;
     TConsultasDaParte<TConsultasLotes> FConsultasLotes;
     TConsultasDaParte<TConsultasConfirmacao> FConsultasConfirmacao;
     // What a part's statements give the others.
     // identification: the animal is registered on the slaughter date already, by its D.I.A. (in any
     // lot) or by its ear tag in the lot (a code of the lot's destination never is: not looked for)
-    bool registroAnteriorEncontrado(TConsultaMantida &q);
+    bool registroAnteriorEncontrado(const std::optional<TIdentificacaoAnimal::TRegistroAnterior> &registro);
     bool diaJaRegistrado(const TValor &idDia);
     bool brincoJaRegistradoNoLote(const TValor &brinco);
 

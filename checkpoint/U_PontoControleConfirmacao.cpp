@@ -12,7 +12,6 @@
 #include "data/U_Global_Library.h"
 #include "integration/UConjuntoDados.h"
 #include "integration/UFMXAutenticacao.h"
-#include "integration/UMetodosECOTRACE.h"
 
 #include <QDateTime>
 #include <exception>
@@ -301,9 +300,6 @@ void TPontoControleLogica::EnviaCorrelacionamentoEcoTrace()
     const int porta = autenticacao.PORTA().trimmed().toInt(&ok);
     if (!ok)
         throw EErro(QStringLiteral("'%1' não é um número inteiro válido.").arg(autenticacao.PORTA()));
-    TFMXEcoTrace cliente(autenticacao.HOST(), porta);
-    cliente.setCodigoEmpresaAutenticacao(Parametros.defaultCompany);
-    cliente.setSQLConexao(&biblioteca);
     // 3: the registration is not committed yet, and is visible on this connection
     TConjuntoDados correlacionamento =
         TConjuntoDados::abre(biblioteca, Q_Correlacionamento,
@@ -319,11 +315,22 @@ void TPontoControleLogica::EnviaCorrelacionamentoEcoTrace()
                         .arg(RegistroAbate.numeroLoteAbate.comoTexto()));
     // 4
     const TValor sequencial = correlacionamento.valor(QStringLiteral("nr_sequencial"));
-    cliente.setIdentificador(QStringLiteral("Lote %1 - Sequêncial %2")
-                                 .arg(correlacionamento.valor(QStringLiteral("nr_lote_abate")).comoTexto())
-                                 .arg(sequencial.isNullOuVazio() ? 0 : sequencial.comoInteiro()));
-    // 5: a failure it reports without raising does not stop the confirmation
-    cliente.EnviaCorrelacionamentoAbateEcotraceMETODO(&correlacionamento);
+    TCorrelacionamentoEcoTrace envio;
+    envio.host = autenticacao.HOST();
+    envio.porta = porta;
+    envio.codigoEmpresa = Parametros.defaultCompany;
+    envio.conexao = &biblioteca;
+    envio.identificador = QStringLiteral("Lote %1 - Sequêncial %2")
+                              .arg(correlacionamento.valor(QStringLiteral("nr_lote_abate")).comoTexto())
+                              .arg(sequencial.isNullOuVazio() ? 0 : sequencial.comoInteiro());
+    envio.correlacionamento = &correlacionamento;
+    // 5
+    FEnvioEcoTrace->enviaCorrelacionamento(envio);
+}
+
+void TPontoControleLogica::defineEcoTrace(std::unique_ptr<IEnvioEcoTrace> envio)
+{
+    FEnvioEcoTrace = envio ? std::move(envio) : std::make_unique<TEnvioEcoTrace>();
 }
 
 void TPontoControleLogica::btnConfirmaClick()

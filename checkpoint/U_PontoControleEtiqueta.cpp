@@ -204,7 +204,8 @@ QString registroDaColuna(const QString &nome)
 }
 
 // The fixed-width label: a line per record of the layout, the fields of each line side by side.
-void imprimeLayoutFixo(const TConsultaEtiqueta &consultaEtiqueta, double idLayout, const QString &porta)
+void imprimeLayoutFixo(const TConsultaEtiqueta &consultaEtiqueta, double idLayout, const QString &porta,
+                       IImpressoraEtiqueta &impressora)
 {
     const QString id = NumeroParaTexto(idLayout);
     const QString sqlLayout = consultaEtiqueta.textoSql();
@@ -262,9 +263,8 @@ void imprimeLayoutFixo(const TConsultaEtiqueta &consultaEtiqueta, double idLayou
     abreConsulta(q, consultaImpressao);
 
     // 5-7. the whole label is built before the port is opened, so a field that cannot be formatted
-    // prints nothing; the output is closed and the use recorded however this ends
+    // prints nothing; the use is recorded however this ends
     const bool formataAqui = dialeto.formataLayoutFixoNoModulo() && !campos.isEmpty();
-    std::optional<TSaidaImpressora> saida;
     try {
         QStringList linhas;
         QStringList nomes;
@@ -285,18 +285,8 @@ void imprimeLayoutFixo(const TConsultaEtiqueta &consultaEtiqueta, double idLayou
             linhas << SemBrancosNasPontas(linha);
             q.proximo();
         }
-        saida.emplace(porta, TCodificacaoTexto::Ansi);
-        saida->Abre();
-        for (const QString &linha : std::as_const(linhas))
-            saida->Escreve(linha);
-        saida->Fecha();
+        impressora.imprimeLinhas(porta, linhas);
     } catch (...) {
-        try {
-            if (saida)
-                saida->Fecha();
-        } catch (const std::exception &) {
-            // the failure that stopped the label is the one reported
-        }
         try {
             SetarDataUtilizacaoLayout(idLayout);
         } catch (const std::exception &) {
@@ -385,9 +375,12 @@ void TPontoControleLogica::ImprimeEtiquetaIdentificacao()
 
         // 5. the print
         if (Eh(Parametros.novo_layout, TValor(1)))
-            ImprimeEtiquetaZPL(Q_SQL, Parametros.portaImpressora, QString(), idLayout.comoNumero());
+            ImprimeEtiquetaZPL(Q_SQL, Parametros.portaImpressora, QString(), idLayout.comoNumero(),
+                               [this](const QString &zpl, const QString &porta) {
+                                   FImpressoraEtiqueta->enviaZPL(porta, zpl);
+                               });
         else
-            imprimeLayoutFixo(Q_SQL, idLayout.comoNumero(), Parametros.portaImpressora);
+            imprimeLayoutFixo(Q_SQL, idLayout.comoNumero(), Parametros.portaImpressora, *FImpressoraEtiqueta);
         vImprimiuEtiqueta = true;
     } catch (const std::exception &e) {
         const auto *erro = dynamic_cast<const EErro *>(&e);
@@ -424,6 +417,11 @@ void TPontoControleLogica::ImprimeEtiquetaIdentificacao()
         }
         throw;
     }
+}
+
+void TPontoControleLogica::defineImpressoraEtiqueta(std::unique_ptr<IImpressoraEtiqueta> impressora)
+{
+    FImpressoraEtiqueta = impressora ? std::move(impressora) : std::make_unique<TImpressoraEtiqueta>();
 }
 
 void TPontoControleLogica::B_UltimaEtiquetaClick()

@@ -5,6 +5,7 @@
 #include "checkpoint/U_IdentificacaoAnimal.h"
 #include "checkpoint/U_PontoControleEstado.h"
 #include "checkpoint/U_RegistroAbate.h"
+#include "checkpoint/U_SaidasConfirmacao.h"
 #include "data/Erro.h"
 #include "devices/U_LeitoresCodigo.h"
 #include "devices/U_ParametrizacaoPeriferico.h"
@@ -223,6 +224,16 @@ public:
     // ==== confirmation and registration (U_PontoControleConfirmacao.cpp)
     // The report of the registration being confirmed to EcoTrace; raises when the client gives up.
     void EnviaCorrelacionamentoEcoTrace();
+    // Where the report to EcoTrace and the label go: the production ones unless others are put in
+    // their place (a null one puts the production one back).
+    void defineEcoTrace(std::unique_ptr<IEnvioEcoTrace> envio);
+    void defineImpressoraEtiqueta(std::unique_ptr<IImpressoraEtiqueta> impressora);
+
+private:
+    std::unique_ptr<IEnvioEcoTrace> FEnvioEcoTrace = std::make_unique<TEnvioEcoTrace>();
+    std::unique_ptr<IImpressoraEtiqueta> FImpressoraEtiqueta = std::make_unique<TImpressoraEtiqueta>();
+
+public:
     // ==== end of confirmation and registration
 
     // ==== identification label, its reprints, the printer and the GRF graphics

@@ -246,7 +246,8 @@ void SetarDataUtilizacaoLayout(double idLayout)
     q.executa();
 }
 
-bool TParametrosEtiquetaList::ImprimeEtiqueta(const QString &porta, const QString &sql, double idLayout) const
+bool TParametrosEtiquetaList::ImprimeEtiqueta(const QString &porta, const QString &sql, double idLayout,
+                                              const TEnvioEtiquetaZPL &envia) const
 {
     const QString id = textoId(idLayout);
 
@@ -325,7 +326,11 @@ bool TParametrosEtiquetaList::ImprimeEtiqueta(const QString &porta, const QStrin
             QList<QPair<QString, TValor>> colunas;
             for (int c = 0; c < nomes.size(); ++c)
                 colunas.append({nomes.at(c), etiqueta.campo(c)});
-            EnviaImpressora(PreencheEtiquetaZPL(modelo, colunas), porta);
+            const QString texto = PreencheEtiquetaZPL(modelo, colunas);
+            if (envia)
+                envia(texto, porta);
+            else
+                EnviaImpressora(texto, porta);
             etiqueta.proximo();
         }
     } catch (...) {
@@ -341,10 +346,10 @@ bool TParametrosEtiquetaList::ImprimeEtiqueta(const QString &porta, const QStrin
 }
 
 bool ImprimeEtiquetaZPL(const TConsultaEtiqueta &query, const QString &porta, const QString &sql,
-                        double idLayout)
+                        double idLayout, const TEnvioEtiquetaZPL &envia)
 {
     TParametrosEtiquetaList lista;
     for (const TConsultaEtiqueta::TParametro &p : query.Params())
         lista.Add(new TParametrosEtiqueta{p.nome, p.valor, p.tipo});
-    return lista.ImprimeEtiqueta(porta, sql, idLayout);
+    return lista.ImprimeEtiqueta(porta, sql, idLayout, envia);
 }

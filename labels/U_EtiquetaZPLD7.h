@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -22,6 +23,9 @@ enum class TTipoDadoEtiqueta
     Integer,
     DataHora
 };
+
+// Where a filled label goes: its text and the printer port; raises EErro when it cannot be written.
+using TEnvioEtiquetaZPL = std::function<void(const QString &texto, const QString &porta)>;
 
 // A named, typed value handed to a layout's query.
 struct TParametrosEtiqueta
@@ -50,8 +54,10 @@ public:
     PParametrosEtiqueta Params(const QString &ParamName) const { return GetParam(ParamName); }
 
     // Fills the layout idLayout from its query (or sql when not empty) and sends one label per row
-    // to porta. True when every row was sent; every failure raises EErro.
-    bool ImprimeEtiqueta(const QString &porta, const QString &sql, double idLayout) const;
+    // to porta, through envia (EnviaImpressora when none is given). True when every row was sent;
+    // every failure raises EErro.
+    bool ImprimeEtiqueta(const QString &porta, const QString &sql, double idLayout,
+                         const TEnvioEtiquetaZPL &envia = {}) const;
 
 private:
     std::vector<std::unique_ptr<TParametrosEtiqueta>> FItens;
@@ -93,7 +99,7 @@ void LigaParametroEtiqueta(TConsulta &consulta, const QString &nome, TTipoDadoEt
 
 // The entry point: one record per parameter of query, in order, then ImprimeEtiqueta.
 bool ImprimeEtiquetaZPL(const TConsultaEtiqueta &query, const QString &porta, const QString &sql,
-                        double idLayout);
+                        double idLayout, const TEnvioEtiquetaZPL &envia = {});
 
 // Records in the ERP that the layout has just been used.
 void SetarDataUtilizacaoLayout(double idLayout);

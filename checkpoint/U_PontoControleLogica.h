@@ -37,7 +37,7 @@ public:
     const TSiglaRastreabilidade &siglas() const { return SiglaRastreabilidade; }
     const TRegistroAbate &registro() const { return RegistroAbate; }
     const TParametrizacaoPeriferico &periferico() const { return parametroPeriferico; }
-    // the ear tag of the last animal registered (empty after a lot or a date is left)
+    // the ear tag of the last animal registered (empty at the start and after the date changes)
     const QString &brincoAnterior() const { return vDIAOld; }
     // the reprint modes: a copy of a chosen registration's label, the last label again
     bool segundaViaAberta() const { return segundaVia; }

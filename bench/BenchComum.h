@@ -78,6 +78,24 @@ private:
     QHash<QString, TValor> FChaves;
 };
 
+// the label goes to LPT1
+inline void portaLPT1(TPontoControleLogica &logica)
+{
+    TParametros p = logica.parametros();
+    p.portaImpressora = QStringLiteral("LPT1");
+    logica.defineParametros(p);
+}
+
+// The reception stamp the operator would choose, given to the animal on screen (through the seam the
+// tests use: the benchmark's station asks no stamp of the operator).
+inline void carimbo(TPontoControleLogica &logica, const TValor &idRecebimento)
+{
+    TAnimalAbate animal = logica.registro().animal();
+    animal.id_recebimento_gado = idRecebimento;
+    const TOperacao &o = logica.operacao();
+    logica.defineAnimalParaTeste(animal, o.leuBrinco, o.leuCracha, o.erroLeituraRFID);
+}
+
 // The checkpoint on a silent screen, shown (its start-up run), its label going to LPT1.
 struct TPontoControleMudo
 {
@@ -87,7 +105,7 @@ struct TPontoControleMudo
     {
         logica.FormCreate();
         logica.FormShow();
-        logica.Parametros.portaImpressora = QStringLiteral("LPT1");
+        portaLPT1(logica);
     }
 };
 

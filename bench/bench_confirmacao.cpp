@@ -144,16 +144,16 @@ QPair<double, double> mede(const QString &motor, const QString &serverName, int 
     TPontoControleLogica logica(tela);
     logica.FormCreate();
     logica.FormShow();
-    logica.Parametros.portaImpressora = QStringLiteral("LPT1");
+    bench::portaLPT1(logica);
 
     // animals without ear tag ("NR"), as many as the day's lots take, each completed as the operator
     // would: sex, age band, breed, genre and the reception stamp
     QList<double> tempos;
     for (int i = 0; i < n; ++i) {
-        logica.operacaoTela.atalhoAcionado = Atalho::F2;
+        logica.acionaAtalho(Atalho::F2);
         for (const char *codigo : {"NR", "S1", "I3", "R1", "G1"})
             logica.ProcessaCodigo(QString::fromLatin1(codigo));
-        logica.RegistroAbate.id_recebimento_gado = TValor(7101);
+        bench::carimbo(logica, TValor(7101));
         QElapsedTimer t;
         t.start();
         logica.btnConfirmaClick();

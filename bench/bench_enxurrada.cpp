@@ -98,7 +98,7 @@ int main(int argc, char **argv)
         QObject::connect(&leitor, &TLeitorSerial::leitura, &logica, [&](const QString &texto) {
             ++tratadas;
             // every reading does the whole work of an ear tag
-            logica.operacaoTela.atalhoAcionado = Atalho::F2;
+            logica.acionaAtalho(Atalho::F2);
             logica.ComDataPacketPacket(texto);
         });
 

@@ -72,14 +72,14 @@ TFiguras mede(const QString &motor, const QString &serverName, int n)
     bench::TPontoControleMudo ponto;
     TPontoControleLogica &logica = ponto.logica;
     const bench::TTelaMuda &tela = ponto.tela;
-    if (!logica.operacaoTela.selecionouLoteAbate)
+    if (!logica.operacao().selecionouLoteAbate)
         throw EErro(QStringLiteral("O dia de demonstração não tem lote na escala."));
 
     for (const TCaso &caso : Casos) {
         QList<double> tempos;
         double primeira = 0;
         for (int i = 0; i < n + 5; ++i) {
-            logica.operacaoTela.atalhoAcionado = Atalho::F2;
+            logica.acionaAtalho(Atalho::F2);
             QElapsedTimer t;
             t.start();
             logica.ComDataPacketPacket(caso.codigo);

@@ -45,10 +45,10 @@ void turno(const QString &motor, const QString &serverName, int n)
     QElapsedTimer centena;
     centena.start();
     for (int i = 1; i <= n; ++i) {
-        logica.operacaoTela.atalhoAcionado = Atalho::F2;
+        logica.acionaAtalho(Atalho::F2);
         for (const char *codigo : {"NR", "S1", "I3", "R1", "G1"})
             logica.ProcessaCodigo(QString::fromLatin1(codigo));
-        logica.RegistroAbate.id_recebimento_gado = TValor(7101);
+        bench::carimbo(logica, TValor(7101));
         logica.btnConfirmaClick();
         if (tela.texto(QStringLiteral("lblMensagem")) != QLatin1String("CONFIRMADO!"))
             throw EErro(QStringLiteral("Animal %1 não registrado: %2 %3")

@@ -988,6 +988,36 @@ void TPontoControleLogica::aciona(int passo)
     ExecutaAtalho();
 }
 
+void TPontoControleLogica::acionaAtalho(int passo)
+{
+    aciona(passo);
+}
+
+void TPontoControleLogica::defineParametros(const TParametros &parametros)
+{
+    Parametros = parametros;
+}
+
+void TPontoControleLogica::definePeriferico(const TParametrizacaoPeriferico &periferico)
+{
+    parametroPeriferico = periferico;
+}
+
+void TPontoControleLogica::defineContextoLote(const TContextoLote &contexto, bool escolhido)
+{
+    RegistroAbate.contexto() = contexto;
+    operacaoTela.selecionouLoteAbate = escolhido;
+}
+
+void TPontoControleLogica::defineAnimalParaTeste(const TAnimalAbate &animal, bool brincoLido, bool crachaLido,
+                                                 bool erroRFID)
+{
+    RegistroAbate.animal() = animal;
+    operacaoTela.leuBrinco = brincoLido;
+    operacaoTela.leuCracha = crachaLido;
+    operacaoTela.erroLeituraRFID = erroRFID;
+}
+
 void TPontoControleLogica::DesabilitaCampos()
 {
     for (const QString &p : paineisAtalho())

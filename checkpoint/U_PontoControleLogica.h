@@ -34,6 +34,52 @@ public:
     ~TPontoControleLogica() override;
 
     // ---- state
+    // What the checkpoint holds, to be read: the station's parameters, the screen's step and flags,
+    // the lot destination's codes for an animal without ear tag, the record (the lot's context and
+    // the animal) and the peripherals' set-up. It changes only through the operations below.
+    const TParametros &parametros() const { return Parametros; }
+    const TOperacao &operacao() const { return operacaoTela; }
+    const TSiglaRastreabilidade &siglas() const { return SiglaRastreabilidade; }
+    const TRegistroAbate &registro() const { return RegistroAbate; }
+    const TParametrizacaoPeriferico &periferico() const { return parametroPeriferico; }
+    // the ear tag of the last animal registered (empty at the start and after the date changes)
+    const QString &brincoAnterior() const { return vDIAOld; }
+    // the reprint modes: a copy of a chosen registration's label, the last label again
+    bool segundaViaAberta() const { return segundaVia; }
+    bool ultimaEtiquetaAberta() const { return ultimaEtiqueta; }
+    // the label of the last registration was printed
+    bool imprimiuEtiqueta() const { return vImprimiuEtiqueta; }
+    // the label layout whose GRF graphics the printer holds (0: none)
+    double layoutGrf() const { return FLayout_EXP_GRF; }
+    // what the keyboard-wedge scanner has typed so far of a code
+    const QString &codigoTeclado() const { return vCodigoBarraUSB; }
+    // what the operator typed to search the breed list
+    const QString &pesquisaDaRaca() const { return pesquisaRaca; }
+    // the chute motives of Q_MotivoDesclassificacao (SIGLA, DESCRICAO)
+    const QList<TLinha> &motivosDaCanaleta() const { return motivosDesclassificacao; }
+
+    // The station's parameters replaced whole (CarregaParametros reads them from the database; a
+    // tool or a test sets the station up with its own).
+    void defineParametros(const TParametros &parametros);
+    // the peripherals' set-up replaced whole
+    void definePeriferico(const TParametrizacaoPeriferico &periferico);
+    // Runs the step the operator asked for (a function key's, Atalho::Inicio, Atalho::ProximoAnimal)
+    // and, one after the other, the steps it hands on.
+    void acionaAtalho(int passo);
+    // The lot's context replaced whole, as choosing a lot (or a date) does; escolhido: the lot counts
+    // as chosen on the screen.
+    void defineContextoLote(const TContextoLote &contexto, bool escolhido);
+    // ---- for tests only: an animal half-way through its steps, a state no short input path gives.
+    // The animal part of the record replaced whole, with how its ear tag and badge came (read or not)
+    // and whether its RFID tag was refused.
+    void defineAnimalParaTeste(const TAnimalAbate &animal, bool brincoLido, bool crachaLido = false,
+                               bool erroRFID = false);
+    // the ear tag of the animal before (what the next animal's clearing looks at)
+    void defineBrincoAnteriorParaTeste(const QString &brinco) { vDIAOld = brinco; }
+    // the step the screen waits at, without running it (what the band and the keys go by)
+    void definePassoParaTeste(int passo) { operacaoTela.atalhoAcionado = passo; }
+
+private:
     TParametros Parametros;
     TOperacao operacaoTela;
     TSiglaRastreabilidade SiglaRastreabilidade;
@@ -52,10 +98,11 @@ public:
     // Q_TestaMetodo: the EcoTrace integration's id while the form is open (Null when not registered)
     bool Q_TestaMetodoAberto = false;
     TValor idIntegracaoEcoTrace;
+    QList<TLinha> motivosDesclassificacao;
+
+public:
     // (re)reads Q_TestaMetodo into idIntegracaoEcoTrace
     void AbreTestaMetodo();
-    // the chute motives of Q_MotivoDesclassificacao (SIGLA, DESCRICAO)
-    QList<TLinha> motivosDesclassificacao;
     // The manual disqualification list as the checkpoint holds it: its items (motives' acronyms) and
     // which are ticked. The screen shows it; what the operator ticks there arrives as an input.
     const QStringList &motivosDaLista() const { return FMotivosLista; }

@@ -2,6 +2,7 @@
 #include "checkpoint/U_PontoControleLogica.h"
 #include "data/Consulta.h"
 #include "data/U_FuncoesGerais.h"
+#include "tests/suporte/AjustesLogica.h"
 #include "tests/suporte/BancoTeste.h"
 #include "tests/suporte/TelaGravadora.h"
 
@@ -144,7 +145,7 @@ private Q_SLOTS:
             QStringLiteral(";INSERT INTO ZELTA.CONFIG_ZELTA (ID_CONFIG_ZELTA, BUSCAR_SEQ_RASTREABILIDADE, "
                            "TIPO_SEQUENCIA_ABATE) VALUES (1, 1, 'E')"));
         c.logica->FormShow();
-        const TParametros &p = c.logica->Parametros;
+        const TParametros &p = c.logica->parametros();
         QCOMPARE(p.defaultCompany, 1);
         QCOMPARE(p.estacao, QStringLiteral("ESTACAO-TESTE"));
         QCOMPARE(p.portaImpressora, QStringLiteral("TSPRN"));
@@ -153,11 +154,11 @@ private Q_SLOTS:
         QCOMPARE(p.tolerancia_mes, TValor(0));
         QCOMPARE(p.tipo_sequencia_abate, TValor("E"));
         QCOMPARE(p.buscaSequenciaRastreabilidade, TValor(1));
-        QCOMPARE(c.logica->FLayout_EXP_GRF, 7.0);
+        QCOMPARE(c.logica->layoutGrf(), 7.0);
         // no station row: the reader type was never assigned
         QVERIFY(p.tipo_leitor.isVazio());
-        QCOMPARE(c.logica->RegistroAbate.anomalias.DIA.siglaMotivo, QStringLiteral("B#D.I.A."));
-        QCOMPARE(c.logica->RegistroAbate.anomalias.sexoRecebimento.siglaMotivo, QStringLiteral("S#RECEB"));
+        QCOMPARE(c.logica->registro().anomalias.DIA.siglaMotivo, QStringLiteral("B#D.I.A."));
+        QCOMPARE(c.logica->registro().anomalias.sexoRecebimento.siglaMotivo, QStringLiteral("S#RECEB"));
         // the server's date, without a time
         QCOMPARE(c.logica->dataAbate(), DataHoraServidor().date());
         QCOMPARE(c.tela.texto(QStringLiteral("edtDataAbate")),
@@ -169,13 +170,13 @@ private Q_SLOTS:
     {
         TCena c{QString()};
         c.logica->FormShow();
-        const TParametros &p = c.logica->Parametros;
+        const TParametros &p = c.logica->parametros();
         QVERIFY(p.pontoLeituraCracha.isNull());
         QVERIFY(p.utilizaSeqLoteAutomatica.isNull());
         QVERIFY(p.buscaSequenciaRastreabilidade.isNull()); // no CONFIG_ZELTA row either
-        QCOMPARE(c.logica->FLayout_EXP_GRF, 0.0);
-        QCOMPARE(c.logica->operacaoTela.atalhoAcionado, int(Atalho::F3));
-        QVERIFY(!c.logica->operacaoTela.selecionouLoteAbate);
+        QCOMPARE(c.logica->layoutGrf(), 0.0);
+        QCOMPARE(c.logica->operacao().atalhoAcionado, int(Atalho::F3));
+        QVERIFY(!c.logica->operacao().selecionouLoteAbate);
         // the lot is chosen by hand: no dialog during the start-up
         QVERIFY(c.tela.ultimosLotesOferecidos.isEmpty());
     }
@@ -197,7 +198,7 @@ private Q_SLOTS:
         c.logica->FormKeyDown(Atalho::F8, false, false);
         QCOMPARE(c.tela.linhas(QStringLiteral("dblkDesclassificacao")),
                  QStringList({QStringLiteral("ABSCESSO"), QStringLiteral("CONTUSAO")}));
-        QCOMPARE(c.logica->motivosDesclassificacao.at(1).value(QStringLiteral("DESCRICAO")).comoTexto(),
+        QCOMPARE(c.logica->motivosDaCanaleta().at(1).value(QStringLiteral("DESCRICAO")).comoTexto(),
                  QStringLiteral("CONTUSÃO GRAVE NA CA"));
     }
 
@@ -213,13 +214,13 @@ private Q_SLOTS:
         // the demo day: company 1 follows the schedule
         TCena c(QString(), true);
         c.logica->FormShow();
-        QVERIFY(c.logica->operacaoTela.selecionouLoteAbate);
-        QCOMPARE(c.logica->operacaoTela.atalhoAcionado, int(Atalho::F2));
+        QVERIFY(c.logica->operacao().selecionouLoteAbate);
+        QCOMPARE(c.logica->operacao().atalhoAcionado, int(Atalho::F2));
         QCOMPARE(c.tela.texto(QStringLiteral("lblMensagem")),
                  QStringLiteral("Está parametrizado para seguir a sequência da ESCALA DE ABATE."));
         // the day's first lot in the schedule, lot 101: 5 of its 20 heads are registered, and the
         // company's sixth animal of the day comes next
-        QCOMPARE(c.logica->RegistroAbate.numeroLoteAbate, TValor(101));
+        QCOMPARE(c.logica->registro().numeroLoteAbate, TValor(101));
         QCOMPARE(c.tela.texto(QStringLiteral("lblDescricaoLote")), QStringLiteral("1"));
         QCOMPARE(c.tela.texto(QStringLiteral("lblDescricaoQtd")), QStringLiteral("5 - 20"));
         QCOMPARE(c.tela.texto(QStringLiteral("lblDescricaoSeqAbate")), QStringLiteral("6"));
@@ -238,7 +239,7 @@ private Q_SLOTS:
         QCOMPARE(c.tela.texto(QStringLiteral("lblMensagem")),
                  QStringLiteral("Selecione o Lote para informar o Brinco!"));
         QCOMPARE(c.tela.coresFonte.value(QStringLiteral("lblMensagem")), Cor::Branco);
-        QCOMPARE(c.logica->operacaoTela.atalhoAcionado, int(Atalho::F3));
+        QCOMPARE(c.logica->operacao().atalhoAcionado, int(Atalho::F3));
         QCOMPARE(c.tela.cores.value(QStringLiteral("pnlAtalhoLote")), Cor::Destaque);
         // no field waits for input: the form keeps the keys
         QCOMPARE(c.tela.focado, QStringLiteral("Form"));
@@ -248,20 +249,20 @@ private Q_SLOTS:
     {
         TCena c(QStringLiteral("UPDATE ZELTA_PEC.PARAMETROS SET UTILIZA_SEQ_ESCALA_ABATE = 0"), true);
         c.logica->FormShow();
-        QVERIFY(!c.logica->operacaoTela.selecionouLoteAbate);
+        QVERIFY(!c.logica->operacao().selecionouLoteAbate);
         QCOMPARE(c.tela.texto(QStringLiteral("lblDescricaoLote")), QStringLiteral("?"));
 
         c.tela.respostasLote.enqueue(1);
         c.logica->FormKeyDown(Atalho::F3, false, false);
         QVERIFY(c.tela.ultimosLotesOferecidos.size() >= 2);
         const TLinha escolhido = c.tela.ultimosLotesOferecidos.at(1);
-        QVERIFY(c.logica->operacaoTela.selecionouLoteAbate);
-        QCOMPARE(c.logica->RegistroAbate.idLoteAbate, escolhido.value(QStringLiteral("ID_LOTE_ABATE")));
+        QVERIFY(c.logica->operacao().selecionouLoteAbate);
+        QCOMPARE(c.logica->registro().idLoteAbate, escolhido.value(QStringLiteral("ID_LOTE_ABATE")));
         QCOMPARE(c.tela.texto(QStringLiteral("lblDescricaoLote")),
                  escolhido.value(QStringLiteral("SEQUENCIA_LOTE")).comoTexto());
         QCOMPARE(c.tela.texto(QStringLiteral("lblDescricaoDestino")),
                  escolhido.value(QStringLiteral("SIGLA_DESTINO_REBAIXADA")).comoTexto());
-        QCOMPARE(c.logica->operacaoTela.atalhoAcionado, int(Atalho::F2));
+        QCOMPARE(c.logica->operacao().atalhoAcionado, int(Atalho::F2));
 
         // F2 now opens the ear tag for typing
         c.logica->FormKeyDown(Atalho::F2, false, false);
@@ -271,8 +272,8 @@ private Q_SLOTS:
 
         // cancelling the dialog keeps the lot
         c.logica->FormKeyDown(Atalho::F3, false, false);
-        QVERIFY(c.logica->operacaoTela.selecionouLoteAbate);
-        QCOMPARE(c.logica->RegistroAbate.idLoteAbate, escolhido.value(QStringLiteral("ID_LOTE_ABATE")));
+        QVERIFY(c.logica->operacao().selecionouLoteAbate);
+        QCOMPARE(c.logica->registro().idLoteAbate, escolhido.value(QStringLiteral("ID_LOTE_ABATE")));
         QCOMPARE(c.tela.texto(QStringLiteral("lblDescricaoLote")),
                  escolhido.value(QStringLiteral("SEQUENCIA_LOTE")).comoTexto());
     }
@@ -331,7 +332,7 @@ private Q_SLOTS:
         c.tela.eventos.clear();
         c.logica->FormKeyDown(Atalho::F1, false, false);
         QVERIFY(!c.tela.habilitado(QStringLiteral("pnlBrinco")));
-        QCOMPARE(c.logica->operacaoTela.atalhoAcionado, int(Atalho::F1));
+        QCOMPARE(c.logica->operacao().atalhoAcionado, int(Atalho::F1));
         // no field waits for input: the form keeps the keys
         QCOMPARE(c.tela.focado, QStringLiteral("Form"));
     }
@@ -347,25 +348,24 @@ private Q_SLOTS:
         QFETCH(bool, ultimoSemBrinco);
         TCena c(QString(), true);
         c.logica->FormShow();
-        QVERIFY(c.logica->operacaoTela.selecionouLoteAbate);
-        c.logica->vDIAOld =
-            ultimoSemBrinco ? c.logica->SiglaRastreabilidade.NR : QStringLiteral("105500003910015");
+        QVERIFY(c.logica->operacao().selecionouLoteAbate);
+        c.logica->defineBrincoAnteriorParaTeste(ultimoSemBrinco ? c.logica->siglas().NR
+                                                                : QStringLiteral("105500003910015"));
         for (const char *campo : {"edtBrinco", "edtCracha", "edtIdentificadorRFID"})
             digita(c.tela, *c.logica, QString::fromLatin1(campo), QStringLiteral("123"));
         digita(c.tela, *c.logica, QStringLiteral("edtSexo"), QStringLiteral("M"));
         digita(c.tela, *c.logica, QStringLiteral("edtIdade"), QStringLiteral("3"));
         c.tela.textos[QStringLiteral("lblDescricaoIdadeMeses")] = QStringLiteral("30");
         escolhe(c.tela, *c.logica, QStringLiteral("dblkRaca"), TValor(1));
-        c.logica->operacaoTela.leuCracha = true;
+        ajuste::crachaLido(*c.logica, true);
         c.tela.eventos.clear();
 
-        c.logica->operacaoTela.atalhoAcionado = Atalho::Inicio;
-        c.logica->ExecutaAtalho();
+        c.logica->acionaAtalho(Atalho::Inicio);
 
         // the lot is forgotten and the lot step comes next; no dialog was opened for it
-        QCOMPARE(c.logica->operacaoTela.atalhoAcionado, int(Atalho::F3));
-        QVERIFY(!c.logica->operacaoTela.selecionouLoteAbate);
-        QVERIFY(!c.logica->operacaoTela.leuCracha);
+        QCOMPARE(c.logica->operacao().atalhoAcionado, int(Atalho::F3));
+        QVERIFY(!c.logica->operacao().selecionouLoteAbate);
+        QVERIFY(!c.logica->operacao().leuCracha);
         QVERIFY(c.tela.eventos.filter(QStringLiteral("escolheLote")).isEmpty());
         for (const char *rotulo : {"lblDescricaoLote", "lblDescricaoQtd", "lblDescricaoDestino"})
             QCOMPARE(c.tela.texto(QString::fromLatin1(rotulo)), QStringLiteral("?"));
@@ -422,11 +422,10 @@ private Q_SLOTS:
             c.tela.respostasLote.enqueue(0);
             c.logica->FormKeyDown(Atalho::F3, false, false);
         }
-        QCOMPARE(c.logica->RegistroAbate.numeroLoteAbate, TValor(101));
+        QCOMPARE(c.logica->registro().numeroLoteAbate, TValor(101));
         registraAnimais(c, abatidosAMais);
 
-        c.logica->operacaoTela.atalhoAcionado = Atalho::ProximoAnimal;
-        c.logica->ExecutaAtalho();
+        c.logica->acionaAtalho(Atalho::ProximoAnimal);
         QCOMPARE(c.tela.texto(QStringLiteral("lblMensagem")), mensagem);
         QCOMPARE(c.tela.coresFonte.value(QStringLiteral("lblMensagem")), cor);
         QCOMPARE(c.tela.texto(QStringLiteral("lblDescricaoLote")), lote);
@@ -434,7 +433,7 @@ private Q_SLOTS:
         QCOMPARE(c.tela.texto(QStringLiteral("lblDescricaoSeqAbate")), proxima);
         QCOMPARE(c.tela.texto(QStringLiteral("edtBrinco")), QStringLiteral("?"));
         QVERIFY(c.tela.visivel(QStringLiteral("pnlAguardandoBrinco")));
-        QCOMPARE(c.logica->operacaoTela.atalhoAcionado, int(Atalho::F2));
+        QCOMPARE(c.logica->operacao().atalhoAcionado, int(Atalho::F2));
     }
 
     // every lot of the day full: the schedule finds none, both counts are Null and the day is closed
@@ -443,19 +442,18 @@ private Q_SLOTS:
         TCena c(QString(), true);
         c.logica->FormShow();
         TBancoTeste::executa(*c.lib, QStringLiteral("UPDATE ZELTA_PEC.LOTE_ABATE_CURRAL SET QUANTIDADE = 0"));
-        c.logica->operacaoTela.atalhoAcionado = Atalho::ProximoAnimal;
-        c.logica->ExecutaAtalho();
-        QVERIFY(!c.logica->operacaoTela.selecionouLoteAbate);
-        QVERIFY(c.logica->RegistroAbate.quantidadeCbLote.isNull());
-        QVERIFY(c.logica->RegistroAbate.quantidadeCbAbatidaLote.isNull());
+        c.logica->acionaAtalho(Atalho::ProximoAnimal);
+        QVERIFY(!c.logica->operacao().selecionouLoteAbate);
+        QVERIFY(c.logica->registro().quantidadeCbLote.isNull());
+        QVERIFY(c.logica->registro().quantidadeCbAbatidaLote.isNull());
         QVERIFY(c.logica->loteEncerrado());
         QCOMPARE(c.tela.texto(QStringLiteral("lblMensagem")), QStringLiteral("LOTE ENCERRADO!"));
         QCOMPARE(c.tela.coresFonte.value(QStringLiteral("lblMensagem")), Cor::Vermelho);
         // the ear tag is refused until a lot is chosen
-        c.logica->ExecutaAtalho();
+        c.logica->acionaAtalho(Atalho::F2);
         QCOMPARE(c.tela.texto(QStringLiteral("lblMensagem")),
                  QStringLiteral("Selecione o Lote para informar o Brinco!"));
-        QCOMPARE(c.logica->operacaoTela.atalhoAcionado, int(Atalho::F3));
+        QCOMPARE(c.logica->operacao().atalhoAcionado, int(Atalho::F3));
     }
 
     // step 114 (F3): the lot's reception stamps are loaded and the stamp chosen for the last animal
@@ -481,15 +479,14 @@ private Q_SLOTS:
             true);
         c.logica->FormShow();
         c.tela.textos[QStringLiteral("lblDescricaoSeqAbate")] = QString();
-        c.logica->RegistroAbate.id_recebimento_gado = TValor(6990);
+        ajuste::animal(*c.logica, [&](TAnimalAbate &an) { an.id_recebimento_gado = TValor(6990); });
         c.tela.defineLista(QStringLiteral("dblkCarimbo"), {}, QStringLiteral("ID_RECEBIMENTO_GADO"),
                            QStringLiteral("CARIMBO_RECEPCAO"));
-        c.logica->operacaoTela.atalhoAcionado = Atalho::F3;
-        c.logica->ExecutaAtalho();
-        QVERIFY(c.logica->operacaoTela.selecionouLoteAbate);
-        QCOMPARE(c.logica->operacaoTela.atalhoAcionado, passo);
+        c.logica->acionaAtalho(Atalho::F3);
+        QVERIFY(c.logica->operacao().selecionouLoteAbate);
+        QCOMPARE(c.logica->operacao().atalhoAcionado, passo);
         QCOMPARE(c.tela.texto(QStringLiteral("lblDescricaoSeqAbate")), proxima);
-        QVERIFY(c.logica->RegistroAbate.id_recebimento_gado.isNull());
+        QVERIFY(c.logica->registro().id_recebimento_gado.isNull());
         QVERIFY2(!c.tela.lista(QStringLiteral("dblkCarimbo")).isEmpty(), "the lot's stamps were not loaded");
         QCOMPARE(c.tela.texto(QStringLiteral("lblDescricaoLote")), QStringLiteral("1"));
     }
@@ -497,12 +494,12 @@ private Q_SLOTS:
     void layoutNuloEhZero()
     {
         TCena c(parametros("1", "'E'", "1", "1", "1", "0", QStringLiteral("NULL")));
-        c.logica->FLayout_EXP_GRF = 7;
+        c.logica->SetLayout_EXP_GRF(7);
         c.logica->FormShow();
-        QCOMPARE(c.logica->FLayout_EXP_GRF, 0.0);
+        QCOMPARE(c.logica->layoutGrf(), 0.0);
         TCena d(parametros("1", "'E'", "1", "1", "1", "0", QStringLiteral("3")));
         d.logica->FormShow();
-        QCOMPARE(d.logica->FLayout_EXP_GRF, 3.0);
+        QCOMPARE(d.logica->layoutGrf(), 3.0);
     }
 
 private:

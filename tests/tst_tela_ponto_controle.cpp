@@ -47,9 +47,9 @@ private Q_SLOTS:
         QCOMPARE(form.windowTitle(), QStringLiteral("Ponto de Controle da Rastreabilidade #1"));
         // typification and quality are taken here: the taller form
         QCOMPARE(form.height(), 742);
-        QVERIFY(form.logica().operacaoTela.selecionouLoteAbate);
+        QVERIFY(form.logica().operacao().selecionouLoteAbate);
         // the demo day's first lot in the schedule: lot 101, 5 of 20 heads registered, sixth animal next
-        QCOMPARE(form.logica().RegistroAbate.numeroLoteAbate, TValor(101));
+        QCOMPARE(form.logica().registro().numeroLoteAbate, TValor(101));
         QCOMPARE(textoDe(form.componente(QStringLiteral("lblDescricaoLote"))), QStringLiteral("1"));
         QCOMPARE(textoDe(form.componente(QStringLiteral("lblDescricaoQtd"))), QStringLiteral("5 - 20"));
         QCOMPARE(textoDe(form.componente(QStringLiteral("lblDescricaoSeqAbate"))), QStringLiteral("6"));
@@ -71,7 +71,7 @@ private Q_SLOTS:
         form.FormShow();
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QVERIFY(!form.logica().operacaoTela.selecionouLoteAbate);
+        QVERIFY(!form.logica().operacao().selecionouLoteAbate);
         QCOMPARE(textoDe(form.componente(QStringLiteral("lblDescricaoLote"))), QStringLiteral("?"));
 
         QString dialogo;
@@ -94,12 +94,12 @@ private Q_SLOTS:
         QWidget *foco = QApplication::focusWidget() ? QApplication::focusWidget() : &form;
         QTest::keyClick(foco, Qt::Key_F3);
         QCOMPARE(dialogo, QStringLiteral("Pesquisa Lote"));
-        QVERIFY(form.logica().operacaoTela.selecionouLoteAbate);
+        QVERIFY(form.logica().operacao().selecionouLoteAbate);
         // Enter took the first lot of the dialog: lot 101, first in the schedule
-        QCOMPARE(form.logica().RegistroAbate.numeroLoteAbate, TValor(101));
+        QCOMPARE(form.logica().registro().numeroLoteAbate, TValor(101));
         QCOMPARE(textoDe(form.componente(QStringLiteral("lblDescricaoLote"))), QStringLiteral("1"));
         QCOMPARE(textoDe(form.componente(QStringLiteral("lblDescricaoQtd"))), QStringLiteral("5 - 20"));
-        QCOMPARE(form.logica().operacaoTela.atalhoAcionado, int(Atalho::F2));
+        QCOMPARE(form.logica().operacao().atalhoAcionado, int(Atalho::F2));
         TBancoTeste::executa(*lib,
                              QStringLiteral("UPDATE ZELTA_PEC.PARAMETROS SET UTILIZA_SEQ_ESCALA_ABATE = 1"));
         form.close();

@@ -8,6 +8,7 @@
 #include "checkpoint/U_PontoControleLogica.h"
 #include "data/ConsultaAvulsa.h"
 #include "tests/etiquetas/Portas.h"
+#include "tests/suporte/AjustesLogica.h"
 #include "tests/suporte/BancoTeste.h"
 #include "tests/suporte/TelaGravadora.h"
 
@@ -58,7 +59,7 @@ struct TCena
         logica = std::make_unique<TPontoControleLogica>(tela);
         logica->FormCreate();
         logica->FormShow();
-        logica->Parametros.portaImpressora = QStringLiteral("LPT1");
+        ajuste::parametros(*logica, [&](TParametros &pa) { pa.portaImpressora = QStringLiteral("LPT1"); });
     }
     void executa(const QString &sql) const { TBancoTeste::executa(*lib, sql); }
     TValor valor(const QString &sql) const
@@ -74,7 +75,7 @@ struct TCena
     void animalCompleto(const QString &brinco)
     {
         logica->ProcessaCodigo(brinco);
-        QVERIFY2(logica->operacaoTela.leuBrinco, qPrintable(tela.texto(QStringLiteral("lblMensagem"))));
+        QVERIFY2(logica->operacao().leuBrinco, qPrintable(tela.texto(QStringLiteral("lblMensagem"))));
         // a genre of the list the screen offers for this animal, with its weighing classification
         TValor genero;
         for (const TLinha &g : tela.lista(QStringLiteral("DBLkGenero"))) {
@@ -83,15 +84,15 @@ struct TCena
                     QStringLiteral("SELECT COUNT(*) FROM ZELTA_PEC.CLASSIFICACAO_PESAGEM C "
                                    "JOIN ZELTA_PEC.ESPECIE_GADO E ON E.ID_ESPECIE_GADO = C.ID_ESPECIE_GADO "
                                    "WHERE C.CODIGO_EMPRESA = 1 AND C.ID_ESPECIE_GADO = %1 AND E.SEXO = '%2'")
-                        .arg(id.comoTexto(), logica->RegistroAbate.sexo.value.comoTexto())) > 0) {
+                        .arg(id.comoTexto(), logica->registro().sexo.value.comoTexto())) > 0) {
                 genero = id;
                 break;
             }
         }
         QVERIFY2(!genero.isVazio(), "nenhum gênero da lista serve ao animal");
         logica->ProcessaCodigo(QStringLiteral("G") + genero.comoTexto());
-        QCOMPARE(logica->RegistroAbate.especie.idEspecieGado, genero);
-        logica->RegistroAbate.id_recebimento_gado = TValor(7101);
+        QCOMPARE(logica->registro().especie.idEspecieGado, genero);
+        ajuste::animal(*logica, [&](TAnimalAbate &an) { an.id_recebimento_gado = TValor(7101); });
     }
     // an animal without a usable D.I.A.: the operator gives what the document would
     void animalSemDia(const QString &codigo)
@@ -99,8 +100,8 @@ struct TCena
         for (const QString &c :
              {codigo, QStringLiteral("S1"), QStringLiteral("I3"), QStringLiteral("R1"), QStringLiteral("G1")})
             logica->ProcessaCodigo(c);
-        QVERIFY2(logica->operacaoTela.leuBrinco, qPrintable(tela.texto(QStringLiteral("lblMensagem"))));
-        logica->RegistroAbate.id_recebimento_gado = TValor(7101);
+        QVERIFY2(logica->operacao().leuBrinco, qPrintable(tela.texto(QStringLiteral("lblMensagem"))));
+        ajuste::animal(*logica, [&](TAnimalAbate &an) { an.id_recebimento_gado = TValor(7101); });
     }
     double ultimoRegistro() const
     {

@@ -11,6 +11,7 @@
 #include "tests/checkpoint/CenaConfirmacao.h"
 #include "tests/etiquetas/Portas.h"
 #include "tests/integracao/SimuladorTeste.h"
+#include "tests/suporte/AjustesLogica.h"
 #include "tests/suporte/BancoTeste.h"
 #include "tests/suporte/TelaGravadora.h"
 
@@ -91,7 +92,7 @@ private Q_SLOTS:
         // the label went to the printer with the badge in it
         QVERIFY2(c.portas.lpt1().contains("0006"), c.portas.lpt1().constData());
         // ready for the next animal: the ear tag step, the seventh animal of the day next
-        QCOMPARE(c.logica->operacaoTela.atalhoAcionado, int(Atalho::F2));
+        QCOMPARE(c.logica->operacao().atalhoAcionado, int(Atalho::F2));
         QCOMPARE(c.tela.texto(QStringLiteral("lblDescricaoSeqAbate")), QStringLiteral("7"));
         QCOMPARE(c.tela.texto(QStringLiteral("lblDescricaoQtd")), QStringLiteral("6 - 20"));
         // the band keeps what this animal got (the sequence on its label, its ear tag and result),
@@ -113,10 +114,10 @@ private Q_SLOTS:
         QCOMPARE(c.tela.texto(QStringLiteral("edtSexo")), QString());
         QCOMPARE(c.tela.texto(QStringLiteral("edtIdade")), QString());
         QVERIFY(c.tela.chave(QStringLiteral("dblkRaca")).isNull());
-        QCOMPARE(c.logica->vDIAOld, Dia14);
+        QCOMPARE(c.logica->brincoAnterior(), Dia14);
         // the same D.I.A. again the same day is refused
         c.logica->ProcessaCodigo(Dia14);
-        QVERIFY(!c.logica->operacaoTela.leuBrinco);
+        QVERIFY(!c.logica->operacao().leuBrinco);
     }
 
     // what the row holds for the animals the Part singles out
@@ -169,11 +170,11 @@ private Q_SLOTS:
         if (caso == QLatin1String("seq12345")) {
             c.tela.respostasLote.enqueue(0);
             l.FormKeyDown(Atalho::F3, false, false);
-            QCOMPARE(l.RegistroAbate.numeroLoteAbate, TValor(101));
+            QCOMPARE(l.registro().numeroLoteAbate, TValor(101));
         }
-        const QString brinco = caso == QLatin1String("SB_EX") ? l.SiglaRastreabilidade.SB_EX
-                               : caso == QLatin1String("SB")  ? l.SiglaRastreabilidade.SB
-                               : caso == QLatin1String("NR")  ? l.SiglaRastreabilidade.NR
+        const QString brinco = caso == QLatin1String("SB_EX") ? l.siglas().SB_EX
+                               : caso == QLatin1String("SB")  ? l.siglas().SB
+                               : caso == QLatin1String("NR")  ? l.siglas().NR
                                                               : Dia14;
         if (brinco == Dia14) {
             c.animalCompleto(Dia14);
@@ -182,22 +183,26 @@ private Q_SLOTS:
             for (const QString &codigo : {brinco, QStringLiteral("S1"), QStringLiteral("I3"),
                                           QStringLiteral("R1"), QStringLiteral("G1")})
                 l.ProcessaCodigo(codigo);
-            l.RegistroAbate.id_recebimento_gado = TValor(7101);
+            ajuste::animal(l, [&](TAnimalAbate &an) { an.id_recebimento_gado = TValor(7101); });
         }
         if (caso == QLatin1String("SB_EX") || caso == QLatin1String("anomalia")) {
-            l.RegistroAbate.anomalias.sexo.validar = true;
-            l.RegistroAbate.anomalias.sexo.desclassificado = true;
+            ajuste::animal(l, [&](TAnimalAbate &an) {
+                an.anomalias.sexo.validar = true;
+                an.anomalias.sexo.desclassificado = true;
+            });
         } else if (caso == QLatin1String("crachaFora")) {
-            l.RegistroAbate.sexo.value = TValor::Nulo();
-            l.RegistroAbate.idade.idFaixa = TValor::Nulo();
+            ajuste::animal(l, [&](TAnimalAbate &an) {
+                an.sexo.value = TValor::Nulo();
+                an.idade.idFaixa = TValor::Nulo();
+            });
             // (the genre's own sex check would still ask for the sex)
-            l.Parametros.informa_genero_primeiro_ponto = TValor(0);
+            ajuste::parametros(l, [&](TParametros &pa) { pa.informa_genero_primeiro_ponto = TValor(0); });
         } else if (caso == QLatin1String("sexoVazio")) {
-            l.RegistroAbate.sexo.value = TValor(QStringLiteral(""));
+            ajuste::animal(l, [&](TAnimalAbate &an) { an.sexo.value = TValor(QStringLiteral("")); });
             // the genre's sex check would refuse it: this company takes no genre here
-            l.Parametros.informa_genero_primeiro_ponto = TValor(0);
+            ajuste::parametros(l, [&](TParametros &pa) { pa.informa_genero_primeiro_ponto = TValor(0); });
         }
-        const TValor brincoConfirmado = l.RegistroAbate.numeroBrinco;
+        const TValor brincoConfirmado = l.registro().numeroBrinco;
         l.btnConfirmaClick();
         QVERIFY2(c.tela.texto(QStringLiteral("lblMensagem")) == QLatin1String("CONFIRMADO!"),
                  qPrintable(c.tela.texto(QStringLiteral("lblMensagem")) + QLatin1Char('|') +
@@ -287,8 +292,8 @@ private Q_SLOTS:
         c.animalCompleto(Dia14);
         for (const QString &codigo : {QStringLiteral("T2"), QStringLiteral("Q1")})
             l.ProcessaCodigo(codigo);
-        QCOMPARE(l.RegistroAbate.Tipificacao.idTipificacao, TValor(2));
-        QCOMPARE(l.RegistroAbate.Qualidade.idQualidade, TValor(1));
+        QCOMPARE(l.registro().Tipificacao.idTipificacao, TValor(2));
+        QCOMPARE(l.registro().Qualidade.idQualidade, TValor(1));
         l.btnConfirmaClick();
         QVERIFY2(c.tela.texto(QStringLiteral("lblMensagem")) == QLatin1String("CONFIRMADO!"),
                  qPrintable(c.mensagens()));
@@ -300,10 +305,10 @@ private Q_SLOTS:
         // the next animal, read and confirmed with nothing typed: the stamp this company demands is
         // asked for again
         l.ProcessaCodigo(Dia16Femea);
-        QVERIFY(l.operacaoTela.leuBrinco);
-        for (const TValor *v : {&l.RegistroAbate.Tipificacao.idTipificacao,
-                                &l.RegistroAbate.Qualidade.idQualidade, &l.RegistroAbate.id_recebimento_gado,
-                                &l.RegistroAbate.numeroCracha, &l.RegistroAbate.idRegistroAbate})
+        QVERIFY(l.operacao().leuBrinco);
+        for (const TValor *v :
+             {&l.registro().Tipificacao.idTipificacao, &l.registro().Qualidade.idQualidade,
+              &l.registro().id_recebimento_gado, &l.registro().numeroCracha, &l.registro().idRegistroAbate})
             QVERIFY2(v->isNull(), qPrintable(v->comoTexto()));
         QVERIFY(c.tela.chave(QStringLiteral("DBLkTipificacao")).isNull());
         QVERIFY(c.tela.chave(QStringLiteral("dblkCarimbo")).isNull());
@@ -319,12 +324,12 @@ private Q_SLOTS:
         QCOMPARE(c.ultimoRegistro(), antes);
         // given what it lacks, it is registered with its own data only
         c.animalCompleto(Dia16Femea);
-        l.RegistroAbate.id_recebimento_gado = TValor::Nulo();
+        ajuste::animal(l, [&](TAnimalAbate &an) { an.id_recebimento_gado = TValor::Nulo(); });
         l.btnConfirmaClick();
         QCOMPARE(c.tela.texto(QStringLiteral("lblMensagem")),
                  QStringLiteral("Informe o CARIMBO para poder CONFIRMAR!"));
         QCOMPARE(c.tela.coresFonte.value(QStringLiteral("lblMensagem")), Cor::Vermelho);
-        l.RegistroAbate.id_recebimento_gado = TValor(7101);
+        ajuste::animal(l, [&](TAnimalAbate &an) { an.id_recebimento_gado = TValor(7101); });
         l.btnConfirmaClick();
         QVERIFY2(c.tela.texto(QStringLiteral("lblMensagem")) == QLatin1String("CONFIRMADO!"),
                  qPrintable(c.mensagens()));
@@ -420,10 +425,10 @@ private Q_SLOTS:
         QVERIFY2(c.portas.lpt1().contains("0006"), c.portas.lpt1().constData());
         // what came meanwhile was handled afterwards: the next animal's ear tag is on screen
         if (!brincoDepois.isEmpty()) {
-            QCOMPARE(l.RegistroAbate.numeroBrinco, TValor(brincoDepois));
-            QVERIFY(l.operacaoTela.leuBrinco);
+            QCOMPARE(l.registro().numeroBrinco, TValor(brincoDepois));
+            QVERIFY(l.operacao().leuBrinco);
         } else {
-            QVERIFY(!l.operacaoTela.leuBrinco);
+            QVERIFY(!l.operacao().leuBrinco);
         }
     }
 
@@ -448,8 +453,8 @@ private Q_SLOTS:
             l.AlteraDataAbate();
             QCOMPARE(l.dataAbate(), data);
             // the animal read on the old date went with the old date's lot: nothing to confirm
-            QVERIFY(!l.operacaoTela.leuBrinco);
-            QVERIFY(l.RegistroAbate.numeroBrinco.isNullOuVazio());
+            QVERIFY(!l.operacao().leuBrinco);
+            QVERIFY(l.registro().numeroBrinco.isNullOuVazio());
             const int antes = c.registrosHoje();
             l.ProcessaCodigo(QStringLiteral("900000"));
             QCOMPARE(c.registrosHoje(), antes);
@@ -476,8 +481,8 @@ private Q_SLOTS:
         QCOMPARE(c.registrosHoje(), antes);
         QCOMPARE(c.conta(QStringLiteral("SELECT COUNT(*) FROM ZELTA_PEC.HISTORICO_ANOMALIA")), historicos);
         QVERIFY(!c.portas.lpt1Existe());
-        QVERIFY(!l.operacaoTela.leuBrinco);
-        QCOMPARE(l.operacaoTela.atalhoAcionado, int(Atalho::F2));
+        QVERIFY(!l.operacao().leuBrinco);
+        QCOMPARE(l.operacao().atalhoAcionado, int(Atalho::F2));
         // the next animal goes on
         c.animalCompleto(Dia16Femea);
         l.btnConfirmaClick();
@@ -567,34 +572,34 @@ private Q_SLOTS:
         c.animalCompleto(Dia14);
         TPontoControleLogica &l = *c.logica;
         if (preparo == QLatin1String("semLote"))
-            l.operacaoTela.selecionouLoteAbate = false;
+            ajuste::loteEscolhido(l, false);
         else if (preparo == QLatin1String("semBrinco"))
-            l.operacaoTela.leuBrinco = false;
+            l.BrincoEditado();
         else if (preparo == QLatin1String("semCracha")) {
-            l.Parametros.metodoIdentificaAnimalAbate = TValor("C");
-            l.operacaoTela.leuCracha = false;
+            ajuste::parametros(l, [&](TParametros &pa) { pa.metodoIdentificaAnimalAbate = TValor("C"); });
+            l.CrachaEditado();
         } else if (preparo == QLatin1String("semSexo"))
-            l.RegistroAbate.sexo.value = TValor::Nulo();
+            ajuste::animal(l, [&](TAnimalAbate &an) { an.sexo.value = TValor::Nulo(); });
         else if (preparo == QLatin1String("semIdade") || preparo == QLatin1String("idadeInexistente")) {
-            l.RegistroAbate.idade.idFaixa = TValor::Nulo();
+            ajuste::animal(l, [&](TAnimalAbate &an) { an.idade.idFaixa = TValor::Nulo(); });
             digita(c.tela, l, QStringLiteral("edtIdade"),
                    preparo == QLatin1String("semIdade") ? QStringLiteral(" ") : QStringLiteral("99"));
         } else if (preparo == QLatin1String("semRaca"))
-            l.RegistroAbate.raca.idRaca = TValor::Nulo();
+            ajuste::animal(l, [&](TAnimalAbate &an) { an.raca.idRaca = TValor::Nulo(); });
         else if (preparo == QLatin1String("semGenero"))
-            l.RegistroAbate.especie.idEspecieGado = TValor::Nulo();
+            ajuste::animal(l, [&](TAnimalAbate &an) { an.especie.idEspecieGado = TValor::Nulo(); });
         else if (preparo == QLatin1String("semClassificacaoPesagem"))
             c.executa(QStringLiteral("DELETE FROM ZELTA_PEC.CLASSIFICACAO_PESAGEM WHERE CODIGO_EMPRESA = 1"));
         else if (preparo == QLatin1String("sexoDoGenero"))
-            l.RegistroAbate.sexo.value = TValor("F");
+            ajuste::animal(l, [&](TAnimalAbate &an) { an.sexo.value = TValor("F"); });
         else if (preparo == QLatin1String("semCarimbo"))
-            l.RegistroAbate.id_recebimento_gado = TValor::Nulo();
+            ajuste::animal(l, [&](TAnimalAbate &an) { an.id_recebimento_gado = TValor::Nulo(); });
         // from the code "900000", as a reader sends it: the refusal keeps its colour after the
         // code's own upkeep
         l.ProcessaCodigo(QStringLiteral("900000"));
         QCOMPARE(c.tela.texto(QStringLiteral("lblMensagem")), mensagem);
         QCOMPARE(c.tela.coresFonte.value(QStringLiteral("lblMensagem")), cor);
-        QCOMPARE(l.operacaoTela.atalhoAcionado, passo);
+        QCOMPARE(l.operacao().atalhoAcionado, passo);
         QCOMPARE(c.registrosHoje(), antes);
         QVERIFY(!c.portas.lpt1Existe());
     }
@@ -613,14 +618,14 @@ private Q_SLOTS:
         TCena c{QString()};
         c.animalCompleto(Dia14);
         c.logica->B_SegundaViaClick();
-        QVERIFY(c.logica->segundaVia);
+        QVERIFY(c.logica->segundaViaAberta());
         digita(c.tela, *c.logica, QStringLiteral("edtSequenciaAbate"), sequencia);
         c.logica->btnConfirmaClick();
         QVERIFY2(c.tela.texto(QStringLiteral("lblMensagem")) == QLatin1String("CONFIRMADO!"),
                  qPrintable(c.mensagens()));
         QVERIFY(c.tela.eventos.filter(QStringLiteral("Etiqueta não encontrada")).isEmpty());
         QVERIFY2(c.portas.lpt1().contains("0006"), c.portas.lpt1().constData());
-        QVERIFY(!c.logica->segundaVia);
+        QVERIFY(!c.logica->segundaViaAberta());
         QVERIFY(!c.tela.visivel(QStringLiteral("PanelSequenciaAbate")));
     }
 
@@ -628,16 +633,16 @@ private Q_SLOTS:
     {
         TCena c(QString(), QStringLiteral("UPDATE ZELTA_PCP.PARAMETRO_BALANCA SET TIPO_LEITOR = 'L' "
                                           "WHERE ESTACAO = 'ESTACAO-DEMO' AND CODIGO_EMPRESA = 1"));
-        QCOMPARE(c.logica->Parametros.tipo_leitor, TValor("L"));
+        QCOMPARE(c.logica->parametros().tipo_leitor, TValor("L"));
         // such a station does not go to the ear tag by itself once the lot is chosen
-        QCOMPARE(c.logica->operacaoTela.atalhoAcionado, int(Atalho::F3));
+        QCOMPARE(c.logica->operacao().atalhoAcionado, int(Atalho::F3));
         c.logica->ProcessaCodigo(QStringLiteral("F2"));
         c.animalCompleto(Dia14);
-        c.logica->RegistroAbate.especie.idEspecieGado = TValor::Nulo();
+        ajuste::animal(*c.logica, [&](TAnimalAbate &an) { an.especie.idEspecieGado = TValor::Nulo(); });
         c.logica->btnConfirmaClick();
         QCOMPARE(c.tela.texto(QStringLiteral("lblMensagem")),
                  QStringLiteral("Informe o GÊNERO para poder CONFIRMAR!"));
-        QCOMPARE(c.logica->operacaoTela.atalhoAcionado, int(Atalho::F2));
+        QCOMPARE(c.logica->operacao().atalhoAcionado, int(Atalho::F2));
         QCOMPARE(c.tela.focado, QStringLiteral("edtBrinco"));
     }
 
@@ -733,7 +738,7 @@ private Q_SLOTS:
         QFETCH(int, passoFinal);
         TCena c{QString()};
         TPontoControleLogica &l = *c.logica;
-        l.Parametros.tipo_leitor = TValor(leitor);
+        ajuste::parametros(l, [&](TParametros &pa) { pa.tipo_leitor = TValor(leitor); });
         int maior = 0;
         // every step ends with a repaint: the depth is seen from there
         c.tela.aoEsperar = [&](const QString &) { maior = std::max(maior, l.passosEmExecucao()); };
@@ -742,10 +747,10 @@ private Q_SLOTS:
         l.ProcessaCodigo(QStringLiteral("900000"));
         QCOMPARE(c.tela.texto(QStringLiteral("lblMensagem")), QStringLiteral("CONFIRMADO!"));
         QCOMPARE(c.registrosHoje(), antes + 1);
-        QCOMPARE(l.operacaoTela.atalhoAcionado, passoFinal);
+        QCOMPARE(l.operacao().atalhoAcionado, passoFinal);
         // F3 by the operator, the schedule's lot chosen again
         l.FormKeyDown(Atalho::F3, false, false);
-        QVERIFY(l.operacaoTela.selecionouLoteAbate);
+        QVERIFY(l.operacao().selecionouLoteAbate);
         c.tela.aoEsperar = nullptr;
         QCOMPARE(maior, 1);
     }
@@ -755,28 +760,28 @@ private Q_SLOTS:
     void destinoTrocadoEntreAnimais()
     {
         TCena c{QString()};
-        QCOMPARE(c.logica->RegistroAbate.destino.siglaDestinoAbate, TValor("UE"));
+        QCOMPARE(c.logica->registro().destino.siglaDestinoAbate, TValor("UE"));
         c.animalCompleto(Dia14);
         c.logica->btnConfirmaClick();
         QCOMPARE(c.tela.texto(QStringLiteral("lblMensagem")), QStringLiteral("CONFIRMADO!"));
-        QCOMPARE(c.logica->RegistroAbate.destino.siglaDestinoAbate, TValor("UE"));
-        const TAnomalia regrasUE = c.logica->RegistroAbate.anomalias.regras();
+        QCOMPARE(c.logica->registro().destino.siglaDestinoAbate, TValor("UE"));
+        const TAnomalia regrasUE = c.logica->registro().anomalias.regras();
 
         c.executa(
             QStringLiteral("UPDATE ZELTA_PEC.LOTE_ABATE SET ID_DESTINO_ABATE = 3 WHERE ID_LOTE_ABATE = %1")
-                .arg(c.logica->RegistroAbate.idLoteAbate.comoTexto()));
+                .arg(c.logica->registro().idLoteAbate.comoTexto()));
         c.animalCompleto(Dia16Femea);
         c.logica->btnConfirmaClick();
         QCOMPARE(c.tela.texto(QStringLiteral("lblMensagem")), QStringLiteral("CONFIRMADO!"));
-        QCOMPARE(c.logica->RegistroAbate.destino.siglaDestinoAbate, TValor("MI"));
+        QCOMPARE(c.logica->registro().destino.siglaDestinoAbate, TValor("MI"));
         // the rules are the new destination's, as a screen opened now reads them
         TTelaGravadora outraTela;
         TPontoControleLogica nova(outraTela);
         nova.FormCreate();
         nova.FormShow();
-        QCOMPARE(nova.RegistroAbate.destino.siglaDestinoAbate, TValor("MI"));
-        QVERIFY(c.logica->RegistroAbate.anomalias.regras() == nova.RegistroAbate.anomalias.regras());
-        QVERIFY(!(regrasUE == nova.RegistroAbate.anomalias.regras()));
+        QCOMPARE(nova.registro().destino.siglaDestinoAbate, TValor("MI"));
+        QVERIFY(c.logica->registro().anomalias.regras() == nova.registro().anomalias.regras());
+        QVERIFY(!(regrasUE == nova.registro().anomalias.regras()));
     }
 
     void correlacionamentoSemPropriedade()
@@ -786,7 +791,7 @@ private Q_SLOTS:
         const int antes = c.registrosHoje();
         c.executa(QStringLiteral("UPDATE ZELTA_PEC.ORDEM_COMPRA_GADO SET ID_PROPRIEDADE_RURAL = NULL WHERE "
                                  "ID_ORDEM_COMPRA_GADO = %1")
-                      .arg(c.logica->RegistroAbate.idOrdemCompraGado.comoTexto()));
+                      .arg(c.logica->registro().idOrdemCompraGado.comoTexto()));
         c.animalCompleto(Dia14);
         c.logica->btnConfirmaClick();
         QCOMPARE(c.registrosHoje(), antes);
@@ -832,19 +837,19 @@ private Q_SLOTS:
         QVERIFY2(c.tela.texto(QStringLiteral("lblMensagemTecnica"))
                      .startsWith(QStringLiteral("Mensagem Técnica: ")),
                  qPrintable(c.tela.texto(QStringLiteral("lblMensagemTecnica"))));
-        QCOMPARE(c.logica->operacaoTela.atalhoAcionado, int(Atalho::F12));
+        QCOMPARE(c.logica->operacao().atalhoAcionado, int(Atalho::F12));
         QCOMPARE(c.registrosHoje(), antes);
         QCOMPARE(c.conta(QStringLiteral("SELECT COUNT(*) FROM ZELTA_PEC.HISTORICO_ANOMALIA")), historicos);
         QVERIFY(!c.portas.lpt1Existe());
         // three attempts, each with its log row, kept although the registration was rolled back
         QCOMPARE(c.conta(QStringLiteral("SELECT COUNT(*) FROM ZELTA_MAT.INTEGRACAO_LOG")), logs + 3);
-        const TValor primeiro = c.logica->RegistroAbate.idRegistroAbate;
+        const TValor primeiro = c.logica->registro().idRegistroAbate;
         c.logica->btnConfirmaClick();
-        QVERIFY2(c.logica->RegistroAbate.idRegistroAbate.comoNumero() > primeiro.comoNumero(),
+        QVERIFY2(c.logica->registro().idRegistroAbate.comoNumero() > primeiro.comoNumero(),
                  qPrintable(c.tela.texto(QStringLiteral("lblMensagem")) + QLatin1Char('|') +
                             c.tela.texto(QStringLiteral("lblMensagemTecnica")) + QLatin1Char('|') +
                             primeiro.comoTexto() + QLatin1Char('|') +
-                            c.logica->RegistroAbate.idRegistroAbate.comoTexto()));
+                            c.logica->registro().idRegistroAbate.comoTexto()));
         QCOMPARE(c.registrosHoje(), antes);
     }
 
@@ -871,7 +876,7 @@ private Q_SLOTS:
         c.logica->btnConfirmaClick();
         QCOMPARE(c.tela.texto(QStringLiteral("lblMensagem")),
                  QStringLiteral("Falha na Integração Ecotrace - Correlacionamento"));
-        QCOMPARE(c.logica->operacaoTela.atalhoAcionado, int(Atalho::F12));
+        QCOMPARE(c.logica->operacao().atalhoAcionado, int(Atalho::F12));
         QCOMPARE(c.registrosHoje(), antes);
         QVERIFY(!c.portas.lpt1Existe());
         QCOMPARE(c.conta(QStringLiteral("SELECT COUNT(*) FROM ZELTA_MAT.INTEGRACAO_LOG")), logs + 3);
@@ -892,7 +897,7 @@ private Q_SLOTS:
         const int antes = c.registrosHoje();
         c.animalCompleto(Dia14);
         const QDate data = c.logica->dataAbate();
-        const TValor lote = c.logica->RegistroAbate.idLoteAbate;
+        const TValor lote = c.logica->registro().idLoteAbate;
         const TValor pid = c.valor(QStringLiteral("SELECT pg_backend_pid() FROM DUAL"));
         {
             QSqlDatabase db =
@@ -920,7 +925,7 @@ private Q_SLOTS:
                  qPrintable(c.mensagens()));
         QVERIFY(!c.logica->conexaoPerdida());
         QCOMPARE(c.logica->dataAbate(), data);
-        QCOMPARE(c.logica->RegistroAbate.idLoteAbate, lote);
+        QCOMPARE(c.logica->registro().idLoteAbate, lote);
         QCOMPARE(c.registrosHoje(), antes + 1);
         QCOMPARE(c.historico(c.ultimoRegistro()), QStringList{QStringLiteral("CRONOL|CAL|")});
         // and it keeps working: the next animal is read on the new connection

@@ -6,6 +6,7 @@
 #include "checkpoint/U_FaixaEstadoTela.h"
 #include "checkpoint/U_PontoControleLogica.h"
 #include "checkpoint/U_PontoControleRastreabilidade1.h"
+#include "tests/suporte/AjustesLogica.h"
 #include "tests/suporte/BancoTeste.h"
 
 #include <QApplication>
@@ -102,7 +103,7 @@ private Q_SLOTS:
         QString titulo;
         if (estado == QLatin1String("escala")) {
             // company 1 follows the slaughter schedule: its notice is on the band from the start
-            QVERIFY(Eh(l.Parametros.utilizaSeqLoteAutomatica, TValor(1)));
+            QVERIFY(Eh(l.parametros().utilizaSeqLoteAutomatica, TValor(1)));
             texto = QStringLiteral("Está parametrizado para seguir a sequência da ESCALA DE ABATE.");
             titulo = QStringLiteral("LOTE PELA ESCALA");
         } else if (estado == QStringLiteral("orientação")) {
@@ -114,7 +115,7 @@ private Q_SLOTS:
             texto = QStringLiteral("Brinco já foi lido: Seq. 5 · Lote 1");
         } else if (estado == QLatin1String("fora do passo")) {
             l.ProcessaCodigo(QStringLiteral("0105500004821130"));
-            QVERIFY(l.operacaoTela.leuBrinco);
+            QVERIFY(l.operacao().leuBrinco);
             l.ProcessaCodigo(QStringLiteral("10550004821062"));
             tipo = TFaixaEstado::TTipo::Recusado;
             texto =
@@ -250,7 +251,7 @@ private Q_SLOTS:
             }
         }
         // the confirmation asks for what is missing; the message goes once it is given
-        l.RegistroAbate.especie.idEspecieGado = TValor::Nulo();
+        ajuste::animal(l, [&](TAnimalAbate &an) { an.especie.idEspecieGado = TValor::Nulo(); });
         l.btnConfirmaClick();
         QCOMPARE(form.faixaEstado()->lblMensagem->text(),
                  QStringLiteral("Informe o GÊNERO para poder CONFIRMAR!"));
@@ -260,7 +261,7 @@ private Q_SLOTS:
         QTest::keyClick(genero->view(), Qt::Key_Return);
         QTRY_VERIFY(!genero->view()->isVisible());
         tecla(form, Qt::Key_Return);
-        QVERIFY(!l.RegistroAbate.especie.idEspecieGado.isNullOuVazio());
+        QVERIFY(!l.registro().especie.idEspecieGado.isNullOuVazio());
         QCOMPARE(form.faixaEstado()->lblMensagem->text(), QString());
         form.close();
     }
@@ -323,18 +324,21 @@ private Q_SLOTS:
         mostra(form, tamanho);
         TPontoControleLogica &l = form.logica();
         // the step, with what the confirmation demands: only the badge, when this row reads one
-        l.Parametros.pontoLeituraCracha = TValor(cracha ? 1 : 0);
-        l.Parametros.metodoIdentificaAnimalAbate = TValor(cracha ? "C" : "E");
-        l.Parametros.obriga_raca_primeiro_ponto = TValor(0);
-        l.Parametros.informa_genero_primeiro_ponto = TValor(0);
-        l.Parametros.informar_veiculo_ponto1 = TValor(0);
-        l.operacaoTela.selecionouLoteAbate = lote;
-        l.operacaoTela.leuBrinco = brinco;
-        l.operacaoTela.leuCracha = false;
-        l.operacaoTela.atalhoAcionado = atalho;
+        ajuste::parametros(l, [&](TParametros &pa) {
+            pa.pontoLeituraCracha = TValor(cracha ? 1 : 0);
+            pa.metodoIdentificaAnimalAbate = TValor(cracha ? "C" : "E");
+            pa.obriga_raca_primeiro_ponto = TValor(0);
+            pa.informa_genero_primeiro_ponto = TValor(0);
+            pa.informar_veiculo_ponto1 = TValor(0);
+        });
+        ajuste::loteEscolhido(l, lote);
+        l.defineAnimalParaTeste(l.registro().animal(), brinco, false, l.operacao().erroLeituraRFID);
+        l.definePassoParaTeste(atalho);
         // the lot's widest look: its warning showing beside the bar
-        const int cabecas = int(l.RegistroAbate.quantidadeCbLote.comoInteiro());
-        l.RegistroAbate.quantidadeCbAbatidaLote = TValor(encerrado ? cabecas : cabecas - 2);
+        const int cabecas = int(l.registro().quantidadeCbLote.comoInteiro());
+        ajuste::contexto(l, [&](TContextoLote &cl) {
+            cl.quantidadeCbAbatidaLote = TValor(encerrado ? cabecas : cabecas - 2);
+        });
         l.limpaMensagens();
         QCoreApplication::processEvents();
         TFaixaEstadoTela *faixa = form.faixaEstado();
@@ -390,7 +394,7 @@ private Q_SLOTS:
         TF_PontoControleRastreabilidade1 form;
         mostra(form, QSize(1600, 1000));
         TPontoControleLogica &l = form.logica();
-        l.RegistroAbate.quantidadeCbAbatidaLote = TValor(abatidos);
+        ajuste::contexto(l, [&](TContextoLote &cl) { cl.quantidadeCbAbatidaLote = TValor(abatidos); });
         l.AtualizaRotulosLote();
         TFaixaEstadoTela *faixa = form.faixaEstado();
         QCOMPARE(faixa->lblLoteResumo->text(), QStringLiteral("Lote 1 · abatidos %1 de 20").arg(abatidos));
@@ -449,7 +453,7 @@ private Q_SLOTS:
         TF_PontoControleRastreabilidade1 form;
         mostra(form, QSize());
         TPontoControleLogica &l = form.logica();
-        QCOMPARE(l.operacaoTela.atalhoAcionado, int(Atalho::F2));
+        QCOMPARE(l.operacao().atalhoAcionado, int(Atalho::F2));
         QCOMPARE(QApplication::focusWidget(), &form);
         // each key where the keyboard sends it: the form first, then the field the first digit opened
         for (const QChar c : QStringLiteral("0105500004821130"))
@@ -458,12 +462,12 @@ private Q_SLOTS:
                  QStringLiteral("0105500004821130"));
         tecla(form, Qt::Key_Return);
         QCOMPARE(form.faixaEstado()->lblMensagem->text(), QStringLiteral("Brinco OK"));
-        QVERIFY(l.operacaoTela.leuBrinco);
-        QCOMPARE(l.operacaoTela.brincoManual, 1);
+        QVERIFY(l.operacao().leuBrinco);
+        QCOMPARE(l.operacao().brincoManual, 1);
         // at a step that takes no ear tag, digits get a message saying how
         l.limpaMensagens();
         form.setFocus();
-        l.operacaoTela.atalhoAcionado = Atalho::F12;
+        l.definePassoParaTeste(Atalho::F12);
         QTest::keyClick(&form, Qt::Key_5);
         QVERIFY2(form.faixaEstado()->lblMensagem->text().startsWith(
                      QStringLiteral("Para digitar o brinco tecle F2")),

@@ -614,8 +614,8 @@ class TstFalhasCamadas : public QObject
         // and the next animal too
         repete(
             c, [&c] { c.logica->ProcessaCodigo(Dia16Femea); },
-            [&c] { return c.logica->operacaoTela.leuBrinco; });
-        QVERIFY2(c.logica->operacaoTela.leuBrinco,
+            [&c] { return c.logica->operacao().leuBrinco; });
+        QVERIFY2(c.logica->operacao().leuBrinco,
                  qPrintable(contexto + QStringLiteral(" (próximo): ") + c.mensagens()));
     }
 
@@ -903,7 +903,7 @@ private Q_SLOTS:
                              qPrintable(contexto + QLatin1String(": ") + c.mensagens()));
                 }
                 c.logica->trataEntrada([&c] { c.logica->ProcessaCodigo(Dia16Femea); });
-                QVERIFY2(c.logica->operacaoTela.leuBrinco,
+                QVERIFY2(c.logica->operacao().leuBrinco,
                          qPrintable(contexto + QLatin1String(": ") + c.mensagens()));
                 if (QTest::currentTestFailed())
                     return;

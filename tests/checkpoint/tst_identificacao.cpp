@@ -8,6 +8,7 @@
 #include "data/ConsultaAvulsa.h"
 #include "data/LogOperacional.h"
 #include "data/Transacao.h"
+#include "tests/suporte/AjustesLogica.h"
 #include "tests/suporte/BancoTeste.h"
 #include "tests/suporte/TelaGravadora.h"
 
@@ -81,7 +82,7 @@ class TstIdentificacao : public QObject
 
     QString mensagem() const { return tela->texto(QStringLiteral("lblMensagem")); }
     quint32 corMensagem() const { return tela->coresFonte.value(QStringLiteral("lblMensagem")); }
-    int passo() const { return logica->operacaoTela.atalhoAcionado; }
+    int passo() const { return logica->operacao().atalhoAcionado; }
     void tecla(int t) { logica->FormKeyDown(t, false, false); }
 
 private Q_SLOTS:
@@ -114,8 +115,8 @@ private Q_SLOTS:
     void aberturaEsperaOBrinco()
     {
         abre();
-        QVERIFY(logica->operacaoTela.selecionouLoteAbate);
-        QCOMPARE(logica->RegistroAbate.idLoteAbate, TValor(1001));
+        QVERIFY(logica->operacao().selecionouLoteAbate);
+        QCOMPARE(logica->registro().idLoteAbate, TValor(1001));
         QCOMPARE(passo(), int(Atalho::F2));
         // no field waits for typing: the form keeps the keys for the scanners
         QCOMPARE(tela->focado, QStringLiteral("Form"));
@@ -177,7 +178,7 @@ private Q_SLOTS:
         logica->ComDataPacketPacket(codigo);
         QCOMPARE(tela->texto(QStringLiteral("edtBrinco")), brinco);
         QCOMPARE(this->mensagem(), mensagem);
-        QCOMPARE(logica->operacaoTela.leuBrinco, leu);
+        QCOMPARE(logica->operacao().leuBrinco, leu);
         // label mode reads no badge here: the next code decides from the sex on
         QCOMPARE(passo(), leu ? int(Atalho::F5) : int(Atalho::F2));
         QCOMPARE(tela->habilitado(QStringLiteral("btnConfirma")), leu);
@@ -185,7 +186,7 @@ private Q_SLOTS:
         // refusals stay red after the code's closing upkeep
         QCOMPARE(corMensagem(), vermelha ? Cor::Vermelho : Cor::Branco);
         // and the check itself tells them in red
-        logica->operacaoTela.atalhoAcionado = Atalho::F2;
+        logica->acionaAtalho(Atalho::F2);
         logica->ValidaBrinco(brinco);
         QCOMPARE(this->mensagem(), mensagem);
         QCOMPARE(corMensagem(), vermelha ? Cor::Vermelho : Cor::Branco);
@@ -200,7 +201,7 @@ private Q_SLOTS:
     {
         abre();
         logica->ProcessaCodigo(Dia16Femea);
-        const TRegistroAbate &r = logica->RegistroAbate;
+        const TRegistroAbate &r = logica->registro();
         QCOMPARE(r.numeroBrinco, TValor(Dia16Femea));
         QCOMPARE(r.DIA.idDIA, TValor(113));
         QCOMPARE(r.sexo.value, TValor("F"));
@@ -222,7 +223,7 @@ private Q_SLOTS:
         abre();
         logica->ProcessaCodigo(QStringLiteral("0105500004821107"));
         QCOMPARE(mensagem(), QStringLiteral("Brinco OK"));
-        const TValor meses = logica->RegistroAbate.DIA.idade.meses;
+        const TValor meses = logica->registro().DIA.idade.meses;
         QVERIFY(meses.isNumero());
         const QDate nascimento(2022, 3, 10);
         const QDate hoje = logica->dataAbate();
@@ -236,7 +237,7 @@ private Q_SLOTS:
     {
         abre();
         logica->ProcessaCodigo(DiaVacina);
-        const TAnomalia &a = logica->RegistroAbate.anomalias;
+        const TAnomalia &a = logica->registro().anomalias;
         QVERIFY(a.desclassificadoPreAbate);
         QCOMPARE(a.preAbate.size(), 1);
         QCOMPARE(a.preAbate.at(0).siglaMotivo, QStringLiteral("VACINA"));
@@ -247,17 +248,20 @@ private Q_SLOTS:
     {
         // lot 104's first GTA was disqualified for an incomplete quarantine
         abre();
-        TRegistroAbate &r = logica->RegistroAbate;
-        r.idLoteAbate = 1004;
-        r.destino.siglaDestinoAbate = QStringLiteral("UE");
+        const TRegistroAbate &r = logica->registro();
+        ajuste::contexto(*logica, [&](TContextoLote &cl) {
+            cl.idLoteAbate = 1004;
+            cl.destino.siglaDestinoAbate = QStringLiteral("UE");
+        });
         logica->ProcessaCodigo(QStringLiteral("0105500006052015"));
         QCOMPARE(mensagem(), QStringLiteral("QUARENTENA INCOMPLETA NA PROPRIEDADE"));
         QVERIFY(r.anomalias.desclassificadoPreAbate);
         QCOMPARE(r.anomalias.preAbate.size(), 1);
         QCOMPARE(r.anomalias.preAbate.at(0).siglaMotivo, QStringLiteral("QUARENT"));
         // a destination that does not disqualify for it lets the animal pass
-        r.destino.siglaDestinoAbate = QStringLiteral("MI");
-        logica->operacaoTela.atalhoAcionado = Atalho::F2;
+        ajuste::contexto(*logica,
+                         [&](TContextoLote &cl) { cl.destino.siglaDestinoAbate = QStringLiteral("MI"); });
+        logica->acionaAtalho(Atalho::F2);
         logica->ProcessaCodigo(QStringLiteral("0105500006052015"));
         QCOMPARE(mensagem(), QStringLiteral("Brinco OK"));
         QVERIFY(!r.anomalias.desclassificadoPreAbate);
@@ -271,13 +275,13 @@ private Q_SLOTS:
         // lot 101 came in one truck: its stamp is taken at once
         tecla(Atalho::F10);
         QCOMPARE(tela->focado, QStringLiteral("dblkCarimbo"));
-        QCOMPARE(logica->RegistroAbate.id_recebimento_gado, TValor(7001));
+        QCOMPARE(logica->registro().id_recebimento_gado, TValor(7001));
         tecla(Atalho::F11);
         QCOMPARE(tela->focado, QStringLiteral("DBLkQualidade"));
         QVERIFY(!tela->lista(QStringLiteral("DBLkQualidade")).isEmpty());
         escolhe(*tela, *logica, QStringLiteral("DBLkQualidade"), 2);
         logica->CampoTecla(QStringLiteral("DBLkQualidade"), Atalho::Enter);
-        QCOMPARE(logica->RegistroAbate.Qualidade.idQualidade, TValor(2));
+        QCOMPARE(logica->registro().Qualidade.idQualidade, TValor(2));
         QCOMPARE(tela->focado, QStringLiteral("Form"));
     }
 
@@ -288,9 +292,9 @@ private Q_SLOTS:
         QCOMPARE(mensagem(), QStringLiteral("Brinco OK"));
         // the pens saw an Angus where the document says Nelore
         QCOMPARE(tela->chave(QStringLiteral("dblkRaca")), TValor(2));
-        QCOMPARE(logica->RegistroAbate.raca.idRaca, TValor(2));
-        QVERIFY(logica->RegistroAbate.anomalias.raca.desclassificado);
-        QCOMPARE(logica->RegistroAbate.idLinhaAbate, TValor(2));
+        QCOMPARE(logica->registro().raca.idRaca, TValor(2));
+        QVERIFY(logica->registro().anomalias.raca.desclassificado);
+        QCOMPARE(logica->registro().idLinhaAbate, TValor(2));
     }
 
     void numeroCurtoAmbiguo()
@@ -304,7 +308,7 @@ private Q_SLOTS:
                  QStringLiteral("aviso Operação não permitida! \rIdentificado mais de um brinco com o número "
                                 "informado.\rInforme o brinco inteiro.|15|0"));
         QCOMPARE(mensagem(), QString());
-        QVERIFY(!logica->operacaoTela.leuBrinco);
+        QVERIFY(!logica->operacao().leuBrinco);
         QCOMPARE(passo(), int(Atalho::F2));
     }
 
@@ -331,14 +335,14 @@ private Q_SLOTS:
         registra(QStringLiteral("2001-01-01 00:00:00"), Lote, DiaOutroDia, QStringLiteral("112"));
         logica->ProcessaCodigo(DiaOutroDia);
         QCOMPARE(mensagem(), QStringLiteral("Brinco OK"));
-        QVERIFY(logica->operacaoTela.leuBrinco);
+        QVERIFY(logica->operacao().leuBrinco);
 
         // registered today in another lot: refused whatever the lot
         registra(hoje(), QStringLiteral("1003"), DiaOutroDia, QStringLiteral("112"));
-        logica->operacaoTela.atalhoAcionado = Atalho::F2;
+        logica->acionaAtalho(Atalho::F2);
         logica->ProcessaCodigo(DiaOutroDia);
         QCOMPARE(mensagem(), QStringLiteral("Brinco já foi lido: Seq. 503 · Lote 3"));
-        QVERIFY(!logica->operacaoTela.leuBrinco);
+        QVERIFY(!logica->operacao().leuBrinco);
     }
 
     void siglaMuitasVezesDesconhecidoUmaVez()
@@ -348,19 +352,19 @@ private Q_SLOTS:
         registra(hoje(), Lote, QStringLiteral("NR"), QStringLiteral("NULL"));
         logica->ProcessaCodigo(QStringLiteral("NR"));
         QCOMPARE(mensagem(), QStringLiteral("Animal Não Rastreado!"));
-        QVERIFY(logica->operacaoTela.leuBrinco);
+        QVERIFY(logica->operacao().leuBrinco);
         // an ear tag without D.I.A. marks the document, sex, age and breed anomalies
-        const TAnomalia &a = logica->RegistroAbate.anomalias;
+        const TAnomalia &a = logica->registro().anomalias;
         QVERIFY(a.DIA.desclassificado && a.idade.desclassificado && a.raca.desclassificado);
         // the destination (UE, or the one it falls to) validates the missing document
         QVERIFY(a.DIA.validar);
         QCOMPARE(tela->cores.value(QStringLiteral("edtBrinco")), Cor::Vermelho);
 
         registra(hoje(), Lote, Desconhecido, QStringLiteral("NULL"));
-        logica->operacaoTela.atalhoAcionado = Atalho::F2;
+        logica->acionaAtalho(Atalho::F2);
         logica->ProcessaCodigo(Desconhecido);
         QCOMPARE(mensagem(), QStringLiteral("Brinco já foi lido: Seq. 506 · Lote 1"));
-        QVERIFY(!logica->operacaoTela.leuBrinco);
+        QVERIFY(!logica->operacao().leuBrinco);
     }
 
     void semLoteOuLoteCheioNaoConsulta_data()
@@ -377,15 +381,17 @@ private Q_SLOTS:
         QFETCH(QString, mensagem);
         abre();
         if (cheio)
-            logica->RegistroAbate.quantidadeCbAbatidaLote = logica->RegistroAbate.quantidadeCbLote;
+            ajuste::contexto(*logica, [&](TContextoLote &cl) {
+                cl.quantidadeCbAbatidaLote = logica->registro().quantidadeCbLote;
+            });
         else
-            logica->operacaoTela.selecionouLoteAbate = false;
+            ajuste::loteEscolhido(*logica, false);
         // a document registered today: looked up, it would say so
         logica->ValidaBrinco(DiaLidoHoje);
         QCOMPARE(this->mensagem(), mensagem);
         QCOMPARE(corMensagem(), Cor::Vermelho);
-        QVERIFY(!logica->operacaoTela.leuBrinco);
-        QVERIFY(logica->RegistroAbate.DIA.idDIA.isNull());
+        QVERIFY(!logica->operacao().leuBrinco);
+        QVERIFY(logica->registro().DIA.idDIA.isNull());
     }
 
     void digitadoNoCampo_data()
@@ -419,11 +425,11 @@ private Q_SLOTS:
     {
         abre();
         logica->ProcessaCodigo(Dia14);
-        logica->operacaoTela.atalhoAcionado = Atalho::F4;
+        logica->acionaAtalho(Atalho::F4);
         logica->ProcessaCodigo(QStringLiteral("0001"));
         // no lookup: the badge of today's first animal is not refused
         QCOMPARE(passo(), int(Atalho::F5));
-        QVERIFY(!logica->operacaoTela.leuCracha);
+        QVERIFY(!logica->operacao().leuCracha);
         QVERIFY(tela->habilitado(QStringLiteral("btnConfirma")));
         tecla(Atalho::F4);
         QCOMPARE(mensagem(), QStringLiteral("A Etiqueta será impressa ao CONFIRMAR com F12!"));
@@ -441,12 +447,12 @@ private Q_SLOTS:
         QCOMPARE(mensagem(), QStringLiteral("Crachá já lido nesta data de abate (") +
                                  logica->dataAbate().toString(QStringLiteral("dd/MM/yyyy")) +
                                  QStringLiteral(") !"));
-        QVERIFY(!logica->operacaoTela.leuCracha);
-        QVERIFY(logica->RegistroAbate.numeroCracha.isNull());
+        QVERIFY(!logica->operacao().leuCracha);
+        QVERIFY(logica->registro().numeroCracha.isNull());
         QVERIFY(!tela->habilitado(QStringLiteral("btnConfirma")));
         logica->ProcessaCodigo(QStringLiteral("0777"));
-        QVERIFY(logica->operacaoTela.leuCracha);
-        QCOMPARE(logica->RegistroAbate.numeroCracha, TValor("0777"));
+        QVERIFY(logica->operacao().leuCracha);
+        QCOMPARE(logica->registro().numeroCracha, TValor("0777"));
         QCOMPARE(passo(), int(Atalho::F5));
         QVERIFY(tela->habilitado(QStringLiteral("btnConfirma")));
     }
@@ -469,15 +475,15 @@ private Q_SLOTS:
     {
         abre();
         logica->ProcessaCodigo(Dia14);
-        QCOMPARE(logica->RegistroAbate.sexo.value, TValor("M"));
+        QCOMPARE(logica->registro().sexo.value, TValor("M"));
         tecla(Atalho::F5);
         QCOMPARE(tela->texto(QStringLiteral("edtSexo")), QStringLiteral("F"));
         QCOMPARE(tela->focado, QStringLiteral("edtSexo"));
         // a female where the document says male
-        QVERIFY(logica->RegistroAbate.anomalias.sexo.desclassificado);
+        QVERIFY(logica->registro().anomalias.sexo.desclassificado);
         tecla(Atalho::F5);
         QCOMPARE(tela->texto(QStringLiteral("edtSexo")), QStringLiteral("M"));
-        QVERIFY(!logica->RegistroAbate.anomalias.sexo.desclassificado);
+        QVERIFY(!logica->registro().anomalias.sexo.desclassificado);
     }
 
     void semBrinco_data()
@@ -556,7 +562,7 @@ private Q_SLOTS:
         logica->ProcessaCodigo(Dia16Femea);
         logica->ProcessaCodigo(codigo);
         QCOMPARE(tela->texto(QStringLiteral("edtSexo")), sexo);
-        QCOMPARE(logica->RegistroAbate.sexo.value, TValor(sexo));
+        QCOMPARE(logica->registro().sexo.value, TValor(sexo));
         QCOMPARE(tela->texto(QStringLiteral("edtBrinco")), Dia16Femea);
         QCOMPARE(this->passo(), passo);
         // after a code every field is closed again
@@ -569,19 +575,19 @@ private Q_SLOTS:
         abre();
         logica->ProcessaCodigo(Dia16Femea);
         logica->ProcessaCodigo(QStringLiteral("R3"));
-        QCOMPARE(logica->RegistroAbate.raca.idRaca, TValor(3));
-        QVERIFY(logica->RegistroAbate.anomalias.raca.desclassificado);
+        QCOMPARE(logica->registro().raca.idRaca, TValor(3));
+        QVERIFY(logica->registro().anomalias.raca.desclassificado);
         logica->ProcessaCodigo(QStringLiteral("RXYZ"));
-        QCOMPARE(logica->RegistroAbate.raca.idRaca, TValor(3));
+        QCOMPARE(logica->registro().raca.idRaca, TValor(3));
         logica->ProcessaCodigo(QStringLiteral("I4"));
         QCOMPARE(tela->texto(QStringLiteral("edtIdade")), QStringLiteral("4"));
-        QCOMPARE(logica->RegistroAbate.idade.idFaixa, TValor(4));
+        QCOMPARE(logica->registro().idade.idFaixa, TValor(4));
         logica->ProcessaCodigo(QStringLiteral("T2"));
-        QCOMPARE(logica->RegistroAbate.Tipificacao.idTipificacao, TValor(2));
+        QCOMPARE(logica->registro().Tipificacao.idTipificacao, TValor(2));
         logica->ProcessaCodigo(QStringLiteral("Q1"));
-        QCOMPARE(logica->RegistroAbate.Qualidade.idQualidade, TValor(1));
+        QCOMPARE(logica->registro().Qualidade.idQualidade, TValor(1));
         logica->ProcessaCodigo(QStringLiteral("G3"));
-        QCOMPARE(logica->RegistroAbate.especie.idEspecieGado, TValor(3));
+        QCOMPARE(logica->registro().especie.idEspecieGado, TValor(3));
     }
 
     void desclassificacaoPorCodigo()
@@ -608,7 +614,7 @@ private Q_SLOTS:
         // an unknown motive adds nothing
         logica->ProcessaCodigo(QStringLiteral("DMNADA"));
         QCOMPARE(tela->linhas(QStringLiteral("dblkDesclassificacao")).size(), 2);
-        QVERIFY(logica->RegistroAbate.anomalias.desclassificadoCanaleta);
+        QVERIFY(logica->registro().anomalias.desclassificadoCanaleta);
         QCOMPARE(tela->cores.value(QStringLiteral("dblkDesclassificacao")), Cor::Vermelho);
     }
 
@@ -628,7 +634,7 @@ private Q_SLOTS:
             if (tela->itemMarcado(lista, i))
                 marcados << tela->linhas(lista).at(i);
         QCOMPARE(marcados, QStringList{QStringLiteral("CONTUSAO")});
-        QVERIFY(logica->RegistroAbate.anomalias.desclassificadoCanaleta);
+        QVERIFY(logica->registro().anomalias.desclassificadoCanaleta);
     }
 
     // an ear tag read at a step that takes none is refused in red with the error sound; the animal on
@@ -645,9 +651,9 @@ private Q_SLOTS:
                                 "da tela ou F2 para ler um novo brinco."));
         QCOMPARE(corMensagem(), Cor::Vermelho);
         QVERIFY(tela->eventos.contains(QStringLiteral("somErro")));
-        QCOMPARE(logica->RegistroAbate.numeroBrinco, TValor(Dia14));
+        QCOMPARE(logica->registro().numeroBrinco, TValor(Dia14));
         QCOMPARE(passo(), int(Atalho::F5));
-        QVERIFY(logica->operacaoTela.leuBrinco);
+        QVERIFY(logica->operacao().leuBrinco);
     }
 
     // what belongs to one animal never reaches the next: the RFID identifier of an animal refused as
@@ -656,19 +662,19 @@ private Q_SLOTS:
     {
         abre();
         logica->TrataLeituraRFID(QStringLiteral("982000123"));
-        QCOMPARE(logica->RegistroAbate.tagRFID, TValor("982000123"));
+        QCOMPARE(logica->registro().tagRFID, TValor("982000123"));
         logica->ProcessaCodigo(DiaLidoHoje);
         QCOMPARE(mensagem(), QStringLiteral("Brinco já foi lido: Seq. 1 · Lote 1"));
-        QVERIFY(logica->RegistroAbate.tagRFID.isNull());
+        QVERIFY(logica->registro().tagRFID.isNull());
         logica->ProcessaCodigo(Dia14);
         QCOMPARE(mensagem(), QStringLiteral("Brinco OK"));
-        QVERIFY(logica->RegistroAbate.tagRFID.isNull());
+        QVERIFY(logica->registro().tagRFID.isNull());
 
         // a typed ear tag, then the next one read with BC at another step
-        logica->operacaoTela.brincoManual = 1;
+        logica->BrincoDigitado();
         logica->ComDataPacketPacket(QStringLiteral("BC") + Dia16Femea);
-        QCOMPARE(logica->RegistroAbate.numeroBrinco, TValor(Dia16Femea));
-        QCOMPARE(logica->operacaoTela.brincoManual, 0);
+        QCOMPARE(logica->registro().numeroBrinco, TValor(Dia16Femea));
+        QCOMPARE(logica->operacao().brincoManual, 0);
     }
 
     // a date change brings the lot, the sequence and the generated sequences of the new date; the
@@ -677,35 +683,35 @@ private Q_SLOTS:
     {
         abre();
         const QDate hoje = logica->dataAbate();
-        const TValor sequencia = logica->RegistroAbate.sequenciaAbate;
+        const TValor sequencia = logica->registro().sequenciaAbate;
         QVERIFY(!sequencia.isNullOuVazio());
         logica->ProcessaCodigo(Dia14);
-        QVERIFY(logica->operacaoTela.leuBrinco);
+        QVERIFY(logica->operacao().leuBrinco);
         // a day without slaughter: no lot, no sequence, no animal
         const QDate semAbate = hoje.addYears(-3);
         tela->respostasEntrada.enqueue(semAbate.toString(QStringLiteral("dd/MM/yyyy")));
         logica->FormKeyDown('D', true, true);
         QCOMPARE(logica->dataAbate(), semAbate);
-        QVERIFY(!logica->operacaoTela.leuBrinco);
-        QVERIFY(!logica->operacaoTela.selecionouLoteAbate);
-        QVERIFY(logica->RegistroAbate.idLoteAbate.isNullOuVazio());
-        QVERIFY(logica->RegistroAbate.sequenciaAbate.isNullOuVazio());
-        QVERIFY(logica->RegistroAbate.numeroBrinco.isNullOuVazio());
+        QVERIFY(!logica->operacao().leuBrinco);
+        QVERIFY(!logica->operacao().selecionouLoteAbate);
+        QVERIFY(logica->registro().idLoteAbate.isNullOuVazio());
+        QVERIFY(logica->registro().sequenciaAbate.isNullOuVazio());
+        QVERIFY(logica->registro().numeroBrinco.isNullOuVazio());
         QCOMPARE(tela->texto(QStringLiteral("lblDescricaoLote")), QStringLiteral("?"));
         QVERIFY(tela->grades.value(QStringLiteral("gridSequenciaGerada")).isEmpty());
         logica->ProcessaCodigo(Dia14);
-        QVERIFY(!logica->operacaoTela.leuBrinco);
+        QVERIFY(!logica->operacao().leuBrinco);
 
         // back to the day of the schedule: its lot and sequence again
         tela->respostasEntrada.enqueue(hoje.toString(QStringLiteral("dd/MM/yyyy")));
         logica->FormKeyDown('D', true, true);
-        QVERIFY(logica->operacaoTela.selecionouLoteAbate);
-        QCOMPARE(logica->RegistroAbate.idLoteAbate, TValor(1001));
-        QCOMPARE(logica->RegistroAbate.sequenciaAbate, sequencia);
+        QVERIFY(logica->operacao().selecionouLoteAbate);
+        QCOMPARE(logica->registro().idLoteAbate, TValor(1001));
+        QCOMPARE(logica->registro().sequenciaAbate, sequencia);
         QVERIFY(!tela->grades.value(QStringLiteral("gridSequenciaGerada")).isEmpty());
         // the fixed acronyms of the motives survive the change: the history still names them
-        QCOMPARE(logica->RegistroAbate.anomalias.DIA.siglaMotivo, QStringLiteral("B#D.I.A."));
-        QCOMPARE(logica->RegistroAbate.anomalias.sexoRecebimento.siglaMotivo, QStringLiteral("S#RECEB"));
+        QCOMPARE(logica->registro().anomalias.DIA.siglaMotivo, QStringLiteral("B#D.I.A."));
+        QCOMPARE(logica->registro().anomalias.sexoRecebimento.siglaMotivo, QStringLiteral("S#RECEB"));
     }
 
     // Every value of an animal set, then the next animal: the lot's context stays whole, the
@@ -728,38 +734,41 @@ private Q_SLOTS:
         QFETCH(int, limpaSempre);
         QFETCH(bool, passa);
         abre();
-        logica->Parametros.limpa_brinco_primeiro_ponto = TValor(limpaSempre);
-        TRegistroAbate &r = logica->RegistroAbate;
+        ajuste::parametros(*logica,
+                           [&](TParametros &pa) { pa.limpa_brinco_primeiro_ponto = TValor(limpaSempre); });
+        const TRegistroAbate &r = logica->registro();
         QVERIFY(!r.idLoteAbate.isNullOuVazio());
         const TContextoLote contexto = r.contexto();
         const TAnomalia regras = r.anomalias.regras();
         QVERIFY(regras.DIA.validar || regras.sexo.validar || regras.idade.validar);
 
         // every value of the animal given
-        r.idRegistroAbate = TValor(91);
-        r.numeroCracha = TValor("C-1");
-        r.numeroBrinco = TValor(anterior);
-        r.resultadoClassificacao = TValor("NE");
-        r.sexo.value = TValor("M");
-        r.idade = TIdade{TValor(3), TValor("3"), TValor(30), TValor(24), TValor(36)};
-        r.raca = TRaca{TValor(2), TValor("NELORE")};
-        r.especie = TEspecieGado{TValor(5), TValor("BOI")};
-        r.DIA = TDia{TValor(77), TSexo{TValor("F")},
-                     TIdade{TValor(2), TValor("2"), TValor(20), TValor(12), TValor(24)},
-                     TRaca{TValor(1), TValor("ANGUS")}};
-        TAnomalia &a = r.anomalias;
+        TAnimalAbate an = r.animal();
+        an.idRegistroAbate = TValor(91);
+        an.numeroCracha = TValor("C-1");
+        an.numeroBrinco = TValor(anterior);
+        an.resultadoClassificacao = TValor("NE");
+        an.sexo.value = TValor("M");
+        an.idade = TIdade{TValor(3), TValor("3"), TValor(30), TValor(24), TValor(36)};
+        an.raca = TRaca{TValor(2), TValor("NELORE")};
+        an.especie = TEspecieGado{TValor(5), TValor("BOI")};
+        an.DIA = TDia{TValor(77), TSexo{TValor("F")},
+                      TIdade{TValor(2), TValor("2"), TValor(20), TValor(12), TValor(24)},
+                      TRaca{TValor(1), TValor("ANGUS")}};
+        TAnomalia &a = an.anomalias;
         a.preAbate << TAnomaliaItem{QStringLiteral("PRE"), true, QStringLiteral("NE"), true};
         for (TAnomaliaItem *item : {&a.DIA, &a.sexo, &a.idade, &a.raca, &a.cronologia, &a.sexoRecebimento})
             item->desclassificado = true;
         a.desclassificadoPreAbate = true;
         a.desclassificadoCanaleta = true;
         a.motivosLidos << QStringLiteral("HEMATOMA");
-        r.idLinhaAbate = TValor(4);
-        r.id_recebimento_gado = TValor(7101);
-        r.tagRFID = TValor("982000123");
-        r.Tipificacao = TTipificacao{TValor(1), TValor("TIPO")};
-        r.Qualidade = TQualidade{TValor(1), TValor("QUALIDADE")};
-        logica->vDIAOld = anterior;
+        an.idLinhaAbate = TValor(4);
+        an.id_recebimento_gado = TValor(7101);
+        an.tagRFID = TValor("982000123");
+        an.Tipificacao = TTipificacao{TValor(1), TValor("TIPO")};
+        an.Qualidade = TQualidade{TValor(1), TValor("QUALIDADE")};
+        ajuste::animal(*logica, [&](TAnimalAbate &animal) { animal = an; });
+        logica->defineBrincoAnteriorParaTeste(anterior);
         const TRegistroAbate antes = r;
 
         logica->LimpaRegistroAbate();
@@ -779,7 +788,7 @@ private Q_SLOTS:
         }
         QVERIFY(r.contexto() == contexto);
         QVERIFY(r.animal() == esperado);
-        QVERIFY(!logica->operacaoTela.leuBrinco);
+        QVERIFY(!logica->operacao().leuBrinco);
         // and a new animal of the record's own type is Null in every value
         QVERIFY(TAnimalAbate().numeroBrinco.isNull() && TAnimalAbate().DIA.idade.meses.isNull());
     }
@@ -792,15 +801,15 @@ private Q_SLOTS:
         logica->ProcessaCodigo(Dia14);
         logica->ProcessaCodigo(QStringLiteral("T2"));
         const int antes = passo();
-        logica->Parametros.utilizaSeqLoteAutomatica = TValor(0);
+        ajuste::parametros(*logica, [&](TParametros &pa) { pa.utilizaSeqLoteAutomatica = TValor(0); });
         tela->respostasLote.enqueue(-1);
         tecla(Atalho::F3);
         QVERIFY(tela->eventos.filter(QStringLiteral("escolheLote")).size() == 1);
-        QCOMPARE(logica->RegistroAbate.numeroBrinco, TValor(Dia14));
-        QCOMPARE(logica->RegistroAbate.tagRFID, TValor("982000123"));
-        QCOMPARE(logica->RegistroAbate.Tipificacao.idTipificacao, TValor(2));
-        QCOMPARE(logica->RegistroAbate.idLoteAbate, TValor(1001));
-        QVERIFY(logica->operacaoTela.leuBrinco);
+        QCOMPARE(logica->registro().numeroBrinco, TValor(Dia14));
+        QCOMPARE(logica->registro().tagRFID, TValor("982000123"));
+        QCOMPARE(logica->registro().Tipificacao.idTipificacao, TValor(2));
+        QCOMPARE(logica->registro().idLoteAbate, TValor(1001));
+        QVERIFY(logica->operacao().leuBrinco);
         QCOMPARE(passo(), antes);
         QVERIFY(tela->habilitado(QStringLiteral("btnConfirma")));
     }
@@ -873,7 +882,7 @@ private Q_SLOTS:
                 logica->ComDataPacketPacket(leitura);
             }
             QCOMPARE(this->mensagem(), mensagem);
-            QCOMPARE(logica->operacaoTela.leuBrinco, leu);
+            QCOMPARE(logica->operacao().leuBrinco, leu);
             // a refused reading leaves one line in the operational log, with the station
             const QStringList linhas = linhasLog().mid(linhasAntes);
             if (!leu) {
@@ -881,13 +890,13 @@ private Q_SLOTS:
                 QVERIFY2(linhas.first().contains(QStringLiteral("[ESTACAO-DEMO] Leitura recusada: ")),
                          qPrintable(linhas.first()));
                 QCOMPARE(corMensagem(), Cor::Vermelho);
-                QVERIFY(logica->RegistroAbate.numeroBrinco.isNullOuVazio());
+                QVERIFY(logica->registro().numeroBrinco.isNullOuVazio());
                 QVERIFY(!tela->habilitado(QStringLiteral("btnConfirma")));
                 QVERIFY(!tela->texto(QStringLiteral("edtBrinco")).contains(QChar(0x1B)));
                 QCOMPARE(passo(), int(Atalho::F2));
             } else {
                 QVERIFY2(linhas.isEmpty(), qPrintable(linhas.join(QLatin1Char('\n'))));
-                QCOMPARE(logica->RegistroAbate.numeroBrinco, TValor(Dia14));
+                QCOMPARE(logica->registro().numeroBrinco, TValor(Dia14));
             }
         }
     }
@@ -917,22 +926,22 @@ private Q_SLOTS:
                     .arg(hoje(), Lote)
                     .arg(6 + i));
         abre();
-        QCOMPARE(logica->SiglaRastreabilidade.SB, QStringLiteral("SB"));
+        QCOMPARE(logica->siglas().SB, QStringLiteral("SB"));
         logica->ComDataPacketPacket(QStringLiteral("SB"));
         QCOMPARE(mensagem(), QStringLiteral("Animal Sem Brinco!"));
-        QVERIFY(logica->operacaoTela.leuBrinco);
+        QVERIFY(logica->operacao().leuBrinco);
     }
 
     // a scanned ear tag is not a typed one, whichever scanner read it
     void leituraPeloTecladoNaoEhManual()
     {
         abre();
-        logica->operacaoTela.brincoManual = 1;
+        logica->BrincoDigitado();
         for (const QChar c : QStringLiteral("X") + Dia14)
             logica->FormKeyPress(c, false);
         logica->FormKeyPress(QChar(), true);
         QCOMPARE(mensagem(), QStringLiteral("Brinco OK"));
-        QCOMPARE(logica->operacaoTela.brincoManual, 0);
+        QCOMPARE(logica->operacao().brincoManual, 0);
     }
 
     void leitorDeTeclado()
@@ -943,10 +952,10 @@ private Q_SLOTS:
             QVERIFY(logica->FormKeyPress(c, false));
         QVERIFY(logica->FormKeyPress(QChar(), true));
         QCOMPARE(mensagem(), QStringLiteral("Brinco OK"));
-        QVERIFY(logica->vCodigoBarraUSB.isEmpty());
+        QVERIFY(logica->codigoTeclado().isEmpty());
         // "x" inside the code is one of its characters; keys without a code pass
         QVERIFY(!logica->FormKeyPress(QLatin1Char('7'), false));
-        logica->operacaoTela.atalhoAcionado = Atalho::F2;
+        logica->acionaAtalho(Atalho::F2);
         for (const QChar c : QStringLiteral("XBCX1"))
             QVERIFY(logica->FormKeyPress(c, false));
         QVERIFY(logica->FormKeyPress(QChar(), true));
@@ -960,7 +969,7 @@ private Q_SLOTS:
         tela->respostasEntrada.enqueue(QStringLiteral("   "));
         logica->FormKeyDown('B', true, true);
         logica->FormKeyDown('B', true, true);
-        QVERIFY(!logica->operacaoTela.leuBrinco);
+        QVERIFY(!logica->operacao().leuBrinco);
         QCOMPARE(
             tela->eventos.filter(QStringLiteral("caixaEntrada Código de Barras - MANUAL|Código de Barras:|"))
                 .size(),
@@ -969,7 +978,7 @@ private Q_SLOTS:
         tela->respostasEntrada.enqueue(QStringLiteral("bc") + Dia14);
         logica->FormKeyDown('B', true, true);
         QCOMPARE(mensagem(), QStringLiteral("Brinco OK"));
-        QCOMPARE(logica->operacaoTela.brincoManual, 0);
+        QCOMPARE(logica->operacao().brincoManual, 0);
     }
 
     void pacoteVazioEIgnorado()
@@ -978,7 +987,7 @@ private Q_SLOTS:
         logica->ComDataPacketPacket(QString());
         logica->ComDataPacketPacket(QStringLiteral("   "));
         QCOMPARE(passo(), int(Atalho::F2));
-        QVERIFY(!logica->operacaoTela.leuBrinco);
+        QVERIFY(!logica->operacao().leuBrinco);
         QCOMPARE(mensagem(), QString());
     }
 
@@ -1006,10 +1015,10 @@ private Q_SLOTS:
         abre();
         registra(hoje(), Lote, QStringLiteral("Y1"), QStringLiteral("NULL"), QStringLiteral("M"),
                  QStringLiteral("NULL"), QStringLiteral("'982000123'"));
-        logica->parametroPeriferico.AtivaLeitor2 = 0;
+        ajuste::periferico(*logica, [&](TParametrizacaoPeriferico &pp) { pp.AtivaLeitor2 = 0; });
         logica->ComDataPacketRFIDPacket(QStringLiteral("982000123"));
-        QVERIFY(!logica->operacaoTela.erroLeituraRFID);
-        QCOMPARE(logica->RegistroAbate.tagRFID, TValor("982000123"));
+        QVERIFY(!logica->operacao().erroLeituraRFID);
+        QCOMPARE(logica->registro().tagRFID, TValor("982000123"));
     }
 
     void rfidJaLidoNoLote()
@@ -1017,24 +1026,24 @@ private Q_SLOTS:
         abre();
         registra(hoje(), Lote, QStringLiteral("Y1"), QStringLiteral("NULL"), QStringLiteral("M"),
                  QStringLiteral("NULL"), QStringLiteral("'982000123'"));
-        logica->parametroPeriferico.AtivaLeitor2 = 1;
+        ajuste::periferico(*logica, [&](TParametrizacaoPeriferico &pp) { pp.AtivaLeitor2 = 1; });
         logica->ProcessaCodigo(Dia14);
         QVERIFY(tela->habilitado(QStringLiteral("btnConfirma")));
         logica->ComDataPacketRFIDPacket(QStringLiteral("982000123"));
         QCOMPARE(mensagem(), QStringLiteral("O Identificador RFID já foi lido neste lote!"));
-        QVERIFY(logica->operacaoTela.erroLeituraRFID);
-        QVERIFY(logica->RegistroAbate.tagRFID.isNull());
+        QVERIFY(logica->operacao().erroLeituraRFID);
+        QVERIFY(logica->registro().tagRFID.isNull());
         QCOMPARE(tela->cores.value(QStringLiteral("edtIdentificadorRFID")), Cor::Vermelho);
         QVERIFY(tela->timers.value(QStringLiteral("TimerLimpaMensagem")));
         QVERIFY(!tela->habilitado(QStringLiteral("btnConfirma")));
         logica->TimerLimpaMensagemTimer();
-        QVERIFY(!logica->operacaoTela.erroLeituraRFID);
+        QVERIFY(!logica->operacao().erroLeituraRFID);
         QVERIFY(tela->habilitado(QStringLiteral("btnConfirma")));
         QCOMPARE(mensagem(), QString());
 
         logica->ComDataPacketRFIDPacket(QStringLiteral("982000999"));
-        QCOMPARE(logica->RegistroAbate.tagRFID, TValor("982000999"));
-        QVERIFY(!logica->operacaoTela.erroLeituraRFID);
+        QCOMPARE(logica->registro().tagRFID, TValor("982000999"));
+        QVERIFY(!logica->operacao().erroLeituraRFID);
     }
 
     // ---- classification
@@ -1060,9 +1069,11 @@ private Q_SLOTS:
         QFETCH(QString, validados);
         QFETCH(QString, forma);
         abre();
-        TRegistroAbate &r = logica->RegistroAbate;
-        r.destino.siglaDestinoAbate = destino;
-        r.destino.motivoDesclassCronologia = cronologia.isEmpty() ? TValor::Nulo() : TValor(cronologia);
+        const TRegistroAbate &r = logica->registro();
+        ajuste::contexto(*logica, [&](TContextoLote &cl) {
+            cl.destino.siglaDestinoAbate = destino;
+            cl.destino.motivoDesclassCronologia = cronologia.isEmpty() ? TValor::Nulo() : TValor(cronologia);
+        });
         logica->CarregaRegrasDesclassificacao();
         const TAnomalia &a = r.anomalias;
         QString lidos;
@@ -1095,12 +1106,16 @@ private Q_SLOTS:
         QFETCH(bool, diaComFaixa);
         QFETCH(bool, anomalia);
         abre();
-        logica->Parametros.utiliza_tolerancia_descl_idade = tolerancia ? 1 : 0;
-        logica->Parametros.tolerancia_mes = tolerancia;
-        logica->operacaoTela.leuBrinco = true;
-        TRegistroAbate &r = logica->RegistroAbate;
-        r.idade.meses = meses;
-        r.DIA.idade.idFaixa = diaComFaixa ? TValor(3) : TValor::Nulo();
+        ajuste::parametros(*logica, [&](TParametros &pa) {
+            pa.utiliza_tolerancia_descl_idade = tolerancia ? 1 : 0;
+            pa.tolerancia_mes = tolerancia;
+        });
+        ajuste::brincoLido(*logica, true);
+        const TRegistroAbate &r = logica->registro();
+        ajuste::animal(*logica, [&](TAnimalAbate &an) {
+            an.idade.meses = meses;
+            an.DIA.idade.idFaixa = diaComFaixa ? TValor(3) : TValor::Nulo();
+        });
         digita(*tela, *logica, QStringLiteral("edtIdade"), QStringLiteral("2")); // 13 to 24 months
         logica->AvaliaIdade();
         QCOMPARE(r.idade.idFaixa, TValor(2));
@@ -1127,13 +1142,15 @@ private Q_SLOTS:
             "INSERT INTO ZELTA_PEC.IDADE (ID_IDADE, CODIGO_IDADE, DESCRICAO, MESES_INICIO, MESES_FIM, "
             "ATIVO) VALUES (9, '9', '30 A 35 MESES', 30, 35, 1)"));
         abre();
-        logica->Parametros.ponto_desclass_cronologia = ponto;
-        logica->operacaoTela.leuBrinco = true;
-        TRegistroAbate &r = logica->RegistroAbate;
-        r.destino.exigenciaCronologia = 1;
-        r.destino.mesMaximoCronologia = 30;
-        r.destino.motivoDesclassCronologia = QStringLiteral("CRONOL");
-        r.anomalias.cronologia.desclassificado = true;
+        ajuste::parametros(*logica, [&](TParametros &pa) { pa.ponto_desclass_cronologia = ponto; });
+        ajuste::brincoLido(*logica, true);
+        const TRegistroAbate &r = logica->registro();
+        ajuste::contexto(*logica, [&](TContextoLote &cl) {
+            cl.destino.exigenciaCronologia = 1;
+            cl.destino.mesMaximoCronologia = 30;
+            cl.destino.motivoDesclassCronologia = QStringLiteral("CRONOL");
+        });
+        ajuste::animal(*logica, [&](TAnimalAbate &an) { an.anomalias.cronologia.desclassificado = true; });
         digita(*tela, *logica, QStringLiteral("edtIdade"), faixa);
         logica->AvaliaIdade();
         QCOMPARE(r.anomalias.cronologia.desclassificado, anomalia);
@@ -1161,11 +1178,14 @@ private Q_SLOTS:
         QFETCH(QString, sexo);
         QFETCH(bool, anomalia);
         abre();
-        TRegistroAbate &r = logica->RegistroAbate;
-        r.anomalias.formaClassificacao = QStringLiteral("GTA");
-        r.Gta.qtdMacho = machosGta;
-        r.Gta.qtdFemea = femeasGta;
-        r.DIA.idDIA = 106;
+        const TRegistroAbate &r = logica->registro();
+        ajuste::animal(*logica,
+                       [&](TAnimalAbate &an) { an.anomalias.formaClassificacao = QStringLiteral("GTA"); });
+        ajuste::contexto(*logica, [&](TContextoLote &cl) {
+            cl.Gta.qtdMacho = machosGta;
+            cl.Gta.qtdFemea = femeasGta;
+        });
+        ajuste::animal(*logica, [&](TAnimalAbate &an) { an.DIA.idDIA = 106; });
         digita(*tela, *logica, QStringLiteral("edtSexo"), sexo);
         logica->AvaliaSexo();
         QCOMPARE(r.anomalias.sexo.desclassificado, anomalia);
@@ -1176,13 +1196,13 @@ private Q_SLOTS:
         abre();
         for (int i = 0; i < 5; ++i)
             registra(hoje(), Lote, QStringLiteral("F%1").arg(i), QStringLiteral("NULL"), QStringLiteral("F"));
-        TRegistroAbate &r = logica->RegistroAbate;
-        r.DIA.idDIA = TValor::Nulo();
-        r.qtdeFemeaRecebimento = 5;
+        const TRegistroAbate &r = logica->registro();
+        ajuste::animal(*logica, [&](TAnimalAbate &an) { an.DIA.idDIA = TValor::Nulo(); });
+        ajuste::contexto(*logica, [&](TContextoLote &cl) { cl.qtdeFemeaRecebimento = 5; });
         digita(*tela, *logica, QStringLiteral("edtSexo"), QStringLiteral("F"));
         logica->AvaliaSexo();
         QVERIFY(r.anomalias.sexoRecebimento.desclassificado);
-        r.qtdeFemeaRecebimento = 6;
+        ajuste::contexto(*logica, [&](TContextoLote &cl) { cl.qtdeFemeaRecebimento = 6; });
         logica->AvaliaSexo();
         QVERIFY(!r.anomalias.sexoRecebimento.desclassificado);
     }
@@ -1191,24 +1211,24 @@ private Q_SLOTS:
     {
         abre();
         logica->ProcessaCodigo(Dia14);
-        logica->Parametros.modoDesclassificacaoRastreab = 1;
-        const bool antes = logica->RegistroAbate.anomalias.raca.desclassificado;
+        ajuste::parametros(*logica, [&](TParametros &pa) { pa.modoDesclassificacaoRastreab = 1; });
+        const bool antes = logica->registro().anomalias.raca.desclassificado;
         tecla(Atalho::F7);
-        QCOMPARE(logica->RegistroAbate.anomalias.raca.desclassificado, !antes);
+        QCOMPARE(logica->registro().anomalias.raca.desclassificado, !antes);
         tecla(Atalho::F7);
-        QCOMPARE(logica->RegistroAbate.anomalias.raca.desclassificado, antes);
+        QCOMPARE(logica->registro().anomalias.raca.desclassificado, antes);
     }
 
     void generoQueAIdadeNaoPermite()
     {
         abre();
         logica->ProcessaCodigo(Dia16Femea);
-        TRegistroAbate &r = logica->RegistroAbate;
+        const TRegistroAbate &r = logica->registro();
         QCOMPARE(r.idade.idFaixa, TValor(2));
         // a cow is not allowed in the 13 to 24 months band: the list offers it when it holds every
         // female genre (any band, not only the lot's negotiated genres), as before the band was known
         sql(QStringLiteral("UPDATE ZELTA_PEC.PARAMETROS SET ABATE_GENERO_NAO_NEGOCIADO = 1"));
-        logica->Parametros.informa_genero_primeiro_ponto = 1;
+        ajuste::parametros(*logica, [](TParametros &pa) { pa.informa_genero_primeiro_ponto = 1; });
         logica->classificacao().CarregaGenerosPermitidos(0, 0);
         logica->CarregaGeneros();
         escolhe(*tela, *logica, QStringLiteral("DBLkGenero"), 2);
@@ -1216,7 +1236,7 @@ private Q_SLOTS:
         QVERIFY(r.idade.idFaixa.isNull());
         QCOMPARE(tela->texto(QStringLiteral("edtIdade")), QString());
         // a heifer is
-        r.idade.idFaixa = 2;
+        ajuste::animal(*logica, [&](TAnimalAbate &an) { an.idade.idFaixa = 2; });
         digita(*tela, *logica, QStringLiteral("edtIdade"), QStringLiteral("2"));
         escolhe(*tela, *logica, QStringLiteral("DBLkGenero"), 3);
         logica->VerificaIdadeGenero();
@@ -1230,12 +1250,12 @@ private Q_SLOTS:
         // the typifications as F1 lists them
         tecla(Atalho::F1);
         escolhe(*tela, *logica, QStringLiteral("DBLkTipificacao"), 2);
-        logica->Parametros.NaoAlteraClassifPontoAnt = 0;
+        ajuste::parametros(*logica, [&](TParametros &pa) { pa.NaoAlteraClassifPontoAnt = 0; });
         logica->ConfirmaTipificacao();
-        QVERIFY(logica->RegistroAbate.Tipificacao.idTipificacao.isNull());
-        logica->Parametros.NaoAlteraClassifPontoAnt = 1;
+        QVERIFY(logica->registro().Tipificacao.idTipificacao.isNull());
+        ajuste::parametros(*logica, [&](TParametros &pa) { pa.NaoAlteraClassifPontoAnt = 1; });
         logica->ConfirmaTipificacao();
-        QCOMPARE(logica->RegistroAbate.Tipificacao.idTipificacao, TValor(2));
+        QCOMPARE(logica->registro().Tipificacao.idTipificacao, TValor(2));
     }
 
     void verificacoes()

@@ -225,7 +225,7 @@ private Q_SLOTS:
                 }
                 // and the next animal too
                 c.logica->trataEntrada([&c] { c.logica->ProcessaCodigo(Dia16Femea); });
-                QVERIFY2(c.logica->operacaoTela.leuBrinco,
+                QVERIFY2(c.logica->operacao().leuBrinco,
                          qPrintable(contexto + QLatin1Char(' ') + c.mensagens()));
             }
     }

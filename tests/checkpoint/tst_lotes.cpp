@@ -5,6 +5,7 @@
 #include "checkpoint/U_PontoControleLogica.h"
 #include "data/Erro.h"
 #include "data/Transacao.h"
+#include "tests/suporte/AjustesLogica.h"
 #include "tests/suporte/BancoTeste.h"
 #include "tests/suporte/TelaGravadora.h"
 
@@ -169,7 +170,7 @@ class TstLotes : public QObject
 
     static void prepara(TPontoControleLogica &l, int empresa = 1)
     {
-        l.Parametros.defaultCompany = empresa;
+        ajuste::parametros(l, [&](TParametros &pa) { pa.defaultCompany = empresa; });
         l.defineDataAbate(Dia);
     }
 
@@ -238,7 +239,7 @@ private Q_SLOTS:
         QCOMPARE(coluna(lotes, QStringLiteral("ESPECIE")), QStringList({"BOI, VACA", "BOI"}));
 
         // the operator took the second row
-        const TRegistroAbate &r = logica.RegistroAbate;
+        const TRegistroAbate &r = logica.registro();
         QCOMPARE(r.idLoteAbate, TValor(501));
         QCOMPARE(r.idOrdemCompraGado, TValor(101));
         QCOMPARE(r.numeroLoteAbate, TValor(8));
@@ -252,10 +253,10 @@ private Q_SLOTS:
         QVERIFY(r.qtdeMachoRecebimento.isNumero());
         QCOMPARE(r.qtdeMachoRecebimento, TValor(5));
         QCOMPARE(r.qtdeFemeaRecebimento, TValor(0));
-        QVERIFY(logica.operacaoTela.selecionouLoteAbate);
+        QVERIFY(logica.operacao().selecionouLoteAbate);
         // CHINA has no codes of its own
-        QCOMPARE(logica.SiglaRastreabilidade.NR, QStringLiteral("NR"));
-        QCOMPARE(logica.SiglaRastreabilidade.SB_EX, QStringLiteral("SB-EX"));
+        QCOMPARE(logica.siglas().NR, QStringLiteral("NR"));
+        QCOMPARE(logica.siglas().SB_EX, QStringLiteral("SB-EX"));
         // the generated sequences were reloaded
         QVERIFY(tela.grades.contains(QStringLiteral("gridSequenciaGerada")));
     }
@@ -267,18 +268,18 @@ private Q_SLOTS:
         TPontoControleLogica logica(tela);
         prepara(logica);
         logica.SelecionaLote();
-        const TDestino &d = logica.RegistroAbate.destino;
-        QCOMPARE(logica.RegistroAbate.idLoteAbate, TValor(500));
+        const TDestino &d = logica.registro().destino;
+        QCOMPARE(logica.registro().idLoteAbate, TValor(500));
         QCOMPARE(d.siglaDestinoAbate, TValor("UE"));
         QCOMPARE(d.exigenciaCronologia, TValor(1));
         QCOMPARE(d.mesMinimoCronologia, TValor(0));
         QCOMPARE(d.mesMaximoCronologia, TValor(30));
         QCOMPARE(d.motivoDesclassCronologia, TValor("CRONO"));
-        QCOMPARE(logica.RegistroAbate.qtdeMachoRecebimento, TValor(6));
-        QCOMPARE(logica.RegistroAbate.qtdeFemeaRecebimento, TValor(4));
-        QCOMPARE(logica.SiglaRastreabilidade.NR, QStringLiteral("NR-UE"));
-        QCOMPARE(logica.SiglaRastreabilidade.SB, QStringLiteral("SB-UE"));
-        QCOMPARE(logica.SiglaRastreabilidade.SB_EX, QStringLiteral("SX-UE"));
+        QCOMPARE(logica.registro().qtdeMachoRecebimento, TValor(6));
+        QCOMPARE(logica.registro().qtdeFemeaRecebimento, TValor(4));
+        QCOMPARE(logica.siglas().NR, QStringLiteral("NR-UE"));
+        QCOMPARE(logica.siglas().SB, QStringLiteral("SB-UE"));
+        QCOMPARE(logica.siglas().SB_EX, QStringLiteral("SX-UE"));
     }
 
     void pesquisaLoteSemLotes_data()
@@ -300,8 +301,8 @@ private Q_SLOTS:
         logica.SelecionaLote();
         QVERIFY(tela.eventos.contains(QStringLiteral("escolheLote 0")));
         QVERIFY(tela.ultimosLotesOferecidos.isEmpty());
-        QVERIFY(logica.RegistroAbate.idLoteAbate.isVazio());
-        QVERIFY(!logica.operacaoTela.selecionouLoteAbate);
+        QVERIFY(logica.registro().idLoteAbate.isVazio());
+        QVERIFY(!logica.operacao().selecionouLoteAbate);
     }
 
     void pesquisaLoteSemPosicaoPorUltimo()
@@ -336,11 +337,11 @@ private Q_SLOTS:
         TPontoControleLogica logica(tela);
         prepara(logica);
         logica.SelecionaLote();
-        QCOMPARE(logica.RegistroAbate.quantidadeCbLote, TValor(10));
-        QCOMPARE(logica.RegistroAbate.qtdeMachoRecebimento, TValor(6));
+        QCOMPARE(logica.registro().quantidadeCbLote, TValor(10));
+        QCOMPARE(logica.registro().qtdeMachoRecebimento, TValor(6));
         logica.AtualizaLote();
-        QCOMPARE(logica.RegistroAbate.quantidadeCbLote, TValor(13));
-        QCOMPARE(logica.RegistroAbate.qtdeMachoRecebimento, TValor(9));
+        QCOMPARE(logica.registro().quantidadeCbLote, TValor(13));
+        QCOMPARE(logica.registro().qtdeMachoRecebimento, TValor(9));
     }
 
     void destinoRebaixado()
@@ -362,12 +363,12 @@ private Q_SLOTS:
         QCOMPARE(a.value(QStringLiteral("SIGLA_DESTINO")), TValor("UE"));
         QCOMPARE(a.value(QStringLiteral("ID_DESTINO_ABATE_REBAIXADO")), TValor(12));
         QCOMPARE(a.value(QStringLiteral("SIGLA_DESTINO_REBAIXADA")), TValor("MI"));
-        QCOMPARE(logica.RegistroAbate.destino.siglaDestinoAbate, TValor("MI"));
-        QCOMPARE(logica.RegistroAbate.destino.siglaDestinoRebaixada, TValor("MI"));
+        QCOMPARE(logica.registro().destino.siglaDestinoAbate, TValor("MI"));
+        QCOMPARE(logica.registro().destino.siglaDestinoRebaixada, TValor("MI"));
         // the identification codes stay those of the lot's own destination
-        QCOMPARE(logica.SiglaRastreabilidade.NR, QStringLiteral("NR-UE"));
+        QCOMPARE(logica.siglas().NR, QStringLiteral("NR-UE"));
 
-        logica.operacaoTela.selecionouLoteAbate = true;
+        ajuste::loteEscolhido(logica, true);
         logica.AtualizaLote();
         QCOMPARE(tela.textos.value(QStringLiteral("lblDescricaoDestino")), QStringLiteral("MI"));
 
@@ -375,7 +376,7 @@ private Q_SLOTS:
         TPontoControleLogica escala(tela2);
         prepara(escala);
         escala.SelecionaLoteEscala();
-        QCOMPARE(escala.RegistroAbate.destino.siglaDestinoRebaixada, TValor("MI"));
+        QCOMPARE(escala.registro().destino.siglaDestinoRebaixada, TValor("MI"));
     }
 
     void cancelarMantemLote()
@@ -384,10 +385,10 @@ private Q_SLOTS:
         tela.respostasLote.enqueue(0);
         TPontoControleLogica logica(tela);
         prepara(logica);
-        logica.Parametros.informa_genero_primeiro_ponto = 1;
+        ajuste::parametros(logica, [&](TParametros &pa) { pa.informa_genero_primeiro_ponto = 1; });
         logica.SelecionaLote();
-        QCOMPARE(logica.RegistroAbate.idLoteAbate, TValor(500));
-        QCOMPARE(logica.RegistroAbate.Gta.qtdMacho, 0);
+        QCOMPARE(logica.registro().idLoteAbate, TValor(500));
+        QCOMPARE(logica.registro().Gta.qtdMacho, 0);
         QCOMPARE(coluna(tela.lista(QStringLiteral("DBLkGenero")), QStringLiteral("DESCRICAO")),
                  QStringList({"BOI", "NOVILHA", "TOURO", "VACA"}));
 
@@ -395,19 +396,19 @@ private Q_SLOTS:
         sql(QStringLiteral("INSERT INTO ZELTA_PEC.GTA (ID_GTA, ID_RECEBIMENTO_GADO, FAIXA1_M, FAIXA2_F) "
                            "VALUES (900, 1000, 2, 3);"
                            "DELETE FROM ZELTA.CLAUSULA_IN WHERE CHAVE = 10 AND NUMERO = 1"));
-        logica.RegistroAbate.numeroBrinco = TValor("0123456");
+        ajuste::animal(logica, [&](TAnimalAbate &an) { an.numeroBrinco = TValor("0123456"); });
         logica.SelecionaLote(); // no answer queued: the operator cancels
         QCOMPARE(tela.eventos.count(QStringLiteral("escolheLote 2")), 2);
-        QCOMPARE(logica.RegistroAbate.idLoteAbate, TValor(500));
-        QCOMPARE(logica.RegistroAbate.sequenciaLote, TValor(1));
-        QCOMPARE(logica.RegistroAbate.destino.siglaDestinoAbate, TValor("UE"));
-        QVERIFY(logica.operacaoTela.selecionouLoteAbate);
-        QCOMPARE(logica.RegistroAbate.Gta.qtdMacho, 2);
-        QCOMPARE(logica.RegistroAbate.Gta.qtdFemea, 3);
+        QCOMPARE(logica.registro().idLoteAbate, TValor(500));
+        QCOMPARE(logica.registro().sequenciaLote, TValor(1));
+        QCOMPARE(logica.registro().destino.siglaDestinoAbate, TValor("UE"));
+        QVERIFY(logica.operacao().selecionouLoteAbate);
+        QCOMPARE(logica.registro().Gta.qtdMacho, 2);
+        QCOMPARE(logica.registro().Gta.qtdFemea, 3);
         QCOMPARE(coluna(tela.lista(QStringLiteral("DBLkGenero")), QStringLiteral("DESCRICAO")),
                  QStringList({"NOVILHA", "VACA"}));
         // the animal on screen stays as it was
-        QCOMPARE(logica.RegistroAbate.numeroBrinco, TValor("0123456"));
+        QCOMPARE(logica.registro().numeroBrinco, TValor("0123456"));
     }
 
     void cancelarSemLoteAnterior()
@@ -416,10 +417,10 @@ private Q_SLOTS:
         TPontoControleLogica logica(tela);
         prepara(logica);
         logica.SelecionaLote();
-        QVERIFY(logica.RegistroAbate.idLoteAbate.isVazio());
-        QVERIFY(!logica.operacaoTela.selecionouLoteAbate);
-        QCOMPARE(logica.RegistroAbate.Gta.qtdMacho, 0);
-        QCOMPARE(logica.RegistroAbate.Gta.qtdDIAGTA, 0.0);
+        QVERIFY(logica.registro().idLoteAbate.isVazio());
+        QVERIFY(!logica.operacao().selecionouLoteAbate);
+        QCOMPARE(logica.registro().Gta.qtdMacho, 0);
+        QCOMPARE(logica.registro().Gta.qtdDIAGTA, 0.0);
     }
 
     void erroNoDialogoConcluiEscolha()
@@ -429,11 +430,11 @@ private Q_SLOTS:
         TTelaDialogoFalha tela;
         TPontoControleLogica logica(tela);
         prepara(logica);
-        logica.RegistroAbate.idLoteAbate = TValor(500);
+        ajuste::contexto(logica, [&](TContextoLote &cl) { cl.idLoteAbate = TValor(500); });
         QVERIFY_THROWS_EXCEPTION(EErro, logica.SelecionaLote());
         // the end of the choice ran regardless
-        QVERIFY(logica.operacaoTela.selecionouLoteAbate);
-        QCOMPARE(logica.RegistroAbate.Gta.qtdMacho, 4);
+        QVERIFY(logica.operacao().selecionouLoteAbate);
+        QCOMPARE(logica.registro().Gta.qtdMacho, 4);
         QVERIFY(tela.grades.contains(QStringLiteral("gridSequenciaGerada")));
     }
 
@@ -443,9 +444,9 @@ private Q_SLOTS:
         tela.respostasLote.enqueue(0);
         TPontoControleLogica logica(tela);
         prepara(logica);
-        logica.Parametros.tipo_leitor = TValor("L");
+        ajuste::parametros(logica, [&](TParametros &pa) { pa.tipo_leitor = TValor("L"); });
         logica.SelecionaLote();
-        QCOMPARE(logica.operacaoTela.atalhoAcionado, int(Atalho::F2));
+        QCOMPARE(logica.operacao().atalhoAcionado, int(Atalho::F2));
         QCOMPARE(tela.focado, QStringLiteral("edtBrinco"));
 
         // any other reader leaves the step alone
@@ -453,10 +454,12 @@ private Q_SLOTS:
         tela2.respostasLote.enqueue(0);
         TPontoControleLogica outra(tela2);
         prepara(outra);
-        outra.Parametros.tipo_leitor = TValor("S");
-        outra.operacaoTela.atalhoAcionado = Atalho::F3;
+        ajuste::parametros(outra, [&](TParametros &pa) { pa.tipo_leitor = TValor("S"); });
+        // the first step leaves the screen at the lot's
+        outra.acionaAtalho(Atalho::Inicio);
+        QCOMPARE(outra.operacao().atalhoAcionado, int(Atalho::F3));
         outra.SelecionaLote();
-        QCOMPARE(outra.operacaoTela.atalhoAcionado, int(Atalho::F3));
+        QCOMPARE(outra.operacao().atalhoAcionado, int(Atalho::F3));
     }
 
     // ---- the slaughter schedule
@@ -545,14 +548,14 @@ private Q_SLOTS:
         TTelaGravadora tela;
         TPontoControleLogica logica(tela);
         prepara(logica);
-        logica.Parametros.tipo_sequencia_abate = valorDe(tipo);
-        logica.RegistroAbate.idLoteAbate = TValor(999);
+        ajuste::parametros(logica, [&](TParametros &pa) { pa.tipo_sequencia_abate = valorDe(tipo); });
+        ajuste::contexto(logica, [&](TContextoLote &cl) { cl.idLoteAbate = TValor(999); });
         logica.SelecionaLoteEscala();
 
-        const TRegistroAbate &r = logica.RegistroAbate;
+        const TRegistroAbate &r = logica.registro();
         if (lote == 0) {
             QVERIFY(r.idLoteAbate.isNull());
-            QVERIFY(!logica.operacaoTela.selecionouLoteAbate);
+            QVERIFY(!logica.operacao().selecionouLoteAbate);
             QVERIFY(r.idOrdemCompraGado.isNull());
             QVERIFY(r.quantidadeCbLote.isNull());
             QVERIFY(r.destino.siglaDestinoAbate.isNull());
@@ -560,7 +563,7 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(r.idLoteAbate, TValor(lote));
-        QVERIFY(logica.operacaoTela.selecionouLoteAbate);
+        QVERIFY(logica.operacao().selecionouLoteAbate);
         QCOMPARE(r.quantidadeCbAbatidaLote, TValor(abatidas));
         if (lote == 500) {
             QCOMPARE(r.idOrdemCompraGado, TValor(100));
@@ -570,7 +573,7 @@ private Q_SLOTS:
             QCOMPARE(r.qtdeFemeaRecebimento, TValor(4));
             QCOMPARE(r.destino.siglaDestinoAbate, TValor("UE"));
             QCOMPARE(r.destino.mesMaximoCronologia, TValor(30));
-            QCOMPARE(logica.SiglaRastreabilidade.SB, QStringLiteral("SB-UE"));
+            QCOMPARE(logica.siglas().SB, QStringLiteral("SB-UE"));
         } else if (lote == 501) {
             QCOMPARE(r.idOrdemCompraGado, TValor(101));
             QCOMPARE(r.numeroLoteAbate, TValor(8));
@@ -589,12 +592,12 @@ private Q_SLOTS:
         TTelaGravadora tela;
         TPontoControleLogica logica(tela);
         prepara(logica);
-        logica.Parametros.informa_genero_primeiro_ponto = 1;
-        logica.RegistroAbate.Gta.qtdMacho = 77;
+        ajuste::parametros(logica, [&](TParametros &pa) { pa.informa_genero_primeiro_ponto = 1; });
+        ajuste::contexto(logica, [&](TContextoLote &cl) { cl.Gta.qtdMacho = 77; });
         logica.SelecionaLoteEscala();
-        QVERIFY(logica.RegistroAbate.idLoteAbate.isNull());
+        QVERIFY(logica.registro().idLoteAbate.isNull());
         // nothing was loaded for the missing lot
-        QCOMPARE(logica.RegistroAbate.Gta.qtdMacho, 77);
+        QCOMPARE(logica.registro().Gta.qtdMacho, 77);
         QVERIFY(tela.listas.value(QStringLiteral("DBLkGenero")).colunaChave.isEmpty());
     }
 
@@ -609,12 +612,12 @@ private Q_SLOTS:
         TTelaGravadora tela;
         TPontoControleLogica logica(tela);
         prepara(logica);
-        logica.Parametros.informa_genero_primeiro_ponto = 1;
-        logica.RegistroAbate.idLoteAbate = TValor(500);
-        logica.operacaoTela.selecionouLoteAbate = true;
+        ajuste::parametros(logica, [&](TParametros &pa) { pa.informa_genero_primeiro_ponto = 1; });
+        ajuste::contexto(logica, [&](TContextoLote &cl) { cl.idLoteAbate = TValor(500); });
+        ajuste::loteEscolhido(logica, true);
         logica.AtualizaLote();
 
-        const TRegistroAbate &r = logica.RegistroAbate;
+        const TRegistroAbate &r = logica.registro();
         QCOMPARE(r.idOrdemCompraGado, TValor(100));
         QCOMPARE(r.numeroLoteAbate, TValor(7));
         QCOMPARE(r.sequenciaLote, TValor(1));
@@ -639,13 +642,13 @@ private Q_SLOTS:
         TTelaGravadora tela;
         TPontoControleLogica logica(tela);
         prepara(logica);
-        logica.RegistroAbate.idLoteAbate = TValor(500);
-        logica.operacaoTela.selecionouLoteAbate = false;
+        ajuste::contexto(logica, [&](TContextoLote &cl) { cl.idLoteAbate = TValor(500); });
+        ajuste::loteEscolhido(logica, false);
         logica.AtualizaLote();
         QVERIFY(!tela.textos.contains(QStringLiteral("lblDescricaoLote")));
-        QVERIFY(logica.RegistroAbate.quantidadeCbLote.isVazio());
+        QVERIFY(logica.registro().quantidadeCbLote.isVazio());
         // the permit counts are loaded in every case
-        QCOMPARE(logica.RegistroAbate.Gta.qtdFemea, 4);
+        QCOMPARE(logica.registro().Gta.qtdFemea, 4);
     }
 
     void loteEncerrado_data()
@@ -673,9 +676,12 @@ private Q_SLOTS:
         QFETCH(bool, encerrado);
         TTelaGravadora tela;
         TPontoControleLogica logica(tela);
-        logica.RegistroAbate.quantidadeCbAbatidaLote = valorDe(abatidas);
-        logica.RegistroAbate.quantidadeCbLote =
-            QTest::currentDataTag() == QLatin1String("texto e numero") ? TValor(cabecas) : valorDe(cabecas);
+        ajuste::contexto(logica, [&](TContextoLote &cl) {
+            cl.quantidadeCbAbatidaLote = valorDe(abatidas);
+            cl.quantidadeCbLote = QTest::currentDataTag() == QLatin1String("texto e numero")
+                                      ? TValor(cabecas)
+                                      : valorDe(cabecas);
+        });
         QCOMPARE(logica.loteEncerrado(), encerrado);
     }
 
@@ -720,11 +726,13 @@ private Q_SLOTS:
         TTelaGravadora tela;
         TPontoControleLogica logica(tela);
         prepara(logica);
-        logica.Parametros.buscaSequenciaRastreabilidade = TValor(1);
-        logica.Parametros.tipo_sequencia_abate = TValor("E");
-        logica.RegistroAbate.idLoteAbate = TValor(lote);
+        ajuste::parametros(logica, [&](TParametros &pa) {
+            pa.buscaSequenciaRastreabilidade = TValor(1);
+            pa.tipo_sequencia_abate = TValor("E");
+        });
+        ajuste::contexto(logica, [&](TContextoLote &cl) { cl.idLoteAbate = TValor(lote); });
         logica.CalculaSequenciaAbate();
-        QCOMPARE(logica.RegistroAbate.sequenciaAbate, TValor(sequencia));
+        QCOMPARE(logica.registro().sequenciaAbate, TValor(sequencia));
         QCOMPARE(tela.textos.value(QStringLiteral("lblDescricaoSeqAbate")), QString::number(sequencia));
     }
 
@@ -766,11 +774,13 @@ private Q_SLOTS:
         TTelaGravadora tela;
         TPontoControleLogica logica(tela);
         prepara(logica);
-        logica.Parametros.buscaSequenciaRastreabilidade = valorDe(busca);
-        logica.Parametros.tipo_sequencia_abate = valorDe(tipo);
-        logica.RegistroAbate.idLoteAbate = TValor(501);
+        ajuste::parametros(logica, [&](TParametros &pa) {
+            pa.buscaSequenciaRastreabilidade = valorDe(busca);
+            pa.tipo_sequencia_abate = valorDe(tipo);
+        });
+        ajuste::contexto(logica, [&](TContextoLote &cl) { cl.idLoteAbate = TValor(501); });
         logica.CalculaSequenciaAbate();
-        QCOMPARE(logica.RegistroAbate.sequenciaAbate, TValor(sequencia));
+        QCOMPARE(logica.registro().sequenciaAbate, TValor(sequencia));
         QCOMPARE(tela.textos.value(QStringLiteral("lblDescricaoSeqAbate")), QString::number(sequencia));
     }
 
@@ -800,13 +810,15 @@ private Q_SLOTS:
         TTelaGravadora tela;
         TPontoControleLogica logica(tela);
         prepara(logica);
-        logica.Parametros.buscaSequenciaRastreabilidade = TValor(janela ? 1 : 0);
-        logica.Parametros.tipo_sequencia_abate = TValor("E");
-        logica.RegistroAbate.idLoteAbate = TValor(501);
-        logica.RegistroAbate.numeroBrinco = TValor("0123456");
+        ajuste::parametros(logica, [&](TParametros &pa) {
+            pa.buscaSequenciaRastreabilidade = TValor(janela ? 1 : 0);
+            pa.tipo_sequencia_abate = TValor("E");
+        });
+        ajuste::contexto(logica, [&](TContextoLote &cl) { cl.idLoteAbate = TValor(501); });
+        ajuste::animal(logica, [&](TAnimalAbate &an) { an.numeroBrinco = TValor("0123456"); });
         logica.CalculaSequenciaAbate();
-        QCOMPARE(logica.RegistroAbate.numeroBrinco.comoTexto(), brinco);
-        QVERIFY(logica.RegistroAbate.numeroBrinco.isTexto());
+        QCOMPARE(logica.registro().numeroBrinco.comoTexto(), brinco);
+        QVERIFY(logica.registro().numeroBrinco.isTexto());
     }
 
     // ---- identification codes of the destination
@@ -853,11 +865,11 @@ private Q_SLOTS:
         TPontoControleLogica logica(tela);
         prepara(logica);
         logica.CarregaSiglasRastreabilidade(500);
-        QCOMPARE(logica.SiglaRastreabilidade.NR, QStringLiteral("NR-UE"));
+        QCOMPARE(logica.siglas().NR, QStringLiteral("NR-UE"));
         logica.CarregaSiglasRastreabilidade(501);
-        QCOMPARE(logica.SiglaRastreabilidade.NR, nr);
-        QCOMPARE(logica.SiglaRastreabilidade.SB, sb);
-        QCOMPARE(logica.SiglaRastreabilidade.SB_EX, sbEx);
+        QCOMPARE(logica.siglas().NR, nr);
+        QCOMPARE(logica.siglas().SB, sb);
+        QCOMPARE(logica.siglas().SB_EX, sbEx);
     }
 
     // ---- transit permits
@@ -898,12 +910,14 @@ private Q_SLOTS:
         TTelaGravadora tela;
         TPontoControleLogica logica(tela);
         prepara(logica);
-        logica.RegistroAbate.Gta.qtdMacho = 99;
-        logica.RegistroAbate.Gta.qtdDIAGTA = 99;
+        ajuste::contexto(logica, [&](TContextoLote &cl) {
+            cl.Gta.qtdMacho = 99;
+            cl.Gta.qtdDIAGTA = 99;
+        });
         if (lote != 0)
-            logica.RegistroAbate.idLoteAbate = TValor(lote);
+            ajuste::contexto(logica, [&](TContextoLote &cl) { cl.idLoteAbate = TValor(lote); });
         logica.CarregaGta();
-        const TGta &g = logica.RegistroAbate.Gta;
+        const TGta &g = logica.registro().Gta;
         QCOMPARE(g.qtdMacho, machos);
         QCOMPARE(g.qtdFemea, femeas);
         const QList<TValor> lidas{g.faixa1_m, g.faixa1_f, g.faixa2_m, g.faixa2_f, g.faixa3_m,
@@ -944,8 +958,8 @@ private Q_SLOTS:
         TTelaGravadora tela;
         TPontoControleLogica logica(tela);
         prepara(logica);
-        logica.Parametros.informa_genero_primeiro_ponto = 1;
-        logica.RegistroAbate.idLoteAbate = TValor(500);
+        ajuste::parametros(logica, [&](TParametros &pa) { pa.informa_genero_primeiro_ponto = 1; });
+        ajuste::contexto(logica, [&](TContextoLote &cl) { cl.idLoteAbate = TValor(500); });
         tela.mostra(QStringLiteral("pnlGeneroContainer"), false);
 
         // VACA is chosen while the sex is still unknown
@@ -953,8 +967,8 @@ private Q_SLOTS:
         QVERIFY(tela.visivel(QStringLiteral("pnlGeneroContainer")));
         escolhe(tela, logica, QStringLiteral("DBLkGenero"), TValor(2));
         logica.AtribuiGenero();
-        QCOMPARE(logica.RegistroAbate.especie.idEspecieGado, TValor(2));
-        QCOMPARE(logica.RegistroAbate.especie.descricao, TValor("VACA"));
+        QCOMPARE(logica.registro().especie.idEspecieGado, TValor(2));
+        QCOMPARE(logica.registro().especie.descricao, TValor("VACA"));
 
         digita(tela, logica, QStringLiteral("edtSexo"), sexo);
         logica.CarregaGeneros();
@@ -963,9 +977,9 @@ private Q_SLOTS:
         QCOMPARE(tela.listas.value(lista).colunaChave, QStringLiteral("ID_ESPECIE_GADO"));
         QCOMPARE(tela.listas.value(lista).colunaTexto, QStringLiteral("DESCRICAO"));
         if (vacaFica) {
-            QCOMPARE(logica.RegistroAbate.especie.idEspecieGado, TValor(2));
+            QCOMPARE(logica.registro().especie.idEspecieGado, TValor(2));
         } else {
-            QVERIFY(logica.RegistroAbate.especie.idEspecieGado.isNull());
+            QVERIFY(logica.registro().especie.idEspecieGado.isNull());
             QVERIFY(tela.chave(lista).isNull());
         }
     }
@@ -975,16 +989,16 @@ private Q_SLOTS:
         TTelaGravadora tela;
         TPontoControleLogica logica(tela);
         prepara(logica);
-        logica.Parametros.informa_genero_primeiro_ponto = 0;
-        logica.RegistroAbate.idLoteAbate = TValor(500);
-        logica.RegistroAbate.especie.idEspecieGado = TValor(2);
+        ajuste::parametros(logica, [&](TParametros &pa) { pa.informa_genero_primeiro_ponto = 0; });
+        ajuste::contexto(logica, [&](TContextoLote &cl) { cl.idLoteAbate = TValor(500); });
+        ajuste::animal(logica, [&](TAnimalAbate &an) { an.especie.idEspecieGado = TValor(2); });
         logica.CarregaGeneros();
         QVERIFY(!tela.listas.contains(QStringLiteral("DBLkGenero")));
         QVERIFY(!tela.visiveis.contains(QStringLiteral("pnlGeneroContainer")));
-        QCOMPARE(logica.RegistroAbate.especie.idEspecieGado, TValor(2));
+        QCOMPARE(logica.registro().especie.idEspecieGado, TValor(2));
         logica.AtribuiGenero();
-        QVERIFY(logica.RegistroAbate.especie.idEspecieGado.isNull());
-        QVERIFY(logica.RegistroAbate.especie.descricao.isNull());
+        QVERIFY(logica.registro().especie.idEspecieGado.isNull());
+        QVERIFY(logica.registro().especie.descricao.isNull());
     }
 
     void generoSemEscolha()
@@ -992,18 +1006,18 @@ private Q_SLOTS:
         TTelaGravadora tela;
         TPontoControleLogica logica(tela);
         prepara(logica);
-        logica.Parametros.informa_genero_primeiro_ponto = 1;
-        logica.RegistroAbate.idLoteAbate = TValor(500);
+        ajuste::parametros(logica, [&](TParametros &pa) { pa.informa_genero_primeiro_ponto = 1; });
+        ajuste::contexto(logica, [&](TContextoLote &cl) { cl.idLoteAbate = TValor(500); });
         logica.CarregaGeneros();
         logica.AtribuiGenero();
-        QVERIFY(logica.RegistroAbate.especie.idEspecieGado.isNull());
-        QVERIFY(logica.RegistroAbate.especie.descricao.isNull());
+        QVERIFY(logica.registro().especie.idEspecieGado.isNull());
+        QVERIFY(logica.registro().especie.descricao.isNull());
         // a genre outside the list (the key list 10 allows none) is left alone when it is not a number
         sql(QStringLiteral("DELETE FROM ZELTA.CLAUSULA_IN"));
-        logica.RegistroAbate.especie.idEspecieGado = TValor("?");
+        ajuste::animal(logica, [&](TAnimalAbate &an) { an.especie.idEspecieGado = TValor("?"); });
         logica.CarregaGeneros();
         QVERIFY(tela.lista(QStringLiteral("DBLkGenero")).isEmpty());
-        QCOMPARE(logica.RegistroAbate.especie.idEspecieGado, TValor("?"));
+        QCOMPARE(logica.registro().especie.idEspecieGado, TValor("?"));
     }
 
     // ---- generated sequences
@@ -1154,17 +1168,17 @@ private Q_SLOTS:
         QFETCH(bool, limpaAnimal);
         TTelaGravadora tela;
         TPontoControleLogica logica(tela);
-        logica.SiglaRastreabilidade.NR = QStringLiteral("NR-UE");
-        logica.SiglaRastreabilidade.SB = QStringLiteral("SB-UE");
-        logica.SiglaRastreabilidade.SB_EX = QStringLiteral("SX-UE");
-        logica.vDIAOld = brincoAnterior;
-        logica.Parametros.limpa_brinco_primeiro_ponto = limpaSempre;
+        // lot 500's destination: NR-UE, SB-UE and SX-UE
+        logica.CarregaSiglasRastreabilidade(500);
+        QCOMPARE(logica.siglas().SB_EX, QStringLiteral("SX-UE"));
+        logica.defineBrincoAnteriorParaTeste(brincoAnterior);
+        ajuste::parametros(logica, [&](TParametros &pa) { pa.limpa_brinco_primeiro_ponto = limpaSempre; });
 
-        TRegistroAbate &r = logica.RegistroAbate;
+        ajuste::contexto(logica, [&](TContextoLote &cl) { cl.idLoteAbate = 500; });
+        TAnimalAbate r = logica.registro().animal();
         r.idRegistroAbate = 1000;
         r.resultadoClassificacao = TValor("EX");
         r.idLinhaAbate = 3;
-        r.idLoteAbate = 500;
         r.numeroBrinco = TValor("NR-UE");
         r.sexo.value = TValor("M");
         r.idade = {TValor(2), TValor("2"), TValor(20), TValor(13), TValor(24)};
@@ -1183,7 +1197,7 @@ private Q_SLOTS:
         for (TAnomaliaItem *a : {&r.anomalias.DIA, &r.anomalias.sexo, &r.anomalias.idade, &r.anomalias.raca,
                                  &r.anomalias.cronologia, &r.anomalias.sexoRecebimento})
             a->desclassificado = true;
-        logica.operacaoTela.leuBrinco = true;
+        logica.defineAnimalParaTeste(r, true);
         const QStringList listas{"dblkRaca", "DBLkGenero", "dblkCarimbo", "DBLkTipificacao", "DBLkQualidade"};
         for (const QString &l : listas) {
             tela.defineLista(l, {TLinha{{QStringLiteral("ID"), TValor(1)}}}, QStringLiteral("ID"),
@@ -1198,51 +1212,54 @@ private Q_SLOTS:
 
         logica.LimpaRegistroAbate();
 
-        QVERIFY(r.idRegistroAbate.isNull());
-        QVERIFY(r.resultadoClassificacao.isNull());
-        QVERIFY(r.idLinhaAbate.isNull());
-        QVERIFY(r.DIA.idDIA.isNull());
-        QCOMPARE(r.idLoteAbate, TValor(500));
-        QVERIFY(!r.anomalias.desclassificadoPreAbate);
-        QVERIFY(!r.anomalias.desclassificadoCanaleta);
-        for (const TAnomaliaItem *a :
-             {&r.anomalias.DIA, &r.anomalias.sexo, &r.anomalias.idade, &r.anomalias.raca,
-              &r.anomalias.cronologia, &r.anomalias.sexoRecebimento})
-            QVERIFY(!a->desclassificado);
-        QVERIFY(!logica.operacaoTela.leuBrinco);
-        QVERIFY(tela.linhas(QStringLiteral("dblkDesclassificacao")).isEmpty());
+        {
+            const TRegistroAbate &r = logica.registro();
+            QVERIFY(r.idRegistroAbate.isNull());
+            QVERIFY(r.resultadoClassificacao.isNull());
+            QVERIFY(r.idLinhaAbate.isNull());
+            QVERIFY(r.DIA.idDIA.isNull());
+            QCOMPARE(r.idLoteAbate, TValor(500));
+            QVERIFY(!r.anomalias.desclassificadoPreAbate);
+            QVERIFY(!r.anomalias.desclassificadoCanaleta);
+            for (const TAnomaliaItem *a :
+                 {&r.anomalias.DIA, &r.anomalias.sexo, &r.anomalias.idade, &r.anomalias.raca,
+                  &r.anomalias.cronologia, &r.anomalias.sexoRecebimento})
+                QVERIFY(!a->desclassificado);
+            QVERIFY(!logica.operacao().leuBrinco);
+            QVERIFY(tela.linhas(QStringLiteral("dblkDesclassificacao")).isEmpty());
 
-        const QList<TValor> animal{r.numeroBrinco,      r.sexo.value,        r.idade.idFaixa,
-                                   r.idade.codigoFaixa, r.idade.meses,       r.idade.faixaInicial,
-                                   r.idade.faixaFinal,  r.raca.idRaca,       r.raca.descricao,
-                                   r.DIA.sexo.value,    r.DIA.idade.idFaixa, r.DIA.idade.codigoFaixa,
-                                   r.DIA.idade.meses,   r.DIA.Raca.idRaca,   r.DIA.Raca.descricao};
-        for (int i = 0; i < animal.size(); ++i)
-            QVERIFY2(animal.at(i).isNull() == limpaAnimal, qPrintable(QStringLiteral("campo %1").arg(i)));
-        // what an animal without a usable ear tag passes on is its breed; genre, stamp, typification,
-        // quality and badge belong to one animal
-        for (const QString &l : listas)
-            QCOMPARE(tela.chave(l).isNull(), l == QLatin1String("dblkRaca") ? limpaAnimal : true);
-        QCOMPARE(tela.texto(QStringLiteral("edtCracha")), QStringLiteral("?"));
-        for (const TValor *v : {&r.numeroCracha, &r.id_recebimento_gado, &r.especie.idEspecieGado,
-                                &r.Tipificacao.idTipificacao, &r.Qualidade.idQualidade})
-            QVERIFY(v->isNull());
-        QCOMPARE(tela.texto(QStringLiteral("edtSexo")), limpaAnimal ? QString() : QStringLiteral("M"));
-        QCOMPARE(tela.texto(QStringLiteral("edtIdade")), limpaAnimal ? QString() : QStringLiteral("2"));
-        QCOMPARE(tela.texto(QStringLiteral("lblDescricaoIdadeMeses")),
-                 limpaAnimal ? QString() : QStringLiteral("20"));
+            const QList<TValor> animal{r.numeroBrinco,      r.sexo.value,        r.idade.idFaixa,
+                                       r.idade.codigoFaixa, r.idade.meses,       r.idade.faixaInicial,
+                                       r.idade.faixaFinal,  r.raca.idRaca,       r.raca.descricao,
+                                       r.DIA.sexo.value,    r.DIA.idade.idFaixa, r.DIA.idade.codigoFaixa,
+                                       r.DIA.idade.meses,   r.DIA.Raca.idRaca,   r.DIA.Raca.descricao};
+            for (int i = 0; i < animal.size(); ++i)
+                QVERIFY2(animal.at(i).isNull() == limpaAnimal, qPrintable(QStringLiteral("campo %1").arg(i)));
+            // what an animal without a usable ear tag passes on is its breed; genre, stamp, typification,
+            // quality and badge belong to one animal
+            for (const QString &l : listas)
+                QCOMPARE(tela.chave(l).isNull(), l == QLatin1String("dblkRaca") ? limpaAnimal : true);
+            QCOMPARE(tela.texto(QStringLiteral("edtCracha")), QStringLiteral("?"));
+            for (const TValor *v : {&r.numeroCracha, &r.id_recebimento_gado, &r.especie.idEspecieGado,
+                                    &r.Tipificacao.idTipificacao, &r.Qualidade.idQualidade})
+                QVERIFY(v->isNull());
+            QCOMPARE(tela.texto(QStringLiteral("edtSexo")), limpaAnimal ? QString() : QStringLiteral("M"));
+            QCOMPARE(tela.texto(QStringLiteral("edtIdade")), limpaAnimal ? QString() : QStringLiteral("2"));
+            QCOMPARE(tela.texto(QStringLiteral("lblDescricaoIdadeMeses")),
+                     limpaAnimal ? QString() : QStringLiteral("20"));
+        }
     }
 
     void limpaTagRFID()
     {
         TTelaGravadora tela;
         TPontoControleLogica logica(tela);
-        logica.RegistroAbate.tagRFID = TValor("982000123456789");
-        logica.operacaoTela.erroLeituraRFID = true;
+        ajuste::animal(logica, [&](TAnimalAbate &an) { an.tagRFID = TValor("982000123456789"); });
+        ajuste::erroRFID(logica, true);
         digita(tela, logica, QStringLiteral("edtIdentificadorRFID"), QStringLiteral("982000123456789"));
         logica.LimpaTagRFID();
-        QVERIFY(logica.RegistroAbate.tagRFID.isNull());
-        QVERIFY(!logica.operacaoTela.erroLeituraRFID);
+        QVERIFY(logica.registro().tagRFID.isNull());
+        QVERIFY(!logica.operacao().erroLeituraRFID);
         QCOMPARE(tela.texto(QStringLiteral("edtIdentificadorRFID")), QStringLiteral("?"));
     }
 };

@@ -11,6 +11,7 @@
 #include "tests/dispositivos/ParPty.h"
 #include "tests/etiquetas/Portas.h"
 #include "tests/integracao/SimuladorTeste.h"
+#include "tests/suporte/AjustesLogica.h"
 #include "tests/suporte/BancoTeste.h"
 
 #include <QApplication>
@@ -96,7 +97,8 @@ struct TCenaTela
     bool abre()
     {
         form->FormShow();
-        form->logica().Parametros.portaImpressora = QStringLiteral("LPT1");
+        ajuste::parametros(form->logica(),
+                           [&](TParametros &pa) { pa.portaImpressora = QStringLiteral("LPT1"); });
         form->show();
         form->activateWindow();
         return QTest::qWaitForWindowActive(form.get());
@@ -147,18 +149,18 @@ struct TCenaTela
     {
         if (!leitor.envia("[" + brinco.toLatin1() + "]"))
             return false;
-        if (!QTest::qWaitFor([&] { return logica().operacaoTela.leuBrinco; }, 10000))
+        if (!QTest::qWaitFor([&] { return logica().operacao().leuBrinco; }, 10000))
             return false;
         const TValor genero = valor(
             QStringLiteral("SELECT MIN(E.ID_ESPECIE_GADO) FROM ZELTA_PEC.ESPECIE_GADO E "
                            "JOIN ZELTA_PEC.CLASSIFICACAO_PESAGEM C ON C.ID_ESPECIE_GADO = E.ID_ESPECIE_GADO "
                            "AND C.CODIGO_EMPRESA = 1 WHERE E.SEXO = '%1'")
-                .arg(logica().RegistroAbate.sexo.value.comoTexto()));
+                .arg(logica().registro().sexo.value.comoTexto()));
         if (!leitor.envia("[G" + genero.comoTexto().toLatin1() + "]"))
             return false;
-        if (!QTest::qWaitFor([&] { return logica().RegistroAbate.especie.idEspecieGado == genero; }, 10000))
+        if (!QTest::qWaitFor([&] { return logica().registro().especie.idEspecieGado == genero; }, 10000))
             return false;
-        logica().RegistroAbate.id_recebimento_gado = TValor(7101);
+        ajuste::animal(logica(), [&](TAnimalAbate &an) { an.id_recebimento_gado = TValor(7101); });
         return true;
     }
 };
@@ -207,7 +209,7 @@ private Q_SLOTS:
         c.simulador.roteiro(QStringLiteral("{\"/Ecotrace/CorrelacionamentoAbate\":[{\"atraso_ms\":900,"
                                            "\"corpo\":{\"success\":true}},{\"corpo\":{\"success\":true}}]}"));
         QVERIFY(c.leitor.envia("[" + Dia14.toLatin1() + "]"));
-        QVERIFY(QTest::qWaitFor([&] { return c.logica().operacaoTela.leuBrinco; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return c.logica().operacao().leuBrinco; }, 10000));
         auto *confirma = qobject_cast<QPushButton *>(c.form->componente(QStringLiteral("btnConfirma")));
         QVERIFY(confirma->isEnabled());
 
@@ -230,8 +232,8 @@ private Q_SLOTS:
         else
             QVERIFY(c.leitor.envia("[900000]"));
         QVERIFY(QTest::qWaitFor([&] { return c.registros(Dia14) == 1; }, 10000));
-        QVERIFY(QTest::qWaitFor([&] { return c.logica().RegistroAbate.numeroBrinco == TValor(Dia16Femea); },
-                                10000));
+        QVERIFY(
+            QTest::qWaitFor([&] { return c.logica().registro().numeroBrinco == TValor(Dia16Femea); }, 10000));
         // whatever is still to come has come
         QTest::qWait(1500);
         QVERIFY2(operadorNaEspera && leituraNaEspera,
@@ -248,7 +250,7 @@ private Q_SLOTS:
                  sequencia.comoInteiro());
         // B is the animal on screen, read, waiting for its own confirmation
         QCOMPARE(c.mensagem(), QStringLiteral("Brinco OK"));
-        QVERIFY(c.logica().operacaoTela.leuBrinco);
+        QVERIFY(c.logica().operacao().leuBrinco);
         QVERIFY(confirma->isEnabled());
         QCOMPARE(textoDe(c.form->componente(QStringLiteral("edtBrinco"))), Dia16Femea);
     }
@@ -284,17 +286,17 @@ private Q_SLOTS:
         QVERIFY2(leuNaCaixa, "a caixa de aviso do leitor não abriu na abertura");
         QVERIFY2(caixa.contains(QLatin1String("nao-existe-zelta")), qPrintable(caixa));
         // nothing ran before the screen is shown
-        QVERIFY(!c.logica().operacaoTela.leuBrinco);
+        QVERIFY(!c.logica().operacao().leuBrinco);
         QCOMPARE(c.registros(Dia16Femea), 0);
         QVERIFY(textoDe(c.form->componente(QStringLiteral("edtBrinco"))) != Dia16Femea);
 
-        c.logica().Parametros.portaImpressora = QStringLiteral("LPT1");
+        ajuste::parametros(c.logica(), [&](TParametros &pa) { pa.portaImpressora = QStringLiteral("LPT1"); });
         c.form->show();
         QVERIFY(QTest::qWaitForWindowExposed(c.form.get()));
         // then the readings run, in their order: the ear tag is read ("900000" finds the genre missing)
-        QVERIFY2(QTest::qWaitFor([&] { return c.logica().operacaoTela.leuBrinco; }, 10000),
+        QVERIFY2(QTest::qWaitFor([&] { return c.logica().operacao().leuBrinco; }, 10000),
                  qPrintable(c.mensagem()));
-        QCOMPARE(c.logica().RegistroAbate.numeroBrinco, TValor(Dia16Femea));
+        QCOMPARE(c.logica().registro().numeroBrinco, TValor(Dia16Femea));
         QTest::qWait(300);
         QCOMPARE(c.registros(Dia16Femea), 0);
         QVERIFY(!c.logica().ocupada());
@@ -314,17 +316,17 @@ private Q_SLOTS:
         QTest::keyClicks(brinco, Dia16Femea.left(6));
         QVERIFY(c.rfid.envia("[982000123456789]"));
         QVERIFY(QTest::qWaitFor(
-            [&] { return c.logica().RegistroAbate.tagRFID == TValor(QStringLiteral("982000123456789")); },
+            [&] { return c.logica().registro().tagRFID == TValor(QStringLiteral("982000123456789")); },
             10000));
         QCOMPARE(brinco->text(), Dia16Femea.left(6));
         QWidget *foco = QApplication::focusWidget();
         QVERIFY2(foco == brinco, qPrintable(foco ? foco->objectName() : QStringLiteral("nenhum")));
         QTest::keyClicks(brinco, Dia16Femea.mid(6));
         QTest::keyClick(brinco, Qt::Key_Return);
-        QVERIFY2(c.logica().operacaoTela.leuBrinco, qPrintable(c.mensagem()));
-        QCOMPARE(c.logica().RegistroAbate.numeroBrinco, TValor(Dia16Femea));
+        QVERIFY2(c.logica().operacao().leuBrinco, qPrintable(c.mensagem()));
+        QCOMPARE(c.logica().registro().numeroBrinco, TValor(Dia16Femea));
         // the RFID tag read for this animal stays with it
-        QCOMPARE(c.logica().RegistroAbate.tagRFID, TValor(QStringLiteral("982000123456789")));
+        QCOMPARE(c.logica().registro().tagRFID, TValor(QStringLiteral("982000123456789")));
     }
 
     // F8 opens the manual disqualification list, the operator ticks a motive on the screen and
@@ -339,7 +341,7 @@ private Q_SLOTS:
         c.simulador.roteiro(
             QStringLiteral("{\"/Ecotrace/CorrelacionamentoAbate\":[{\"corpo\":{\"success\":true}}]}"));
         QVERIFY(c.leitor.envia("[" + Dia14.toLatin1() + "]"));
-        QVERIFY(QTest::qWaitFor([&] { return c.logica().operacaoTela.leuBrinco; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return c.logica().operacao().leuBrinco; }, 10000));
         QTest::keyClick(c.form.get(), Qt::Key_F8);
         auto *lista = qobject_cast<QListWidget *>(c.form->componente(QStringLiteral("dblkDesclassificacao")));
         QVERIFY(lista);

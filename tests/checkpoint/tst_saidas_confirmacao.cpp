@@ -129,8 +129,10 @@ struct TCenaSaidas
         c.logica->defineEcoTrace(std::make_unique<TEnvioEcoTraceFalso>(saidas));
         c.logica->defineImpressoraEtiqueta(std::make_unique<TImpressoraFalsa>(saidas));
         if (larguraFixa) {
-            c.logica->Parametros.idLayoutEtqIdentificaAbate = 2;
-            c.logica->Parametros.novo_layout = 0;
+            ajuste::parametros(*c.logica, [](TParametros &pa) {
+                pa.idLayoutEtqIdentificaAbate = 2;
+                pa.novo_layout = 0;
+            });
         }
     }
     int historicos() const
@@ -202,7 +204,7 @@ private Q_SLOTS:
             QCOMPARE(c.tela.faixa.tipo, TFaixaEstado::TTipo::Recusado);
             QVERIFY2(c.tela.faixa.instrucao.startsWith(QStringLiteral("F12 para tentar de novo")),
                      qPrintable(c.tela.faixa.instrucao));
-            QCOMPARE(c.logica->operacaoTela.atalhoAcionado, int(Atalho::F12));
+            QCOMPARE(c.logica->operacao().atalhoAcionado, int(Atalho::F12));
             // nothing of the animal stayed: neither its registration nor its history
             QCOMPARE(c.registrosHoje(), antes);
             QCOMPARE(c.conta(QStringLiteral("SELECT COUNT(*) FROM ZELTA_PEC.REGISTRO_ABATE WHERE "
@@ -214,8 +216,8 @@ private Q_SLOTS:
             QVERIFY(s.saidas->etiquetas.isEmpty());
             QVERIFY(!c.portas.lpt1Existe());
             // the animal is still on screen
-            QVERIFY(c.logica->operacaoTela.leuBrinco);
-            QCOMPARE(c.logica->RegistroAbate.numeroBrinco, TValor(Dia14));
+            QVERIFY(c.logica->operacao().leuBrinco);
+            QCOMPARE(c.logica->registro().numeroBrinco, TValor(Dia14));
         }
         // EcoTrace answers again: one F12 registers it once, with one report and one label
         c.logica->btnConfirmaClick();

@@ -84,7 +84,7 @@ private Q_SLOTS:
         const int antes = c.registrosHoje();
         c.animalCompleto(Dia14);
         const QDate data = c.logica->dataAbate();
-        const TValor lote = c.logica->RegistroAbate.idLoteAbate;
+        const TValor lote = c.logica->registro().idLoteAbate;
 
         QString saida;
         QVERIFY2(roda(comoDono({pgCtl, QStringLiteral("-D"), dados, QStringLiteral("-m"),
@@ -139,7 +139,7 @@ private Q_SLOTS:
                  qPrintable(c.mensagens()));
         QVERIFY(!c.logica->conexaoPerdida());
         QCOMPARE(c.logica->dataAbate(), data);
-        QCOMPARE(c.logica->RegistroAbate.idLoteAbate, lote);
+        QCOMPARE(c.logica->registro().idLoteAbate, lote);
         QCOMPARE(c.registrosHoje(), antes + 1);
 
         // the operational log: the loss once, with the driver's text, then the restoration, each with
@@ -168,7 +168,7 @@ private Q_SLOTS:
         TCena c{QString()};
         const int antes = c.registrosHoje();
         TPontoControleLogica &l = *c.logica;
-        QCOMPARE(l.operacaoTela.atalhoAcionado, int(Atalho::F2));
+        QCOMPARE(l.operacao().atalhoAcionado, int(Atalho::F2));
         // every session of the station's database but the killer's own
         QString saida;
         const QString conexao = c.banco.serverName().mid(QStringLiteral("postgresql:").size());
@@ -182,7 +182,7 @@ private Q_SLOTS:
         l.trataEntrada([&l] { l.ComDataPacketPacket(Dia14); }, TFilaEntradas::TTipo::Leitura);
         QVERIFY(l.conexaoPerdida());
         QVERIFY(c.tela.erros.isEmpty());
-        QVERIFY(!l.operacaoTela.leuBrinco);
+        QVERIFY(!l.operacao().leuBrinco);
         // the next input opens the connection again; the band asks for the code that was not taken
         l.trataEntrada([&l] { l.FormKeyDown(Atalho::F2, false, false); });
         QVERIFY(!l.conexaoPerdida());
@@ -190,12 +190,12 @@ private Q_SLOTS:
                      .startsWith(QStringLiteral("Conexão com o banco de dados restabelecida.")),
                  qPrintable(c.mensagens()));
         QVERIFY2(c.mensagens().contains(Dia14), qPrintable(c.mensagens()));
-        QCOMPARE(l.operacaoTela.atalhoAcionado, int(Atalho::F2));
-        QVERIFY(!l.operacaoTela.leuBrinco);
+        QCOMPARE(l.operacao().atalhoAcionado, int(Atalho::F2));
+        QVERIFY(!l.operacao().leuBrinco);
 
         // the next animal: its own ear tag, its own data, its own registration
         c.animalCompleto(Dia16Femea);
-        QCOMPARE(l.RegistroAbate.numeroBrinco, TValor(Dia16Femea));
+        QCOMPARE(l.registro().numeroBrinco, TValor(Dia16Femea));
         l.trataEntrada([&l] { l.btnConfirmaClick(); });
         QVERIFY2(c.tela.texto(QStringLiteral("lblMensagem")) == QLatin1String("CONFIRMADO!"),
                  qPrintable(c.mensagens()));

@@ -140,7 +140,7 @@ private Q_SLOTS:
         mostra(form);
         TPontoControleLogica &l = form.logica();
         QVERIFY(l.leitores().ComPort.aberta());
-        QCOMPARE(l.operacaoTela.atalhoAcionado, int(Atalho::F2));
+        QCOMPARE(l.operacao().atalhoAcionado, int(Atalho::F2));
         QVERIFY2(erroFoco(form, QString()).isEmpty(), qPrintable(erroFoco(form, QString())));
         auto *confirma = qobject_cast<QPushButton *>(form.componente(QStringLiteral("btnConfirma")));
         QVERIFY(!confirma->isEnabled());
@@ -149,7 +149,7 @@ private Q_SLOTS:
         QVERIFY(leitor.envia("[" + brinco.toLatin1() + "]"));
         QTRY_COMPARE_WITH_TIMEOUT(textoDe(form.componente(QStringLiteral("lblMensagem"))), mensagem, 10000);
         QCOMPARE(textoDe(form.componente(QStringLiteral("edtBrinco"))), brinco);
-        QVERIFY(l.operacaoTela.leuBrinco);
+        QVERIFY(l.operacao().leuBrinco);
         QVERIFY2(erroFoco(form, QString()).isEmpty(), qPrintable(erroFoco(form, QString())));
 
         // sex by hand: F5 opens the field, the letter is taken in capitals, Enter closes it
@@ -163,7 +163,7 @@ private Q_SLOTS:
         QCOMPARE(sexo->text(), QStringLiteral("M"));
         tecla(form, Qt::Key_Return);
         QVERIFY2(erroFoco(form, QString()).isEmpty(), qPrintable(erroFoco(form, QString())));
-        QCOMPARE(l.RegistroAbate.sexo.value, TValor("M"));
+        QCOMPARE(l.registro().sexo.value, TValor("M"));
 
         // the age band by hand: letters are not taken
         tecla(form, Qt::Key_F6);
@@ -173,12 +173,12 @@ private Q_SLOTS:
         QCOMPARE(textoDe(form.componente(QStringLiteral("edtIdade"))), QStringLiteral("4"));
         tecla(form, Qt::Key_Return);
         QVERIFY2(erroFoco(form, QString()).isEmpty(), qPrintable(erroFoco(form, QString())));
-        QCOMPARE(l.RegistroAbate.idade.idFaixa, TValor(4));
+        QCOMPARE(l.registro().idade.idFaixa, TValor(4));
 
         // the breed by the keyboard-wedge scanner: "X", the code, Enter
         digita(form, QStringLiteral("Xr3"));
         tecla(form, Qt::Key_Return);
-        QCOMPARE(l.RegistroAbate.raca.idRaca, TValor(3));
+        QCOMPARE(l.registro().raca.idRaca, TValor(3));
         auto *raca = qobject_cast<QComboBox *>(form.componente(QStringLiteral("dblkRaca")));
         QCOMPARE(raca->currentText(), QStringLiteral("CRUZAMENTO INDUSTRIAL"));
         QVERIFY2(erroFoco(form, QString()).isEmpty(), qPrintable(erroFoco(form, QString())));
@@ -189,13 +189,13 @@ private Q_SLOTS:
                  qPrintable(erroFoco(form, QStringLiteral("dblkRaca"))));
         digita(form, QStringLiteral("ne"));
         QCOMPARE(raca->currentText(), QStringLiteral("NELORE"));
-        QCOMPARE(l.pesquisaRaca, QStringLiteral("NE"));
+        QCOMPARE(l.pesquisaDaRaca(), QStringLiteral("NE"));
         // closing the drop-down starts the search again
         raca->showPopup();
         raca->hidePopup();
-        QVERIFY(l.pesquisaRaca.isEmpty());
+        QVERIFY(l.pesquisaDaRaca().isEmpty());
         tecla(form, Qt::Key_Return);
-        QCOMPARE(l.RegistroAbate.raca.idRaca, TValor(1));
+        QCOMPARE(l.registro().raca.idRaca, TValor(1));
 
         // the manual barcode box takes a code as the reader would
         int tentativas = 0;
@@ -212,7 +212,7 @@ private Q_SLOTS:
         };
         QTimer::singleShot(50, responde);
         QTest::keyClick(&form, Qt::Key_B, Qt::ShiftModifier | Qt::ControlModifier);
-        QCOMPARE(l.RegistroAbate.sexo.value, TValor("F"));
+        QCOMPARE(l.registro().sexo.value, TValor("F"));
         // the box gone, the window manager gives the form back the keyboard
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -257,8 +257,8 @@ private Q_SLOTS:
         QVERIFY(leitor.envia(QByteArray("[]", 2)));
         QVERIFY(leitor.envia(QByteArray("[\0\0]", 4)));
         QTest::qWait(300);
-        QCOMPARE(l.operacaoTela.atalhoAcionado, int(Atalho::F2));
-        QVERIFY(!l.operacaoTela.leuBrinco);
+        QCOMPARE(l.operacao().atalhoAcionado, int(Atalho::F2));
+        QVERIFY(!l.operacao().leuBrinco);
 
         // data that fits an ear tag is looked up as one; bytes no barcode carries and codes longer than
         // the registration holds are refused before any step
@@ -269,20 +269,20 @@ private Q_SLOTS:
             {"[" + QByteArray(1000, '9') + "]",
              QStringLiteral("CÓDIGO LIDO LONGO DEMAIS! O brinco tem no máximo 20 caracteres.")}};
         for (const auto &[pacote, esperada] : lixo) {
-            l.operacaoTela.atalhoAcionado = Atalho::F2;
+            l.acionaAtalho(Atalho::F2);
             form.componente(QStringLiteral("lblMensagem"))->setProperty("text", QString());
             QVERIFY(leitor.envia(pacote));
             QTRY_COMPARE_WITH_TIMEOUT(textoDe(form.componente(QStringLiteral("lblMensagem"))), esperada,
                                       10000);
         }
         // longer than any reading: the framer lets it go
-        l.operacaoTela.atalhoAcionado = Atalho::F2;
+        l.acionaAtalho(Atalho::F2);
         form.componente(QStringLiteral("lblMensagem"))->setProperty("text", QString());
         QVERIFY(leitor.envia("[" + QByteArray(2000, '9') + "]"));
         QTest::qWait(300);
         QCOMPARE(caixa, QString());
         // the screen still reads ear tags
-        l.operacaoTela.atalhoAcionado = Atalho::F2;
+        l.acionaAtalho(Atalho::F2);
         QVERIFY(leitor.envia("[10550004821062]"));
         QTRY_COMPARE_WITH_TIMEOUT(textoDe(form.componente(QStringLiteral("lblMensagem"))),
                                   QStringLiteral("Brinco OK"), 10000);
@@ -316,8 +316,8 @@ private Q_SLOTS:
         digita(form, digitado);
         tecla(form, Qt::Key_Return);
         QCOMPARE(textoDe(form.componente(QStringLiteral("lblMensagem"))), mensagem);
-        QCOMPARE(form.logica().operacaoTela.leuBrinco, leu);
-        QCOMPARE(form.logica().operacaoTela.brincoManual, 1);
+        QCOMPARE(form.logica().operacao().leuBrinco, leu);
+        QCOMPARE(form.logica().operacao().brincoManual, 1);
         if (leu)
             QVERIFY2(erroFoco(form, QString()).isEmpty(), qPrintable(erroFoco(form, QString())));
         form.close();
@@ -330,7 +330,7 @@ private Q_SLOTS:
         TF_PontoControleRastreabilidade1 form;
         mostra(form);
         TPontoControleLogica &l = form.logica();
-        QCOMPARE(l.operacaoTela.atalhoAcionado, int(Atalho::F2));
+        QCOMPARE(l.operacao().atalhoAcionado, int(Atalho::F2));
         lib->desconecta();
         // no box stops the line: the band says the connection was lost, the technical line why
         emit l.leitores().leitura(QStringLiteral("10550004821062"));
@@ -340,14 +340,14 @@ private Q_SLOTS:
         QCOMPARE(textoDe(form.componente(QStringLiteral("lblMensagemTecnica"))),
                  QStringLiteral("Mensagem Técnica: Não há conexão com o banco de dados."));
         QVERIFY(!QApplication::activeModalWidget());
-        QCOMPARE(l.operacaoTela.atalhoAcionado, int(Atalho::F2));
-        QVERIFY(!l.operacaoTela.leuBrinco);
+        QCOMPARE(l.operacao().atalhoAcionado, int(Atalho::F2));
+        QVERIFY(!l.operacao().leuBrinco);
         QVERIFY(form.isVisible());
         // the database answers again: the next reading opens the connection first and is handled
         emit l.leitores().leitura(QStringLiteral("10550004821062"));
         QTRY_COMPARE_WITH_TIMEOUT(textoDe(form.componente(QStringLiteral("lblMensagem"))),
                                   QStringLiteral("Brinco OK"), 5000);
-        QVERIFY(l.operacaoTela.leuBrinco);
+        QVERIFY(l.operacao().leuBrinco);
         form.close();
     }
 
@@ -551,7 +551,7 @@ private Q_SLOTS:
         mostra(form);
         emit form.logica().leitores().leituraRFID(QStringLiteral("ab12cd"));
         QCOMPARE(textoDe(form.componente(QStringLiteral("edtIdentificadorRFID"))), QStringLiteral("AB12CD"));
-        QCOMPARE(form.logica().RegistroAbate.tagRFID, TValor("AB12CD"));
+        QCOMPARE(form.logica().registro().tagRFID, TValor("AB12CD"));
         form.close();
     }
 };

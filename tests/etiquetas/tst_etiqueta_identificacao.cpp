@@ -5,6 +5,7 @@
 #include "data/Erro.h"
 #include "data/U_FuncoesGerais.h"
 #include "tests/etiquetas/Portas.h"
+#include "tests/suporte/AjustesLogica.h"
 #include "tests/suporte/BancoTeste.h"
 #include "tests/suporte/LogOperacionalTeste.h"
 #include "tests/suporte/TelaGravadora.h"
@@ -73,15 +74,15 @@ struct TCena
         logica->FormCreate();
         logica->CarregaParametros();
         logica->defineDataAbate(demo ? DataHoraServidor().date() : DiaAbate);
-        logica->Parametros.portaImpressora = QStringLiteral("LPT1");
+        ajuste::parametros(*logica, [&](TParametros &pa) { pa.portaImpressora = QStringLiteral("LPT1"); });
     }
 
     // the registration just confirmed
     void registroNovo(double id, double sequencia, const QString &cracha)
     {
-        logica->RegistroAbate.idRegistroAbate = id;
-        logica->RegistroAbate.sequenciaAbate = sequencia;
-        logica->RegistroAbate.numeroCracha = cracha;
+        ajuste::animal(*logica, [&](TAnimalAbate &an) { an.idRegistroAbate = id; });
+        ajuste::contexto(*logica, [&](TContextoLote &cl) { cl.sequenciaAbate = sequencia; });
+        ajuste::animal(*logica, [&](TAnimalAbate &an) { an.numeroCracha = cracha; });
     }
 
     int conta(const QString &sql) const
@@ -154,7 +155,7 @@ private Q_SLOTS:
         c.registroNovo(71, 58, QStringLiteral("C58"));
         QCOMPARE(c.imprime([&] { c.logica->ImprimeEtiquetaIdentificacao(); }), QString());
         QCOMPARE(c.portas.lpt1(), QByteArray("^XA^FDC58 71^FS^XZ\r\n"));
-        QVERIFY(c.logica->vImprimiuEtiqueta);
+        QVERIFY(c.logica->imprimiuEtiqueta());
         QVERIFY(c.existeRegistro(71));
     }
 
@@ -204,14 +205,14 @@ private Q_SLOTS:
     {
         TCena c(parametros("4") + layoutZpl() + registros);
         c.logica->B_SegundaViaClick();
-        QVERIFY(c.logica->segundaVia);
+        QVERIFY(c.logica->segundaViaAberta());
         QVERIFY(c.tela.visiveis.value(QStringLiteral("PanelSequenciaAbate")));
         QCOMPARE(c.tela.focado, QStringLiteral("edtSequenciaAbate"));
         QCOMPARE(c.tela.coresFonte.value(QStringLiteral("edtSequenciaAbate")), Cor::Azul);
         digita(c.tela, *c.logica, QStringLiteral("edtSequenciaAbate"), QStringLiteral("57"));
         QCOMPARE(c.imprime([&] { c.logica->edtSequenciaAbateEnter(); }), QString());
         QCOMPARE(c.portas.lpt1(), QByteArray("^XA^FDC57 70^FS^XZ\r\n"));
-        QVERIFY(!c.logica->segundaVia);
+        QVERIFY(!c.logica->segundaViaAberta());
         QVERIFY(!c.tela.visiveis.value(QStringLiteral("PanelSequenciaAbate")));
         QCOMPARE(c.tela.textos.value(QStringLiteral("edtSequenciaAbate")), QString());
 
@@ -231,7 +232,7 @@ private Q_SLOTS:
         QVERIFY(c.tela.eventos.contains(QStringLiteral("mensagemCaixa Etiqueta não encontrada")));
         QVERIFY(!c.portas.lpt1Existe());
         QVERIFY(!c.tela.visiveis.value(QStringLiteral("PanelSequenciaAbate")));
-        QVERIFY(!c.logica->segundaVia);
+        QVERIFY(!c.logica->segundaViaAberta());
         QVERIFY(c.existeRegistro(71));
         QCOMPARE(c.imprime([&] { c.logica->ImprimeEtiquetaIdentificacao(); }), QString());
         QCOMPARE(c.portas.lpt1(), QByteArray("^XA^FDC58 71^FS^XZ\r\n"));
@@ -244,14 +245,14 @@ private Q_SLOTS:
         digita(c.tela, *c.logica, QStringLiteral("edtSequenciaAbate"), QString());
         c.logica->edtSequenciaAbateEnter();
         QVERIFY(!c.tela.visiveis.value(QStringLiteral("PanelSequenciaAbate")));
-        QVERIFY(!c.logica->segundaVia);
+        QVERIFY(!c.logica->segundaViaAberta());
         QVERIFY(!c.portas.lpt1Existe());
     }
 
     void reimpressaoComFalhaNaoExclui()
     {
         TCena c(parametros("4") + layoutZpl() + registros);
-        c.logica->Parametros.portaImpressora = QStringLiteral("LPT3");
+        ajuste::parametros(*c.logica, [&](TParametros &pa) { pa.portaImpressora = QStringLiteral("LPT3"); });
         c.registroNovo(71, 58, QStringLiteral("C58"));
         c.logica->B_SegundaViaClick();
         digita(c.tela, *c.logica, QStringLiteral("edtSequenciaAbate"), QStringLiteral("57"));
@@ -262,7 +263,7 @@ private Q_SLOTS:
         QVERIFY(c.existeRegistro(70));
         QVERIFY(c.existeRegistro(71));
         QVERIFY(!c.tela.visiveis.value(QStringLiteral("PanelSequenciaAbate")));
-        QVERIFY(!c.logica->segundaVia);
+        QVERIFY(!c.logica->segundaViaAberta());
         // the same failure on a new registration takes it out
         QCOMPARE(c.imprime([&] { c.logica->ImprimeEtiquetaIdentificacao(); }),
                  QStringLiteral("Problemas ao abrir a porta LPT3 da impressora !"));
@@ -278,7 +279,7 @@ private Q_SLOTS:
         const QString segredo = QStringLiteral("senha-do-banco-nao-pode-ir-ao-log");
         c.lib->DBXConnection().Password = segredo;
         c.lib->conecta();
-        c.logica->Parametros.portaImpressora = QStringLiteral("LPT3");
+        ajuste::parametros(*c.logica, [&](TParametros &pa) { pa.portaImpressora = QStringLiteral("LPT3"); });
         c.registroNovo(71, 58, QStringLiteral("C58"));
         const QDateTime antes = AgoraLog();
         QCOMPARE(c.imprime([&] { c.logica->ImprimeEtiquetaIdentificacao(); }),
@@ -300,7 +301,7 @@ private Q_SLOTS:
         TCena c(parametros("4") + layoutZpl() + registros);
         c.logica->B_UltimaEtiquetaClick();
         QCOMPARE(c.portas.lpt1(), QByteArray("^XA^FDC58 71^FS^XZ\r\n"));
-        QVERIFY(!c.logica->ultimaEtiqueta);
+        QVERIFY(!c.logica->ultimaEtiquetaAberta());
     }
 
     void ultimaEtiquetaDiaSemRegistros()
@@ -315,7 +316,7 @@ private Q_SLOTS:
         TCena c(parametros("4", QStringLiteral("'C'")) + layoutZpl() + registros);
         c.logica->B_UltimaEtiquetaClick();
         c.logica->B_SegundaViaClick();
-        QVERIFY(!c.logica->segundaVia);
+        QVERIFY(!c.logica->segundaViaAberta());
         QVERIFY(!c.tela.visiveis.contains(QStringLiteral("PanelSequenciaAbate")));
         QVERIFY(!c.portas.lpt1Existe());
     }
@@ -444,24 +445,24 @@ private Q_SLOTS:
     {
         TCena c(parametros("4") + layoutZpl());
         c.logica->CarregaParametros();
-        QCOMPARE(c.logica->Parametros.portaImpressora, QStringLiteral("TSPRN"));
+        QCOMPARE(c.logica->parametros().portaImpressora, QStringLiteral("TSPRN"));
         c.tela.respostasImpressora.enqueue(QStringLiteral("LPT2"));
         c.logica->B_ImpressoraClick();
         QCOMPARE(c.tela.portasOferecidas, QStringList{QStringLiteral("TSPRN")});
-        QCOMPARE(c.logica->Parametros.portaImpressora, QStringLiteral("LPT2"));
+        QCOMPARE(c.logica->parametros().portaImpressora, QStringLiteral("LPT2"));
         // left with Sair: the port stays
         c.logica->B_ImpressoraClick();
         QCOMPARE(c.tela.portasOferecidas.last(), QStringLiteral("LPT2"));
-        QCOMPARE(c.logica->Parametros.portaImpressora, QStringLiteral("LPT2"));
+        QCOMPARE(c.logica->parametros().portaImpressora, QStringLiteral("LPT2"));
         // the next load of the parameters (the screen shown again) starts from TSPRN
         c.logica->CarregaParametros();
-        QCOMPARE(c.logica->Parametros.portaImpressora, QStringLiteral("TSPRN"));
+        QCOMPARE(c.logica->parametros().portaImpressora, QStringLiteral("TSPRN"));
     }
 
     void carregarGrf()
     {
         TCena c(parametros("4") + layoutZpl());
-        QCOMPARE(c.logica->FLayout_EXP_GRF, 4.0);
+        QCOMPARE(c.logica->layoutGrf(), 4.0);
         c.logica->B_CarregarGRFClick();
         QCOMPARE(c.tela.eventos.last(), QStringLiteral("impressaoGRF"));
         QCOMPARE(
@@ -501,8 +502,10 @@ private Q_SLOTS:
         }
 
         // the fixed-width layout of the demo gives the same characters on every backend
-        c.logica->Parametros.idLayoutEtqIdentificaAbate = 2;
-        c.logica->Parametros.novo_layout = 0;
+        ajuste::parametros(*c.logica, [&](TParametros &pa) {
+            pa.idLayoutEtqIdentificaAbate = 2;
+            pa.novo_layout = 0;
+        });
         c.logica->B_SegundaViaClick();
         digita(c.tela, *c.logica, QStringLiteral("edtSequenciaAbate"), QStringLiteral("5"));
         QCOMPARE(c.imprime([&] { c.logica->edtSequenciaAbateEnter(); }), QString());

@@ -55,7 +55,7 @@ private Q_SLOTS:
             form.FormShow();
             form.show();
             QVERIFY(QTest::qWaitForWindowExposed(&form));
-            QCOMPARE(form.logica().Parametros.portaImpressora, QStringLiteral("TSPRN"));
+            QCOMPARE(form.logica().parametros().portaImpressora, QStringLiteral("TSPRN"));
 
             bool achou = false;
             quandoAbrir<TF_Impressora>(&achou, [](TF_Impressora *d) {
@@ -64,7 +64,7 @@ private Q_SLOTS:
             });
             qobject_cast<QToolButton *>(form.componente(QStringLiteral("B_Impressora")))->click();
             QVERIFY(achou);
-            QCOMPARE(form.logica().Parametros.portaImpressora, QStringLiteral("LPT1"));
+            QCOMPARE(form.logica().parametros().portaImpressora, QStringLiteral("LPT1"));
 
             auto *botao = qobject_cast<QToolButton *>(form.componente(QStringLiteral("SpeedButton2")));
             QCOMPARE(botao->text(), QStringLiteral("Segunda Via"));
@@ -100,7 +100,7 @@ private Q_SLOTS:
         // the choice lasted for that screen only
         TF_PontoControleRastreabilidade1 outra;
         outra.FormShow();
-        QCOMPARE(outra.logica().Parametros.portaImpressora, QStringLiteral("TSPRN"));
+        QCOMPARE(outra.logica().parametros().portaImpressora, QStringLiteral("TSPRN"));
     }
 };
 

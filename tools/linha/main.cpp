@@ -441,7 +441,9 @@ int main(int argc, char *argv[])
         TF_PontoControleRastreabilidade1 tela;
         tela.FormShow();
         // the label printer, as the operator would choose it with the printer button
-        tela.logica().Parametros.portaImpressora = QStringLiteral("LPT1");
+        TParametros parametros = tela.logica().parametros();
+        parametros.portaImpressora = QStringLiteral("LPT1");
+        tela.logica().defineParametros(parametros);
         tela.show();
         Processa(500);
         // only registrations newer than the newest so far can be this run's
@@ -493,7 +495,7 @@ int main(int argc, char *argv[])
             // one animal done: what the screen said and what the database holds
             ++animal;
             // the ear tag the screen confirmed (also a typed one), else the first reading of the animal
-            const QString confirmado = tela.logica().vDIAOld.trimmed();
+            const QString confirmado = tela.logica().brincoAnterior().trimmed();
             saida << "Animal " << animal << " (" << (confirmado.isEmpty() ? brinco : confirmado) << "): \""
                   << texto("lblMensagem") << "\"";
             if (!texto("lblMensagemTecnica").isEmpty())
@@ -506,7 +508,7 @@ int main(int argc, char *argv[])
                 "WHERE ID_REGISTRO_ABATE > :ultimo AND NUMERO_BRINCO = :brinco AND CODIGO_EMPRESA = :c "
                 "ORDER BY ID_REGISTRO_ABATE"));
             q.param(QStringLiteral("ultimo"), TValor(ultimoRegistro));
-            q.param(QStringLiteral("brinco"), TValor(tela.logica().vDIAOld));
+            q.param(QStringLiteral("brinco"), TValor(tela.logica().brincoAnterior()));
             q.param(QStringLiteral("c"), TValor(codigoEmpresa));
             q.abre();
             if (q.eof()) {

@@ -64,7 +64,7 @@ void TPontoControleLogica::AtualizaFaixaIdade()
     if (!operacaoTela.leuBrinco)
         return;
     TIdade &idade = RegistroAbate.idade;
-    const QString codigo = FTela.texto(QStringLiteral("edtIdade")).trimmed();
+    const QString codigo = FApresentador.texto(QStringLiteral("edtIdade")).trimmed();
     idade.codigoFaixa = codigo.isEmpty() ? TValor::Nulo() : TValor(codigo);
 
     const auto faixa = classificacao().faixaPorCodigo(idade.codigoFaixa);
@@ -135,7 +135,7 @@ bool TPontoControleLogica::AvaliaSexoGta()
 void TPontoControleLogica::AvaliaSexo()
 {
     TRegistroAbate &r = RegistroAbate;
-    const QString sexo = FTela.texto(QStringLiteral("edtSexo")).trimmed();
+    const QString sexo = FApresentador.texto(QStringLiteral("edtSexo")).trimmed();
     r.sexo.value = sexo;
 
     TAnomaliaItem &anomalia = r.anomalias.sexo;
@@ -165,9 +165,9 @@ void TPontoControleLogica::AvaliaSexo()
 void TPontoControleLogica::AtualizaRaca()
 {
     const QString lista = QStringLiteral("dblkRaca");
-    RegistroAbate.raca.idRaca = FTela.chave(lista);
+    RegistroAbate.raca.idRaca = FApresentador.chave(lista);
     RegistroAbate.raca.descricao =
-        descricaoDaChave(FTela.lista(lista), QStringLiteral("ID_RACA"), RegistroAbate.raca.idRaca);
+        descricaoDaChave(FApresentador.lista(lista), QStringLiteral("ID_RACA"), RegistroAbate.raca.idRaca);
 }
 
 void TPontoControleLogica::AvaliaRaca()
@@ -187,9 +187,9 @@ void TPontoControleLogica::AvaliaRaca()
 void TPontoControleLogica::AtualizaTipificacao()
 {
     const QString lista = QStringLiteral("DBLkTipificacao");
-    RegistroAbate.Tipificacao.idTipificacao = FTela.chave(lista);
+    RegistroAbate.Tipificacao.idTipificacao = FApresentador.chave(lista);
     RegistroAbate.Tipificacao.descricao =
-        descricaoDaChave(FTela.lista(lista), QStringLiteral("ID_TIPIFICACAO_CARCACA"),
+        descricaoDaChave(FApresentador.lista(lista), QStringLiteral("ID_TIPIFICACAO_CARCACA"),
                          RegistroAbate.Tipificacao.idTipificacao);
 }
 
@@ -206,9 +206,10 @@ void TPontoControleLogica::ConfirmaTipificacao()
 void TPontoControleLogica::AtualizaQualidade()
 {
     const QString lista = QStringLiteral("DBLkQualidade");
-    RegistroAbate.Qualidade.idQualidade = FTela.chave(lista);
-    RegistroAbate.Qualidade.descricao = descricaoDaChave(
-        FTela.lista(lista), QStringLiteral("ID_QUALIDADE_CARCACA"), RegistroAbate.Qualidade.idQualidade);
+    RegistroAbate.Qualidade.idQualidade = FApresentador.chave(lista);
+    RegistroAbate.Qualidade.descricao =
+        descricaoDaChave(FApresentador.lista(lista), QStringLiteral("ID_QUALIDADE_CARCACA"),
+                         RegistroAbate.Qualidade.idQualidade);
 }
 
 void TPontoControleLogica::ConfirmaQualidade()
@@ -223,13 +224,13 @@ void TPontoControleLogica::ConfirmaQualidade()
 
 void TPontoControleLogica::VerificaIdadeGenero()
 {
-    FTela.defineKeyPreview(true);
+    FApresentador.defineKeyPreview(true);
     const TValor idFaixa = RegistroAbate.idade.idFaixa;
-    const TValor genero = FTela.chave(QStringLiteral("DBLkGenero"));
+    const TValor genero = FApresentador.chave(QStringLiteral("DBLkGenero"));
     if (!classificacao().generoPermitidoNaIdade(idFaixa, genero)) {
         // the age band does not suit the genre
-        FTela.defineTexto(QStringLiteral("edtIdade"), QString());
-        FTela.defineTexto(QStringLiteral("lblDescricaoIdadeMeses"), QString());
+        FApresentador.defineTexto(QStringLiteral("edtIdade"), QString());
+        FApresentador.defineTexto(QStringLiteral("lblDescricaoIdadeMeses"), QString());
         RegistroAbate.idade.codigoFaixa = TValor::Nulo();
         RegistroAbate.idade.idFaixa = TValor::Nulo();
     }
@@ -238,7 +239,7 @@ void TPontoControleLogica::VerificaIdadeGenero()
 void TPontoControleLogica::AtualizaCarimbo()
 {
     RegistroAbate.id_recebimento_gado = Eh(Parametros.informar_veiculo_ponto1, TValor(1))
-                                            ? FTela.chave(QStringLiteral("dblkCarimbo"))
+                                            ? FApresentador.chave(QStringLiteral("dblkCarimbo"))
                                             : TValor::Nulo();
 }
 

@@ -160,7 +160,7 @@ bool TPontoControleLogica::confirmacaoRecusada()
     if (crachaAqui && RegistroAbate.sexo.value.isNull())
         return recusa(QStringLiteral("Informe o SEXO para poder CONFIRMAR!"), Atalho::F5);
     if (crachaAqui && RegistroAbate.idade.idFaixa.isNullOuVazio()) {
-        const QString idade = FTela.texto(QStringLiteral("edtIdade")).trimmed();
+        const QString idade = FApresentador.texto(QStringLiteral("edtIdade")).trimmed();
         if (idade.isEmpty()) {
             mensagem(QStringLiteral("Informe a IDADE para poder CONFIRMAR!"));
             FPassoPedido = Atalho::F6;
@@ -430,10 +430,10 @@ void TPontoControleLogica::limpaDadosDoBrincoRecusado()
     r.idade.meses = TValor::Nulo();
     r.raca.idRaca = TValor::Nulo();
     r.raca.descricao = TValor::Nulo();
-    FTela.defineTexto(QStringLiteral("edtSexo"), QString());
-    FTela.defineTexto(QStringLiteral("edtIdade"), QString());
-    FTela.defineTexto(QStringLiteral("lblDescricaoIdadeMeses"), QString());
-    FTela.defineChave(QStringLiteral("dblkRaca"), TValor::Nulo());
+    FApresentador.defineTexto(QStringLiteral("edtSexo"), QString());
+    FApresentador.defineTexto(QStringLiteral("edtIdade"), QString());
+    FApresentador.defineTexto(QStringLiteral("lblDescricaoIdadeMeses"), QString());
+    FApresentador.defineChave(QStringLiteral("dblkRaca"), TValor::Nulo());
 }
 
 bool TPontoControleLogica::sequenciaOcupada()
@@ -447,9 +447,10 @@ bool TPontoControleLogica::sequenciaOcupada()
 
 void TPontoControleLogica::mensagemTecnica(const QString &texto)
 {
-    FTela.defineTexto(QStringLiteral("lblMensagemTecnica"), QStringLiteral("Mensagem Técnica: ") + texto);
-    FTela.defineCorFonte(QStringLiteral("lblMensagemTecnica"), Cor::Branco);
-    FTela.defineTamanhoFonte(QStringLiteral("lblMensagemTecnica"), 11);
+    FApresentador.defineTexto(QStringLiteral("lblMensagemTecnica"),
+                              QStringLiteral("Mensagem Técnica: ") + texto);
+    FApresentador.defineCorFonte(QStringLiteral("lblMensagemTecnica"), Cor::Branco);
+    FApresentador.defineTamanhoFonte(QStringLiteral("lblMensagemTecnica"), 11);
 }
 
 TPontoControleLogica::TResultadoRegistro TPontoControleLogica::registra()
@@ -529,8 +530,8 @@ TPontoControleLogica::TResultadoRegistro TPontoControleLogica::registra()
             // a second copy waiting for its sequence is given up
             if (segundaVia) {
                 segundaVia = false;
-                FTela.defineTexto(QStringLiteral("edtSequenciaAbate"), QString());
-                FTela.mostra(QStringLiteral("PanelSequenciaAbate"), false);
+                FApresentador.defineTexto(QStringLiteral("edtSequenciaAbate"), QString());
+                FApresentador.mostra(QStringLiteral("PanelSequenciaAbate"), false);
             }
             ultimaEtiqueta = false;
             ImprimeEtiquetaIdentificacao();
@@ -585,7 +586,7 @@ TPontoControleLogica::TResultadoRegistro TPontoControleLogica::registra()
         if (confirmou && operacaoTela.atalhoAcionado == Atalho::ProximoAnimal)
             // registered; the next animal's set-up stopped half-way: its ear tag is still taken
             operacaoTela.atalhoAcionado = Atalho::F2;
-        if (!perdida && confirmou && FTela.texto(QStringLiteral("lblMensagem")).isEmpty())
+        if (!perdida && confirmou && FApresentador.texto(QStringLiteral("lblMensagem")).isEmpty())
             // registered, and the label (if any) said nothing: what failed is the next animal's set-up
             mensagem(QStringLiteral("O animal foi registrado, mas a tela não se preparou para o próximo. "
                                     "Leia o próximo brinco."),
@@ -622,7 +623,7 @@ bool TPontoControleLogica::confirma()
 {
     // 1
     if (RegistroAbate.numeroBrinco.comoTexto().isEmpty())
-        RegistroAbate.numeroBrinco = TValor(FTela.texto(QStringLiteral("edtBrinco")));
+        RegistroAbate.numeroBrinco = TValor(FApresentador.texto(QStringLiteral("edtBrinco")));
     vDIAOld = RegistroAbate.numeroBrinco.comoTexto();
     // 2
     if (!VerificaTagRFIDLote()) {

@@ -316,7 +316,7 @@ void TPontoControleLogica::ImprimeEtiquetaIdentificacao()
                 tela.mostra(QStringLiteral("PanelSequenciaAbate"), false);
             }
         }
-    } fim{*this, FTela};
+    } fim{*this, FApresentador};
 
     try {
         // 1. the registration
@@ -334,7 +334,8 @@ void TPontoControleLogica::ImprimeEtiquetaIdentificacao()
             registro.cracha = q.eof() ? TValor(QString()) : q.campo(QStringLiteral("CRACHA"));
         } else if (segundaVia) {
             bool ok = false;
-            const double sequencia = TextoParaNumero(FTela.texto(QStringLiteral("edtSequenciaAbate")), &ok);
+            const double sequencia =
+                TextoParaNumero(FApresentador.texto(QStringLiteral("edtSequenciaAbate")), &ok);
             TConsulta q;
             q.sql(Q_SegundaVia);
             q.param(QStringLiteral("data_abate"), TValor(dataAbate()));
@@ -342,7 +343,7 @@ void TPontoControleLogica::ImprimeEtiquetaIdentificacao()
             q.param(QStringLiteral("codigo_empresa"), double(Parametros.defaultCompany));
             q.abre();
             if (q.eof()) {
-                FTela.mensagemCaixa(QStringLiteral("Etiqueta não encontrada"));
+                FApresentador.mensagemCaixa(QStringLiteral("Etiqueta não encontrada"));
                 return;
             }
             registro.idRegistroAbate = q.campo(QStringLiteral("id_registro_abate"));
@@ -352,11 +353,11 @@ void TPontoControleLogica::ImprimeEtiquetaIdentificacao()
         // 2. the layout
         const TValor &idLayout = Parametros.idLayoutEtqIdentificaAbate;
         if (idLayout.isNullOuVazio()) {
-            FTela.aviso(TextoSemLayout, 15, false);
+            FApresentador.aviso(TextoSemLayout, 15, false);
             throw EImpressaoAbandonada();
         }
         if (Eh(Parametros.layout_etiqueta_ativo, TValor(0))) {
-            FTela.aviso(textoLayoutInativo(idLayout.comoTexto()), 15, false);
+            FApresentador.aviso(textoLayoutInativo(idLayout.comoTexto()), 15, false);
             throw EImpressaoAbandonada();
         }
         const QString idTexto = QString::number(idLayout.comoInteiro());
@@ -364,7 +365,7 @@ void TPontoControleLogica::ImprimeEtiquetaIdentificacao()
             BuscaValor(QStringLiteral("ZELTA_VEN.LAYOUT_EXP"), QStringLiteral("SQL"),
                        QStringLiteral("ID_LAYOUT_EXP"), TValor(idTexto), QStringLiteral("ATIVO = 1"));
         if (sqlLayout.isNull() || SemBrancosNasPontas(sqlLayout.comoTexto()).isEmpty()) {
-            FTela.aviso(textoSemSql(idLayout.comoTexto()), 15, false);
+            FApresentador.aviso(textoSemSql(idLayout.comoTexto()), 15, false);
             throw EImpressaoAbandonada();
         }
 
@@ -391,9 +392,9 @@ void TPontoControleLogica::ImprimeEtiquetaIdentificacao()
         LogOperacional::Registra(QStringLiteral("Falha na impressão da etiqueta da sequência %1: %2")
                                      .arg(RegistroAbate.sequenciaAbate.comoTexto(), texto));
         const QString tecnica = QStringLiteral("Mensagem Técnica: ") + texto;
-        FTela.defineTexto(QStringLiteral("lblMensagemTecnica"), tecnica);
-        FTela.defineCorFonte(QStringLiteral("lblMensagemTecnica"), Cor::Branco);
-        FTela.defineTamanhoFonte(QStringLiteral("lblMensagemTecnica"), 11);
+        FApresentador.defineTexto(QStringLiteral("lblMensagemTecnica"), tecnica);
+        FApresentador.defineCorFonte(QStringLiteral("lblMensagemTecnica"), Cor::Branco);
+        FApresentador.defineTamanhoFonte(QStringLiteral("lblMensagemTecnica"), 11);
         if (impressaoNormal) {
             // the registration goes, with its anomaly history, committed on its own: the confirmation
             // had already committed it
@@ -410,9 +411,10 @@ void TPontoControleLogica::ImprimeEtiquetaIdentificacao()
                 transacao.confirma();
             } catch (const EErro &exclusao) {
                 // the operator must know the registration is still there
-                FTela.defineTexto(QStringLiteral("lblMensagemTecnica"),
-                                  tecnica + QStringLiteral(" (o registro de abate não pôde ser excluído: ") +
-                                      exclusao.mensagem() + QLatin1Char(')'));
+                FApresentador.defineTexto(
+                    QStringLiteral("lblMensagemTecnica"),
+                    tecnica + QStringLiteral(" (o registro de abate não pôde ser excluído: ") +
+                        exclusao.mensagem() + QLatin1Char(')'));
             }
         }
         throw;
@@ -437,28 +439,28 @@ void TPontoControleLogica::B_SegundaViaClick()
     if (!Eh(Parametros.metodoIdentificaAnimalAbate, TValor("E")))
         return;
     segundaVia = true;
-    FTela.mostra(QStringLiteral("PanelSequenciaAbate"), true);
-    FTela.defineCorFonte(QStringLiteral("edtSequenciaAbate"), Cor::Azul);
-    FTela.foca(QStringLiteral("edtSequenciaAbate"), false);
+    FApresentador.mostra(QStringLiteral("PanelSequenciaAbate"), true);
+    FApresentador.defineCorFonte(QStringLiteral("edtSequenciaAbate"), Cor::Azul);
+    FApresentador.foca(QStringLiteral("edtSequenciaAbate"), false);
 }
 
 void TPontoControleLogica::edtSequenciaAbateEnter()
 {
     bool ok = false;
-    const double sequencia = TextoParaNumero(FTela.texto(QStringLiteral("edtSequenciaAbate")), &ok);
+    const double sequencia = TextoParaNumero(FApresentador.texto(QStringLiteral("edtSequenciaAbate")), &ok);
     if (ok && sequencia > 0) {
         ImprimeEtiquetaIdentificacao();
         return;
     }
-    FTela.mostra(QStringLiteral("PanelSequenciaAbate"), false);
-    FTela.defineTexto(QStringLiteral("edtSequenciaAbate"), QString());
+    FApresentador.mostra(QStringLiteral("PanelSequenciaAbate"), false);
+    FApresentador.defineTexto(QStringLiteral("edtSequenciaAbate"), QString());
     segundaVia = false;
 }
 
 void TPontoControleLogica::B_ImpressoraClick()
 {
     QString porta = Parametros.portaImpressora;
-    if (FTela.escolheImpressora(porta))
+    if (FApresentador.escolheImpressora(porta))
         Parametros.portaImpressora = porta;
 }
 
@@ -466,5 +468,5 @@ void TPontoControleLogica::B_CarregarGRFClick()
 {
     LimpaClausulaIn(99);
     InsereClausulaIn(99, QVariant(FLayout_EXP_GRF));
-    FTela.impressaoGRF();
+    FApresentador.impressaoGRF();
 }

@@ -55,8 +55,8 @@ void TPontoControleLogica::passoCracha()
     if (lidoAqui) {
         if (modoCracha) {
             if (operacaoTela.leuBrinco) {
-                FTela.habilita(QStringLiteral("pnlCracha"), true);
-                FTela.habilita(QStringLiteral("edtCracha"), true);
+                FApresentador.habilita(QStringLiteral("pnlCracha"), true);
+                FApresentador.habilita(QStringLiteral("edtCracha"), true);
                 FCampoEsperado = QStringLiteral("edtCracha");
                 focaCampoEsperado(true);
             } else {
@@ -69,7 +69,7 @@ void TPontoControleLogica::passoCracha()
         return;
     }
     if (modoCracha) {
-        FTela.aviso(QStringLiteral("O Crachá será lido no 2º Ponto de Controle!"), 15, false);
+        FApresentador.aviso(QStringLiteral("O Crachá será lido no 2º Ponto de Controle!"), 15, false);
         if (operacaoTela.leuBrinco) {
             operacaoTela.atalhoAcionado = Atalho::F5;
         } else {
@@ -85,23 +85,23 @@ void TPontoControleLogica::passoCracha()
 bool TPontoControleLogica::executaPassoCampo(int passo)
 {
     const auto habilitaEFoca = [this](const char *painel, const char *campo, bool seleciona) {
-        FTela.habilita(QString::fromLatin1(painel), true);
-        FTela.habilita(QString::fromLatin1(campo), true);
+        FApresentador.habilita(QString::fromLatin1(painel), true);
+        FApresentador.habilita(QString::fromLatin1(campo), true);
         FCampoEsperado = QString::fromLatin1(campo);
         focaCampoEsperado(seleciona);
     };
     // F1 and F11: the carcass list (typification or quality) refilled and handed to the operator
     const auto abreListaCarcaca = [&](const QList<TLinha> &linhas, const char *painel, const char *lista,
                                       const char *chave) {
-        FTela.defineLista(QString::fromLatin1(lista), linhas, QString::fromLatin1(chave),
-                          QStringLiteral("DESCRICAO"));
-        FTela.defineTexto(QStringLiteral("lblMensagemTecnica"), QString());
+        FApresentador.defineLista(QString::fromLatin1(lista), linhas, QString::fromLatin1(chave),
+                                  QStringLiteral("DESCRICAO"));
+        FApresentador.defineTexto(QStringLiteral("lblMensagemTecnica"), QString());
         habilitaEFoca(painel, lista, false);
     };
 
     switch (passo) {
     case Atalho::F1:
-        if (!FTela.visivel(QStringLiteral("pnlTipificacaoQualidade")))
+        if (!FApresentador.visivel(QStringLiteral("pnlTipificacaoQualidade")))
             return false;
         if (leuBrincoOuAvisa(true)) {
             abreListaCarcaca(classificacao().tipificacoes(), "pnlTipificacao", "DBLkTipificacao",
@@ -120,7 +120,7 @@ bool TPontoControleLogica::executaPassoCampo(int passo)
         }
         habilitaEFoca("pnlSexo", "edtSexo", false);
         RegistroAbate.sexo.value = RegistroAbate.sexo.value == TValor("F") ? TValor("M") : TValor("F");
-        FTela.defineTexto(QStringLiteral("edtSexo"), RegistroAbate.sexo.value.comoTexto());
+        FApresentador.defineTexto(QStringLiteral("edtSexo"), RegistroAbate.sexo.value.comoTexto());
         AvaliaSexo();
         break;
     case Atalho::F6:
@@ -138,7 +138,7 @@ bool TPontoControleLogica::executaPassoCampo(int passo)
     case Atalho::F8:
         if (leuBrincoOuAvisa(true)) {
             habilitaEFoca("pnlDesclassificacao", "dblkDesclassificacao", false);
-            FTela.abreLista(ListaDesclassificacao, !FTela.listaAberta(ListaDesclassificacao));
+            FApresentador.abreLista(ListaDesclassificacao, !FApresentador.listaAberta(ListaDesclassificacao));
             if (RegistroAbate.anomalias.desclassificadoCanaleta) {
                 // the parameter's motives become the ticked ones
                 const QStringList motivos =
@@ -153,53 +153,53 @@ bool TPontoControleLogica::executaPassoCampo(int passo)
         }
         break;
     case Atalho::F9: {
-        if (!FTela.visivel(QStringLiteral("pnlGeneroContainer")))
+        if (!FApresentador.visivel(QStringLiteral("pnlGeneroContainer")))
             return false;
-        const QString idade = FTela.texto(QStringLiteral("edtIdade")).trimmed();
+        const QString idade = FApresentador.texto(QStringLiteral("edtIdade")).trimmed();
         if (idade.isEmpty()) {
             operacaoTela.atalhoAcionado = Atalho::F6;
-            FTela.defineTexto(QStringLiteral("lblMensagemTecnica"),
-                              QStringLiteral("É necessário informar a Idade antes !"));
-            FTela.defineCorFonte(QStringLiteral("lblMensagemTecnica"), Cor::Branco);
-            FTela.defineTamanhoFonte(QStringLiteral("lblMensagemTecnica"), 15);
+            FApresentador.defineTexto(QStringLiteral("lblMensagemTecnica"),
+                                      QStringLiteral("É necessário informar a Idade antes !"));
+            FApresentador.defineCorFonte(QStringLiteral("lblMensagemTecnica"), Cor::Branco);
+            FApresentador.defineTamanhoFonte(QStringLiteral("lblMensagemTecnica"), 15);
         } else if (!classificacao().IdadeCadastrada(idade)) {
             operacaoTela.atalhoAcionado = Atalho::F6;
-            FTela.defineTexto(QStringLiteral("lblMensagemTecnica"),
-                              QStringLiteral("IDADE informada não cadastrada!!"));
-            FTela.defineCorFonte(QStringLiteral("lblMensagemTecnica"), Cor::Branco);
-            FTela.defineTamanhoFonte(QStringLiteral("lblMensagemTecnica"), 15);
+            FApresentador.defineTexto(QStringLiteral("lblMensagemTecnica"),
+                                      QStringLiteral("IDADE informada não cadastrada!!"));
+            FApresentador.defineCorFonte(QStringLiteral("lblMensagemTecnica"), Cor::Branco);
+            FApresentador.defineTamanhoFonte(QStringLiteral("lblMensagemTecnica"), 15);
         } else if (leuBrincoOuAvisa(true)) {
             CarregaGeneros();
-            FTela.defineTexto(QStringLiteral("lblMensagemTecnica"), QString());
+            FApresentador.defineTexto(QStringLiteral("lblMensagemTecnica"), QString());
             habilitaEFoca("pnlGenero", "DBLkGenero", false);
             // the list opens at once: the genre is chosen from it with the arrows and Enter
-            FTela.abreLista(QStringLiteral("DBLkGenero"), true);
+            FApresentador.abreLista(QStringLiteral("DBLkGenero"), true);
             AtribuiGenero();
         }
         break;
     }
     case Atalho::F10:
-        if (!FTela.visivel(QStringLiteral("pnlCarimboContainer")))
+        if (!FApresentador.visivel(QStringLiteral("pnlCarimboContainer")))
             return false;
         if (leuBrincoOuAvisa(true)) {
-            FTela.habilita(QStringLiteral("pnlCarimbo"), true);
-            FTela.habilita(QStringLiteral("dblkCarimbo"), true);
-            const QList<TLinha> carimbos = FTela.lista(QStringLiteral("dblkCarimbo"));
+            FApresentador.habilita(QStringLiteral("pnlCarimbo"), true);
+            FApresentador.habilita(QStringLiteral("dblkCarimbo"), true);
+            const QList<TLinha> carimbos = FApresentador.lista(QStringLiteral("dblkCarimbo"));
             if (carimbos.size() == 1) {
-                FTela.defineChave(
+                FApresentador.defineChave(
                     QStringLiteral("dblkCarimbo"),
                     carimbos.constFirst().value(QStringLiteral("ID_RECEBIMENTO_GADO"), TValor::Nulo()));
                 AtualizaCarimbo();
-                FTela.defineKeyPreview(true);
+                FApresentador.defineKeyPreview(true);
             }
             FCampoEsperado = QStringLiteral("dblkCarimbo");
             focaCampoEsperado(false);
-            FTela.abreLista(FCampoEsperado, true);
+            FApresentador.abreLista(FCampoEsperado, true);
             AtualizaCarimbo();
         }
         break;
     case Atalho::F11:
-        if (!FTela.visivel(QStringLiteral("pnlTipificacaoQualidade")))
+        if (!FApresentador.visivel(QStringLiteral("pnlTipificacaoQualidade")))
             return false;
         if (leuBrincoOuAvisa(true)) {
             abreListaCarcaca(classificacao().qualidades(), "pnlQualidade", "DBLkQualidade",
@@ -229,7 +229,7 @@ bool TPontoControleLogica::localizaNaLista(const QString &lista, const QString &
     const auto n = numeroDoCodigo(numero);
     if (!n)
         return false;
-    for (const TLinha &l : FTela.lista(lista)) {
+    for (const TLinha &l : FApresentador.lista(lista)) {
         const TValor v = l.value(coluna, TValor::Nulo());
         if (v == TValor(double(*n))) {
             // the key column of the list is the one the lookup selects by
@@ -237,7 +237,7 @@ bool TPontoControleLogica::localizaNaLista(const QString &lista, const QString &
                  {QStringLiteral("ID_RACA"), QStringLiteral("ID_TIPIFICACAO_CARCACA"),
                   QStringLiteral("ID_QUALIDADE_CARCACA"), QStringLiteral("ID_ESPECIE_GADO")})
                 if (l.contains(chave)) {
-                    FTela.defineChave(lista, l.value(chave));
+                    FApresentador.defineChave(lista, l.value(chave));
                     return true;
                 }
         }
@@ -332,7 +332,7 @@ void TPontoControleLogica::ProcessaCodigo(const QString &codigo)
         AtualizaConfirma();
         // after a code every field is closed: the form keeps the keys for the next one
         FCampoEsperado.clear();
-        FTela.foca(QStringLiteral("Form"), false);
+        FApresentador.foca(QStringLiteral("Form"), false);
     };
 
     static const QList<QPair<QString, int>> teclas{
@@ -360,15 +360,15 @@ void TPontoControleLogica::ProcessaCodigo(const QString &codigo)
         executa(Atalho::F5);
         if (const auto n = numeroDoCodigo(resto)) {
             if (*n == 1)
-                FTela.defineTexto(QStringLiteral("edtSexo"), QStringLiteral("M"));
+                FApresentador.defineTexto(QStringLiteral("edtSexo"), QStringLiteral("M"));
             else if (*n == 2)
-                FTela.defineTexto(QStringLiteral("edtSexo"), QStringLiteral("F"));
+                FApresentador.defineTexto(QStringLiteral("edtSexo"), QStringLiteral("F"));
         }
         AvaliaSexo();
     } else if (primeiro == QLatin1Char('I')) {
         executa(Atalho::F6);
         if (const auto n = numeroDoCodigo(resto))
-            FTela.defineTexto(QStringLiteral("edtIdade"), QString::number(*n));
+            FApresentador.defineTexto(QStringLiteral("edtIdade"), QString::number(*n));
         AvaliaIdade();
     } else if (primeiro == QLatin1Char('R')) {
         executa(Atalho::F7);
@@ -390,9 +390,9 @@ void TPontoControleLogica::ProcessaCodigo(const QString &codigo)
     } else if (t.startsWith(QLatin1String("DM"))) {
         executa(Atalho::F8);
         if (motivosDaLista().size() > 8) {
-            FTela.mostra(ListaDesclassificacao, false);
+            FApresentador.mostra(ListaDesclassificacao, false);
             limpaListaMotivos();
-            FTela.mostra(ListaDesclassificacao, true);
+            FApresentador.mostra(ListaDesclassificacao, true);
         }
         const QString motivo = t.mid(2).trimmed();
         const bool existe = std::any_of(
@@ -417,7 +417,7 @@ void TPontoControleLogica::ProcessaCodigo(const QString &codigo)
         if (cabeNoRegistro(brinco, LarguraBrinco, QStringLiteral("brinco"))) {
             if (FLidoPorLeitor)
                 operacaoTela.brincoManual = 0;
-            FTela.defineTexto(QStringLiteral("edtBrinco"), brinco);
+            FApresentador.defineTexto(QStringLiteral("edtBrinco"), brinco);
             ValidaBrinco(brinco);
             proximoPasso();
         }
@@ -434,7 +434,7 @@ void TPontoControleLogica::ProcessaCodigo(const QString &codigo)
                 if (cabeNoRegistro(t, LarguraBrinco, QStringLiteral("brinco"))) {
                     if (FLidoPorLeitor)
                         operacaoTela.brincoManual = 0;
-                    FTela.defineTexto(QStringLiteral("edtBrinco"), t);
+                    FApresentador.defineTexto(QStringLiteral("edtBrinco"), t);
                     ValidaBrinco(t);
                     proximoPasso();
                 }
@@ -443,7 +443,7 @@ void TPontoControleLogica::ProcessaCodigo(const QString &codigo)
                     conclui();
                     return;
                 }
-                FTela.defineTexto(QStringLiteral("edtCracha"), t);
+                FApresentador.defineTexto(QStringLiteral("edtCracha"), t);
                 ValidaCracha(t);
                 if (operacaoTela.leuCracha)
                     operacaoTela.atalhoAcionado = Atalho::F5;
@@ -462,7 +462,7 @@ void TPontoControleLogica::processaLido(const QString &codigo)
     // what the reading may change before a statement fails
     const TRegistroAbate registro = RegistroAbate;
     const TOperacao operacao = operacaoTela;
-    const QString brinco = FTela.texto(QStringLiteral("edtBrinco"));
+    const QString brinco = FApresentador.texto(QStringLiteral("edtBrinco"));
     try {
         ProcessaCodigo(codigo);
     } catch (...) {
@@ -472,7 +472,7 @@ void TPontoControleLogica::processaLido(const QString &codigo)
         if (!TGlobal_Library::instancia()->respondendo()) {
             RegistroAbate = registro;
             operacaoTela = operacao;
-            FTela.defineTexto(QStringLiteral("edtBrinco"), brinco);
+            FApresentador.defineTexto(QStringLiteral("edtBrinco"), brinco);
             FLeituraPerdida = codigo;
         }
         throw;
@@ -512,7 +512,7 @@ bool TPontoControleLogica::FormKeyPress(QChar tecla, bool descartada)
             aciona(Atalho::F2);
             if (FCampoEsperado == QLatin1String("edtBrinco")) {
                 operacaoTela.brincoManual = 1;
-                FTela.defineTexto(FCampoEsperado, QString(tecla));
+                FApresentador.defineTexto(FCampoEsperado, QString(tecla));
             }
             return true;
         }
@@ -539,18 +539,18 @@ void TPontoControleLogica::TimerLimpaMensagemTimer()
 {
     limpaMensagens();
     operacaoTela.erroLeituraRFID = false;
-    FTela.ativaTimer(QStringLiteral("TimerLimpaMensagem"), false);
-    FTela.defineTexto(QStringLiteral("edtIdentificadorRFID"), QString());
-    FTela.defineCor(QStringLiteral("pnlEdtIdentificadorRFID"), Cor::FaceBotao);
-    FTela.defineCor(QStringLiteral("edtIdentificadorRFID"), Cor::FaceBotao);
-    FTela.defineCorFonte(QStringLiteral("edtIdentificadorRFID"), Cor::Azul);
+    FApresentador.ativaTimer(QStringLiteral("TimerLimpaMensagem"), false);
+    FApresentador.defineTexto(QStringLiteral("edtIdentificadorRFID"), QString());
+    FApresentador.defineCor(QStringLiteral("pnlEdtIdentificadorRFID"), Cor::FaceBotao);
+    FApresentador.defineCor(QStringLiteral("edtIdentificadorRFID"), Cor::FaceBotao);
+    FApresentador.defineCorFonte(QStringLiteral("edtIdentificadorRFID"), Cor::Azul);
     AtualizaConfirma();
 }
 
 void TPontoControleLogica::CodigoBarrasManual()
 {
-    const auto resposta = FTela.caixaEntrada(QStringLiteral("Código de Barras - MANUAL"),
-                                             QStringLiteral("Código de Barras:"), QString());
+    const auto resposta = FApresentador.caixaEntrada(QStringLiteral("Código de Barras - MANUAL"),
+                                                     QStringLiteral("Código de Barras:"), QString());
     if (!resposta || resposta->trimmed().isEmpty())
         return;
     ComDataPacketPacket(emMaiusculas(*resposta));
@@ -580,12 +580,12 @@ QString &TPontoControleLogica::pesquisaDe(const QString &campo)
 
 void TPontoControleLogica::focaCampoEsperado(bool selecionaTexto)
 {
-    FTela.foca(FCampoEsperado, selecionaTexto && FCampoDeixado != FCampoEsperado);
+    FApresentador.foca(FCampoEsperado, selecionaTexto && FCampoDeixado != FCampoEsperado);
 }
 
 void TPontoControleLogica::CampoEntra(const QString &campo)
 {
-    FTela.defineKeyPreview(false);
+    FApresentador.defineKeyPreview(false);
     // The step being run took the focus from this field and gave it back (it closed the fields and
     // opened this one again): the operator never left it, and what they were typing there stays.
     if (campo == FCampoDeixado) {
@@ -595,9 +595,9 @@ void TPontoControleLogica::CampoEntra(const QString &campo)
     FCampoDeixado.clear();
     if (campo == QLatin1String("edtBrinco")) {
         if (!operacaoTela.leuBrinco)
-            FTela.defineTexto(campo, QString());
+            FApresentador.defineTexto(campo, QString());
     } else if (campo == QLatin1String("edtCracha")) {
-        FTela.defineTexto(campo, QString());
+        FApresentador.defineTexto(campo, QString());
         operacaoTela.atalhoAcionado = Atalho::F4;
         DestacaAtalhos();
     } else {
@@ -607,7 +607,7 @@ void TPontoControleLogica::CampoEntra(const QString &campo)
 
 void TPontoControleLogica::CampoSai(const QString &campo)
 {
-    FTela.defineKeyPreview(true);
+    FApresentador.defineKeyPreview(true);
     FCampoDeixado = campo;
     const bool modo2 = Eh(Parametros.modoDesclassificacaoRastreab, TValor(2));
     if (campo == QLatin1String("edtSexo")) {
@@ -633,7 +633,7 @@ void TPontoControleLogica::CampoSai(const QString &campo)
 
 void TPontoControleLogica::CampoTecla(const QString &campo, int tecla)
 {
-    FTela.defineKeyPreview(true);
+    FApresentador.defineKeyPreview(true);
     const bool modo2 = Eh(Parametros.modoDesclassificacaoRastreab, TValor(2));
     if (campo == QLatin1String("edtBrinco")) {
         if (!operacaoTela.leuBrinco) {
@@ -684,14 +684,14 @@ void TPontoControleLogica::CampoDigitaLista(const QString &campo, int teclaVirtu
                                                                  : QStringLiteral("DESCRICAO");
     if (campo == ListaDesclassificacao)
         return;
-    for (const TLinha &l : FTela.lista(campo))
+    for (const TLinha &l : FApresentador.lista(campo))
         if (l.value(coluna).comoTexto().startsWith(pesquisa, Qt::CaseInsensitive)) {
             for (const QString &chave :
                  {QStringLiteral("ID_RACA"), QStringLiteral("ID_TIPIFICACAO_CARCACA"),
                   QStringLiteral("ID_QUALIDADE_CARCACA"), QStringLiteral("ID_ESPECIE_GADO"),
                   QStringLiteral("ID_RECEBIMENTO_GADO")})
                 if (l.contains(chave)) {
-                    FTela.defineChave(campo, l.value(chave));
+                    FApresentador.defineChave(campo, l.value(chave));
                     return;
                 }
         }
@@ -699,6 +699,6 @@ void TPontoControleLogica::CampoDigitaLista(const QString &campo, int teclaVirtu
 
 void TPontoControleLogica::ListaFechada(const QString &campo)
 {
-    FTela.listaFechada(campo);
+    FApresentador.listaFechada(campo);
     pesquisaDe(campo).clear();
 }

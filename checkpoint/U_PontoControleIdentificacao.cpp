@@ -57,9 +57,10 @@ std::optional<QString> TPontoControleLogica::NormalizaBrinco(const QString &codi
         // a SISBOV short number: the full number where the database can tell which one
         if (const auto recente = identificacao().numeroCurtoNaDataMaisRecente(resultado)) {
             if (recente->quantidade > 1) {
-                FTela.aviso(QStringLiteral("Operação não permitida! \rIdentificado mais de um brinco com o "
-                                           "número informado.\rInforme o brinco inteiro."),
-                            15, false);
+                FApresentador.aviso(
+                    QStringLiteral("Operação não permitida! \rIdentificado mais de um brinco com o "
+                                   "número informado.\rInforme o brinco inteiro."),
+                    15, false);
                 return std::nullopt;
             }
             resultado = recente->numero;
@@ -80,7 +81,8 @@ std::optional<QString> TPontoControleLogica::NormalizaBrinco(const QString &codi
 
 void TPontoControleLogica::atualizaMesesIdade()
 {
-    FTela.defineTexto(QStringLiteral("lblDescricaoIdadeMeses"), RegistroAbate.idade.meses.comoTexto());
+    FApresentador.defineTexto(QStringLiteral("lblDescricaoIdadeMeses"),
+                              RegistroAbate.idade.meses.comoTexto());
 }
 
 void TPontoControleLogica::ValidaBrinco(const QString &codigo)
@@ -91,12 +93,12 @@ void TPontoControleLogica::ValidaBrinco(const QString &codigo)
         PintaAnomalias();
         AtualizaConfirma();
         CarregaLinhaAbate();
-        FTela.processaEventos();
+        FApresentador.processaEventos();
     };
 
     // 1
     LimpaRegistroAbate();
-    FTela.mostra(QStringLiteral("pnlAguardandoBrinco"), false);
+    FApresentador.mostra(QStringLiteral("pnlAguardandoBrinco"), false);
 
     // 2-4: without a lot, or with the lot full, nothing is looked up
     const QString t = codigo.trimmed();
@@ -145,13 +147,14 @@ void TPontoControleLogica::ValidaBrinco(const QString &codigo)
         r.idade.meses = r.DIA.idade.meses;
         r.raca.idRaca = r.DIA.Raca.idRaca;
         r.raca.descricao = r.DIA.Raca.descricao;
-        FTela.defineTexto(QStringLiteral("edtIdade"), r.idade.codigoFaixa.comoTexto());
+        FApresentador.defineTexto(QStringLiteral("edtIdade"), r.idade.codigoFaixa.comoTexto());
         atualizaMesesIdade();
-        FTela.defineTexto(QStringLiteral("edtSexo"), r.sexo.value.comoTexto());
-        FTela.defineChave(QStringLiteral("dblkRaca"),
-                          r.raca.idRaca.isVazio() ? TValor::Nulo() : r.raca.idRaca);
-        FTela.defineChave(QStringLiteral("DBLkGenero"),
-                          r.especie.idEspecieGado.isVazio() ? TValor::Nulo() : r.especie.idEspecieGado);
+        FApresentador.defineTexto(QStringLiteral("edtSexo"), r.sexo.value.comoTexto());
+        FApresentador.defineChave(QStringLiteral("dblkRaca"),
+                                  r.raca.idRaca.isVazio() ? TValor::Nulo() : r.raca.idRaca);
+        FApresentador.defineChave(QStringLiteral("DBLkGenero"), r.especie.idEspecieGado.isVazio()
+                                                                    ? TValor::Nulo()
+                                                                    : r.especie.idEspecieGado);
     }
 
     if (!r.DIA.idDIA.isNull()) {
@@ -229,17 +232,18 @@ void TPontoControleLogica::ValidaBrinco(const QString &codigo)
         if (const auto curral = identificacao().curralDoAnimal(codigo, r.idLoteAbate)) {
             const TLinha &c = *curral;
             if (!(c.value(QStringLiteral("SEXO")) == r.DIA.sexo.value)) {
-                FTela.defineTexto(QStringLiteral("edtSexo"), c.value(QStringLiteral("SEXO")).comoTexto());
+                FApresentador.defineTexto(QStringLiteral("edtSexo"),
+                                          c.value(QStringLiteral("SEXO")).comoTexto());
                 ExecutaAtalho();
             }
             if (!(c.value(QStringLiteral("ID_IDADE")) == r.DIA.idade.idFaixa)) {
-                FTela.defineTexto(QStringLiteral("edtIdade"),
-                                  c.value(QStringLiteral("CODIGO_IDADE")).comoTexto());
+                FApresentador.defineTexto(QStringLiteral("edtIdade"),
+                                          c.value(QStringLiteral("CODIGO_IDADE")).comoTexto());
                 ExecutaAtalho();
                 AvaliaIdade();
             }
             if (!(c.value(QStringLiteral("ID_RACA")) == r.DIA.Raca.idRaca)) {
-                FTela.defineChave(QStringLiteral("dblkRaca"), c.value(QStringLiteral("ID_RACA")));
+                FApresentador.defineChave(QStringLiteral("dblkRaca"), c.value(QStringLiteral("ID_RACA")));
                 ExecutaAtalho();
                 AvaliaRaca();
             }
@@ -281,27 +285,27 @@ void TPontoControleLogica::ValidaCracha(const QString &codigo)
         }
     }
     AtualizaConfirma();
-    FTela.processaEventos();
+    FApresentador.processaEventos();
 }
 
 void TPontoControleLogica::ValidaCodigoDigitado()
 {
     if (operacaoTela.atalhoAcionado == Atalho::F2) {
-        const QString t = FTela.texto(QStringLiteral("edtBrinco")).trimmed();
+        const QString t = FApresentador.texto(QStringLiteral("edtBrinco")).trimmed();
         if (t.isEmpty() || t == QLatin1String("?") || (!soDigitos(t) && !SiglaRastreabilidade.contem(t))) {
             operacaoTela.atalhoAcionado = Atalho::F2;
             mensagem(QStringLiteral("NÚMERO DO BRINCO INVÁLIDO!"));
             return;
         }
-        ProcessaCodigo(FTela.texto(QStringLiteral("edtBrinco")));
+        ProcessaCodigo(FApresentador.texto(QStringLiteral("edtBrinco")));
     } else if (operacaoTela.atalhoAcionado == Atalho::F4) {
-        const QString t = FTela.texto(QStringLiteral("edtCracha")).trimmed();
+        const QString t = FApresentador.texto(QStringLiteral("edtCracha")).trimmed();
         if (t.isEmpty() || t == QLatin1String("?")) {
             operacaoTela.atalhoAcionado = Atalho::F4;
             mensagem(QStringLiteral("NÚMERO DO CRACHÁ INVÁLIDO!"));
             return;
         }
-        ProcessaCodigo(FTela.texto(QStringLiteral("edtCracha")));
+        ProcessaCodigo(FApresentador.texto(QStringLiteral("edtCracha")));
     }
 }
 
@@ -325,14 +329,14 @@ void TPontoControleLogica::TrataLeituraRFID(const QString &leitura)
     }
     const QString &bruto = *lido;
     if (operacaoTela.atalhoAcionado == Atalho::F2) {
-        FTela.defineKeyPreview(true);
+        FApresentador.defineKeyPreview(true);
         operacaoTela.atalhoAcionado = Atalho::F2;
         ExecutaAtalho();
     }
     // identifiers are kept as the tags print them, in capitals (the reading holds only characters a
     // tag carries: LimpaLeitura refused any other before)
     const QString tag = NormalizaTagRFID(bruto).toUpper();
-    FTela.defineTexto(QStringLiteral("edtIdentificadorRFID"), tag);
+    FApresentador.defineTexto(QStringLiteral("edtIdentificadorRFID"), tag);
     RegistroAbate.tagRFID = tag.isEmpty() ? TValor::Nulo() : TValor(tag);
     VerificaTagRFIDLote();
 }
@@ -340,9 +344,9 @@ void TPontoControleLogica::TrataLeituraRFID(const QString &leitura)
 bool TPontoControleLogica::VerificaTagRFIDLote()
 {
     operacaoTela.erroLeituraRFID = false;
-    FTela.defineCor(QStringLiteral("pnlEdtIdentificadorRFID"), Cor::FaceBotao);
-    FTela.defineCor(QStringLiteral("edtIdentificadorRFID"), Cor::FaceBotao);
-    FTela.defineCorFonte(QStringLiteral("edtIdentificadorRFID"), Cor::Azul);
+    FApresentador.defineCor(QStringLiteral("pnlEdtIdentificadorRFID"), Cor::FaceBotao);
+    FApresentador.defineCor(QStringLiteral("edtIdentificadorRFID"), Cor::FaceBotao);
+    FApresentador.defineCorFonte(QStringLiteral("edtIdentificadorRFID"), Cor::Azul);
     if (parametroPeriferico.AtivaLeitor2 != 1)
         return true;
 
@@ -351,11 +355,11 @@ bool TPontoControleLogica::VerificaTagRFIDLote()
 
     mensagem(QStringLiteral("O Identificador RFID já foi lido neste lote!"));
     operacaoTela.erroLeituraRFID = true;
-    FTela.defineCor(QStringLiteral("pnlEdtIdentificadorRFID"), Cor::Vermelho);
-    FTela.defineCor(QStringLiteral("edtIdentificadorRFID"), Cor::Vermelho);
-    FTela.defineCorFonte(QStringLiteral("edtIdentificadorRFID"), Cor::Branco);
+    FApresentador.defineCor(QStringLiteral("pnlEdtIdentificadorRFID"), Cor::Vermelho);
+    FApresentador.defineCor(QStringLiteral("edtIdentificadorRFID"), Cor::Vermelho);
+    FApresentador.defineCorFonte(QStringLiteral("edtIdentificadorRFID"), Cor::Branco);
     RegistroAbate.tagRFID = TValor::Nulo();
-    FTela.ativaTimer(QStringLiteral("TimerLimpaMensagem"), true);
+    FApresentador.ativaTimer(QStringLiteral("TimerLimpaMensagem"), true);
     AtualizaConfirma();
     return false;
 }

@@ -160,13 +160,13 @@ TPontoControleLogica::TPontoControleLogica(ITelaPontoControle &tela, QObject *pa
                                   mensagem(texto, Cor::Vermelho);
                                   LogOperacional::Registra(texto);
                               }),
-      FTela(tela), FLeitores(this), FIdentificacao(std::make_unique<TIdentificacaoAnimal>()),
+      FApresentador(tela), FLeitores(this), FIdentificacao(std::make_unique<TIdentificacaoAnimal>()),
       FClassificacao(std::make_unique<TClassificacaoAnimal>())
 {
     // a reader's warning box: inside what is being handled (the start-up opening the ports) it opens
     // there; otherwise it is an input of its own, so that readings made while it is open wait for it
     connect(&FLeitores, &TLeitoresCodigo::advertencia, this, [this](const QString &texto) {
-        const auto caixa = [this, texto] { FTela.advertencia(TituloAdvertenciaLeitor, texto); };
+        const auto caixa = [this, texto] { FApresentador.advertencia(TituloAdvertenciaLeitor, texto); };
         if (FEntradas.ocupada())
             caixa();
         else
@@ -190,14 +190,14 @@ TPontoControleLogica::~TPontoControleLogica() = default;
 void TPontoControleLogica::defineDataAbate(const QDate &data)
 {
     FDataAbate = data;
-    FTela.defineTexto(QStringLiteral("edtDataAbate"), data.toString(FormatoModulo().ShortDateFormat));
+    FApresentador.defineTexto(QStringLiteral("edtDataAbate"), data.toString(FormatoModulo().ShortDateFormat));
 }
 
 void TPontoControleLogica::mensagem(const QString &texto, quint32 cor)
 {
     FCorMensagem = cor;
-    FTela.defineTexto(QStringLiteral("lblMensagem"), texto);
-    FTela.defineCorFonte(QStringLiteral("lblMensagem"), cor);
+    FApresentador.defineTexto(QStringLiteral("lblMensagem"), texto);
+    FApresentador.defineCorFonte(QStringLiteral("lblMensagem"), cor);
     const bool esperava = FFaixa.tipo == TFaixaEstado::TTipo::Aguardando;
     FFaixa.texto = texto;
     FFaixa.titulo = TituloFaixa(texto);
@@ -216,7 +216,7 @@ void TPontoControleLogica::mensagem(const QString &texto, quint32 cor)
         FFaixa.tipo = recusa ? TFaixaEstado::TTipo::Recusado : TFaixaEstado::TTipo::Orientacao;
         // a refusal is heard as well as seen
         if (recusa)
-            FTela.somErro();
+            FApresentador.somErro();
     }
     publicaFaixa();
 }
@@ -224,9 +224,9 @@ void TPontoControleLogica::mensagem(const QString &texto, quint32 cor)
 void TPontoControleLogica::limpaMensagens()
 {
     FCorMensagem = Cor::Branco;
-    FTela.defineTexto(QStringLiteral("lblMensagem"), QString());
-    FTela.defineTexto(QStringLiteral("lblMensagemTecnica"), QString());
-    FTela.defineCorFonte(QStringLiteral("lblMensagem"), Cor::Branco);
+    FApresentador.defineTexto(QStringLiteral("lblMensagem"), QString());
+    FApresentador.defineTexto(QStringLiteral("lblMensagemTecnica"), QString());
+    FApresentador.defineCorFonte(QStringLiteral("lblMensagem"), Cor::Branco);
     FFaixa.texto.clear();
     FFaixa.titulo.clear();
     FFaixa.complemento.clear();
@@ -330,7 +330,7 @@ void TPontoControleLogica::publicaFaixa()
         return;
     FFaixaJaPublicada = true;
     FFaixaPublicada = FFaixa;
-    FTela.mostraFaixa(FFaixa);
+    FApresentador.mostraFaixa(FFaixa);
 }
 
 void TPontoControleLogica::trataEntrada(std::function<void()> entrada, TFilaEntradas::TTipo tipo)
@@ -438,7 +438,7 @@ void TPontoControleLogica::mostraErro(std::exception_ptr erro)
     if (texto.trimmed().isEmpty())
         texto = QStringLiteral("Ocorreu uma falha sem descrição ao tratar a leitura ou a tecla.");
     try {
-        FTela.erro(texto);
+        FApresentador.erro(texto);
     } catch (...) {
         // the error display itself failed: nothing more can be shown
     }
@@ -450,7 +450,7 @@ void TPontoControleLogica::mostraErro(std::exception_ptr erro)
 void TPontoControleLogica::FormCreate()
 {
     vDIAOld.clear();
-    vAlturaForm = FTela.medida(QStringLiteral("Form"), TMedida::Altura);
+    vAlturaForm = FApresentador.medida(QStringLiteral("Form"), TMedida::Altura);
     LoteCorrelacionamentoEcoTrace = 0;
 }
 
@@ -488,20 +488,21 @@ void TPontoControleLogica::inicia()
     defineDataAbate(DataHoraServidor().date());
     segundaVia = false;
     ultimaEtiqueta = false;
-    FTela.mostra(QStringLiteral("PanelSequenciaAbate"), false);
+    FApresentador.mostra(QStringLiteral("PanelSequenciaAbate"), false);
 
     // 4-5
     CarregaParametros();
-    FTela.mostra(QStringLiteral("B_Impressora"), Eh(Parametros.metodoIdentificaAnimalAbate, TValor("E")) &&
-                                                     Eh(Parametros.pontoLeituraCracha, TValor(1)));
+    FApresentador.mostra(QStringLiteral("B_Impressora"),
+                         Eh(Parametros.metodoIdentificaAnimalAbate, TValor("E")) &&
+                             Eh(Parametros.pontoLeituraCracha, TValor(1)));
 
     // 6: the breed list and the chute motives
     {
         TConsulta q;
         q.sql(Q_Raca);
         q.abre();
-        FTela.defineLista(QStringLiteral("dblkRaca"), q.todasAsLinhas(), QStringLiteral("ID_RACA"),
-                          QStringLiteral("DESCRICAO"));
+        FApresentador.defineLista(QStringLiteral("dblkRaca"), q.todasAsLinhas(), QStringLiteral("ID_RACA"),
+                                  QStringLiteral("DESCRICAO"));
     }
     abreMotivosDesclassificacao();
 
@@ -516,11 +517,11 @@ void TPontoControleLogica::inicia()
     // 9-11
     AjustaQuadroSequencias();
     if (!Eh(Parametros.metodoIdentificaAnimalAbate, TValor("C"))) {
-        FTela.defineTexto(QStringLiteral("lblCracha"), QStringLiteral("Etiqueta"));
-        FTela.defineTexto(QStringLiteral("pnlAtalhoCracha"), QString());
+        FApresentador.defineTexto(QStringLiteral("lblCracha"), QStringLiteral("Etiqueta"));
+        FApresentador.defineTexto(QStringLiteral("pnlAtalhoCracha"), QString());
     } else {
-        FTela.defineTexto(QStringLiteral("lblCracha"), QStringLiteral("Crachá"));
-        FTela.defineTexto(QStringLiteral("pnlAtalhoCracha"), QStringLiteral("F4"));
+        FApresentador.defineTexto(QStringLiteral("lblCracha"), QStringLiteral("Crachá"));
+        FApresentador.defineTexto(QStringLiteral("pnlAtalhoCracha"), QStringLiteral("F4"));
     }
     preencheLegendaIdade();
 
@@ -537,7 +538,7 @@ void TPontoControleLogica::inicia()
     AjustaLayoutTela();
     if (!Q_TestaMetodoAberto)
         AbreTestaMetodo();
-    FTela.ajustaBarraFerramentas();
+    FApresentador.ajustaBarraFerramentas();
     try {
         TConsulta q;
         q.sql(Q_GrfPontoControle);
@@ -545,7 +546,7 @@ void TPontoControleLogica::inicia()
         q.abre();
     } catch (const EErro &) {
         // the graphics tables are optional in an ERP database
-        FTela.mostra(QStringLiteral("B_CarregarGRF"), false);
+        FApresentador.mostra(QStringLiteral("B_CarregarGRF"), false);
     }
 }
 
@@ -560,15 +561,15 @@ void TPontoControleLogica::abreMotivosDesclassificacao()
 void TPontoControleLogica::preencheLegendaIdade()
 {
     const QString legenda = QStringLiteral("mmLegendaIdade");
-    FTela.limpaLinhas(legenda);
+    FApresentador.limpaLinhas(legenda);
     try {
         TConsulta q;
         q.sql(SqlLegendaIdade);
         q.abre();
         while (!q.eof()) {
-            FTela.adicionaLinha(legenda, q.campo(QStringLiteral("CODIGO_IDADE")).comoTexto() +
-                                             QStringLiteral(" - ") +
-                                             q.campo(QStringLiteral("DESCRICAO")).comoTexto());
+            FApresentador.adicionaLinha(legenda, q.campo(QStringLiteral("CODIGO_IDADE")).comoTexto() +
+                                                     QStringLiteral(" - ") +
+                                                     q.campo(QStringLiteral("DESCRICAO")).comoTexto());
             q.proximo();
         }
     } catch (const EErro &) {
@@ -659,16 +660,16 @@ void TPontoControleLogica::SetLayout_EXP_GRF(double idLayout)
 void TPontoControleLogica::AjustaQuadroSequencias()
 {
     const QString painel = QStringLiteral("pnlSequenciaGerada");
-    const int larguraPainel = FTela.medida(painel, TMedida::Largura);
-    const int larguraForm = FTela.medida(QStringLiteral("Form"), TMedida::Largura);
-    const int w = FTela.visivel(painel) ? larguraForm - larguraPainel : larguraForm;
+    const int larguraPainel = FApresentador.medida(painel, TMedida::Largura);
+    const int larguraForm = FApresentador.medida(QStringLiteral("Form"), TMedida::Largura);
+    const int w = FApresentador.visivel(painel) ? larguraForm - larguraPainel : larguraForm;
     if (Eh(Parametros.exibi_quadro_sequencia_gerada, TValor(1))) {
-        FTela.mostra(painel, true);
-        FTela.defineMedida(QStringLiteral("Form"), TMedida::Largura, w + larguraPainel);
+        FApresentador.mostra(painel, true);
+        FApresentador.defineMedida(QStringLiteral("Form"), TMedida::Largura, w + larguraPainel);
         AtualizaSequenciasGeradas();
     } else {
-        FTela.mostra(painel, false);
-        FTela.defineMedida(QStringLiteral("Form"), TMedida::Largura, w);
+        FApresentador.mostra(painel, false);
+        FApresentador.defineMedida(QStringLiteral("Form"), TMedida::Largura, w);
     }
 }
 
@@ -676,33 +677,37 @@ void TPontoControleLogica::AjustaLayoutTela()
 {
     const TValor &g = Parametros.informa_genero_primeiro_ponto;
     const TValor &v = Parametros.informar_veiculo_ponto1;
-    auto largura = [this](const char *c) { return FTela.medida(QString::fromLatin1(c), TMedida::Largura); };
+    auto largura = [this](const char *c) {
+        return FApresentador.medida(QString::fromLatin1(c), TMedida::Largura);
+    };
     auto alarga = [this, &largura](const char *c, int mais) {
-        FTela.defineMedida(QString::fromLatin1(c), TMedida::Largura, largura(c) + mais);
+        FApresentador.defineMedida(QString::fromLatin1(c), TMedida::Largura, largura(c) + mais);
     };
 
     if (!Eh(v, TValor(1)) && !Eh(g, TValor(1))) {
-        FTela.mostra(QStringLiteral("pnlGeneroCarimbo"), false);
-        FTela.mostra(QStringLiteral("pnlGeneroContainer"), false);
-        FTela.mostra(QStringLiteral("pnlCarimboContainer"), false);
-        FTela.defineMedida(QStringLiteral("Form"), TMedida::Altura,
-                           vAlturaForm - FTela.medida(QStringLiteral("pnlGeneroCarimbo"), TMedida::Altura));
+        FApresentador.mostra(QStringLiteral("pnlGeneroCarimbo"), false);
+        FApresentador.mostra(QStringLiteral("pnlGeneroContainer"), false);
+        FApresentador.mostra(QStringLiteral("pnlCarimboContainer"), false);
+        FApresentador.defineMedida(
+            QStringLiteral("Form"), TMedida::Altura,
+            vAlturaForm - FApresentador.medida(QStringLiteral("pnlGeneroCarimbo"), TMedida::Altura));
     } else if (!Eh(g, TValor(0)) && Eh(v, TValor(0))) {
         const int w = largura("pnlCarimboContainer");
-        FTela.mostra(QStringLiteral("pnlCarimboContainer"), false);
+        FApresentador.mostra(QStringLiteral("pnlCarimboContainer"), false);
         alarga("pnlGenero", w);
         alarga("DBLkGenero", w);
         alarga("pnlGeneroContainer", w + 10);
     } else if (Eh(g, TValor(0))) {
         const int w = largura("pnlGeneroContainer");
-        FTela.mostra(QStringLiteral("pnlGeneroContainer"), false);
+        FApresentador.mostra(QStringLiteral("pnlGeneroContainer"), false);
         // the stamp's column takes the genre's place at the start of the row
-        FTela.defineMedida(QStringLiteral("pnlCarimboContainer"), TMedida::Esquerda,
-                           FTela.medida(QStringLiteral("pnlGeneroContainer"), TMedida::Esquerda));
-        FTela.defineMedida(QStringLiteral("pnlAtalhoCarimbo"), TMedida::Esquerda,
-                           FTela.medida(QStringLiteral("pnlAtalhoRaca"), TMedida::Esquerda));
-        FTela.defineMedida(QStringLiteral("pnlCarimbo"), TMedida::Esquerda,
-                           FTela.medida(QStringLiteral("pnlRaca"), TMedida::Esquerda));
+        FApresentador.defineMedida(
+            QStringLiteral("pnlCarimboContainer"), TMedida::Esquerda,
+            FApresentador.medida(QStringLiteral("pnlGeneroContainer"), TMedida::Esquerda));
+        FApresentador.defineMedida(QStringLiteral("pnlAtalhoCarimbo"), TMedida::Esquerda,
+                                   FApresentador.medida(QStringLiteral("pnlAtalhoRaca"), TMedida::Esquerda));
+        FApresentador.defineMedida(QStringLiteral("pnlCarimbo"), TMedida::Esquerda,
+                                   FApresentador.medida(QStringLiteral("pnlRaca"), TMedida::Esquerda));
         alarga("pnlCarimbo", w + 3);
         alarga("dblkCarimbo", w - 7);
         alarga("pnlCarimboContainer", w + 3);
@@ -710,22 +715,22 @@ void TPontoControleLogica::AjustaLayoutTela()
 
     operacaoTela.erroLeituraRFID = false;
     if (parametroPeriferico.AtivaLeitor2 == 1) {
-        FTela.mostra(QStringLiteral("pnlIdentificadorRFIDContainer"), true);
-        FTela.mostra(QStringLiteral("btnLeitorRFID"), true);
-        FTela.habilita(QStringLiteral("btnLeitorRFID"), true);
-        FTela.mostra(QStringLiteral("ComLedRFID"), true);
+        FApresentador.mostra(QStringLiteral("pnlIdentificadorRFIDContainer"), true);
+        FApresentador.mostra(QStringLiteral("btnLeitorRFID"), true);
+        FApresentador.habilita(QStringLiteral("btnLeitorRFID"), true);
+        FApresentador.mostra(QStringLiteral("ComLedRFID"), true);
     } else {
-        FTela.mostra(QStringLiteral("btnLeitorRFID"), false);
-        FTela.habilita(QStringLiteral("btnLeitorRFID"), false);
-        FTela.mostra(QStringLiteral("ComLedRFID"), false);
-        FTela.mostra(QStringLiteral("pnlIdentificadorRFIDContainer"), false);
+        FApresentador.mostra(QStringLiteral("btnLeitorRFID"), false);
+        FApresentador.habilita(QStringLiteral("btnLeitorRFID"), false);
+        FApresentador.mostra(QStringLiteral("ComLedRFID"), false);
+        FApresentador.mostra(QStringLiteral("pnlIdentificadorRFIDContainer"), false);
         alarga("pnlCracha", 128);
         alarga("pnlAvisoPontoCracha", 128);
     }
 
     const bool classificacao = Eh(Parametros.NaoAlteraClassifPontoAnt, TValor(1));
-    FTela.defineMedida(QStringLiteral("Form"), TMedida::Altura, classificacao ? 742 : 664);
-    FTela.mostra(QStringLiteral("pnlTipificacaoQualidade"), classificacao);
+    FApresentador.defineMedida(QStringLiteral("Form"), TMedida::Altura, classificacao ? 742 : 664);
+    FApresentador.mostra(QStringLiteral("pnlTipificacaoQualidade"), classificacao);
 }
 
 void TPontoControleLogica::FormClose()
@@ -745,8 +750,8 @@ void TPontoControleLogica::CarregaCarimbos(const TValor &idLoteAbate)
     q.sql(Q_Carimbo);
     q.param(QStringLiteral("id_lote_abate"), idLoteAbate.isVazio() ? TValor::Nulo() : idLoteAbate);
     q.abre();
-    FTela.defineLista(QStringLiteral("dblkCarimbo"), q.todasAsLinhas(), QStringLiteral("ID_RECEBIMENTO_GADO"),
-                      QStringLiteral("CARIMBO_RECEPCAO"));
+    FApresentador.defineLista(QStringLiteral("dblkCarimbo"), q.todasAsLinhas(),
+                              QStringLiteral("ID_RECEBIMENTO_GADO"), QStringLiteral("CARIMBO_RECEPCAO"));
 }
 
 void TPontoControleLogica::LimpaDesclassificacaoManual()
@@ -759,14 +764,14 @@ void TPontoControleLogica::limpaListaMotivos()
 {
     FMotivosLista.clear();
     FMotivosMarcados.clear();
-    FTela.limpaLinhas(QStringLiteral("dblkDesclassificacao"));
+    FApresentador.limpaLinhas(QStringLiteral("dblkDesclassificacao"));
 }
 
 void TPontoControleLogica::adicionaNaListaMotivos(const QString &motivo)
 {
     FMotivosLista << motivo;
     FMotivosMarcados << false;
-    FTela.adicionaLinha(QStringLiteral("dblkDesclassificacao"), motivo);
+    FApresentador.adicionaLinha(QStringLiteral("dblkDesclassificacao"), motivo);
 }
 
 void TPontoControleLogica::marcaNaListaMotivos(int indice, bool marcado)
@@ -774,7 +779,7 @@ void TPontoControleLogica::marcaNaListaMotivos(int indice, bool marcado)
     if (indice < 0 || indice >= FMotivosMarcados.size())
         return;
     FMotivosMarcados[indice] = marcado;
-    FTela.marcaItem(QStringLiteral("dblkDesclassificacao"), indice, marcado);
+    FApresentador.marcaItem(QStringLiteral("dblkDesclassificacao"), indice, marcado);
 }
 
 void TPontoControleLogica::listaTodosOsMotivos()
@@ -796,15 +801,15 @@ void TPontoControleLogica::MotivoMarcadoPeloOperador(int indice, bool marcado)
 
 void TPontoControleLogica::limpaCamposAnimal(bool limpaMeses)
 {
-    FTela.defineTexto(QStringLiteral("edtBrinco"), QStringLiteral("?"));
-    FTela.defineTexto(QStringLiteral("edtCracha"), QStringLiteral("?"));
-    FTela.defineTexto(QStringLiteral("edtIdentificadorRFID"), QStringLiteral("?"));
-    FTela.defineTexto(QStringLiteral("edtSexo"), QString());
-    FTela.defineTexto(QStringLiteral("edtIdade"), QString());
+    FApresentador.defineTexto(QStringLiteral("edtBrinco"), QStringLiteral("?"));
+    FApresentador.defineTexto(QStringLiteral("edtCracha"), QStringLiteral("?"));
+    FApresentador.defineTexto(QStringLiteral("edtIdentificadorRFID"), QStringLiteral("?"));
+    FApresentador.defineTexto(QStringLiteral("edtSexo"), QString());
+    FApresentador.defineTexto(QStringLiteral("edtIdade"), QString());
     if (limpaMeses)
-        FTela.defineTexto(QStringLiteral("lblDescricaoIdadeMeses"), QString());
+        FApresentador.defineTexto(QStringLiteral("lblDescricaoIdadeMeses"), QString());
     for (const char *lista : {"dblkRaca", "DBLkTipificacao", "DBLkQualidade"})
-        FTela.defineChave(QString::fromLatin1(lista), TValor::Nulo());
+        FApresentador.defineChave(QString::fromLatin1(lista), TValor::Nulo());
     LimpaDesclassificacaoManual();
 }
 
@@ -812,15 +817,15 @@ void TPontoControleLogica::AtualizaRotulosLote()
 {
     if (!operacaoTela.selecionouLoteAbate) {
         for (const char *r : {"lblDescricaoLote", "lblDescricaoQtd", "lblDescricaoDestino"})
-            FTela.defineTexto(QString::fromLatin1(r), QStringLiteral("?"));
+            FApresentador.defineTexto(QString::fromLatin1(r), QStringLiteral("?"));
         return;
     }
-    FTela.defineTexto(QStringLiteral("lblDescricaoLote"), RegistroAbate.sequenciaLote.comoTexto());
-    FTela.defineTexto(QStringLiteral("lblDescricaoQtd"), RegistroAbate.quantidadeCbAbatidaLote.comoTexto() +
-                                                             QStringLiteral(" - ") +
-                                                             RegistroAbate.quantidadeCbLote.comoTexto());
-    FTela.defineTexto(QStringLiteral("lblDescricaoDestino"),
-                      RegistroAbate.destino.siglaDestinoRebaixada.comoTexto());
+    FApresentador.defineTexto(QStringLiteral("lblDescricaoLote"), RegistroAbate.sequenciaLote.comoTexto());
+    FApresentador.defineTexto(QStringLiteral("lblDescricaoQtd"),
+                              RegistroAbate.quantidadeCbAbatidaLote.comoTexto() + QStringLiteral(" - ") +
+                                  RegistroAbate.quantidadeCbLote.comoTexto());
+    FApresentador.defineTexto(QStringLiteral("lblDescricaoDestino"),
+                              RegistroAbate.destino.siglaDestinoRebaixada.comoTexto());
     publicaFaixa();
 }
 
@@ -887,7 +892,7 @@ std::optional<int> TPontoControleLogica::executaPasso()
         operacaoTela.atalhoAcionado = Atalho::F3;
         operacaoTela.selecionouLoteAbate = false;
         for (const char *r : {"lblDescricaoLote", "lblDescricaoQtd", "lblDescricaoDestino"})
-            FTela.defineTexto(QString::fromLatin1(r), QStringLiteral("?"));
+            FApresentador.defineTexto(QString::fromLatin1(r), QStringLiteral("?"));
         if (!siglaAnterior)
             limpaCamposAnimal(true);
         break;
@@ -897,8 +902,8 @@ std::optional<int> TPontoControleLogica::executaPasso()
         operacaoTela.brincoManual = 0;
         limpaMensagens();
         LimpaRegistroAbate();
-        FTela.defineTexto(QStringLiteral("edtBrinco"), QStringLiteral("?"));
-        FTela.mostra(QStringLiteral("pnlAguardandoBrinco"), true);
+        FApresentador.defineTexto(QStringLiteral("edtBrinco"), QStringLiteral("?"));
+        FApresentador.mostra(QStringLiteral("pnlAguardandoBrinco"), true);
         if (!siglaAnterior)
             limpaCamposAnimal(true);
         if (Eh(Parametros.utilizaSeqLoteAutomatica, TValor(1)))
@@ -917,9 +922,9 @@ std::optional<int> TPontoControleLogica::executaPasso()
 
     case Atalho::F2:
         if (operacaoTela.selecionouLoteAbate) {
-            FTela.mostra(QStringLiteral("pnlAguardandoBrinco"), false);
-            FTela.habilita(QStringLiteral("pnlBrinco"), true);
-            FTela.habilita(QStringLiteral("edtBrinco"), true);
+            FApresentador.mostra(QStringLiteral("pnlAguardandoBrinco"), false);
+            FApresentador.habilita(QStringLiteral("pnlBrinco"), true);
+            FApresentador.habilita(QStringLiteral("edtBrinco"), true);
             FCampoEsperado = QStringLiteral("edtBrinco");
             focaCampoEsperado(true);
         } else {
@@ -941,15 +946,15 @@ std::optional<int> TPontoControleLogica::executaPasso()
                 operacaoTela.atalhoAcionado = FPassoAnterior;
                 PintaAnomalias();
                 AtualizaConfirma();
-                FTela.foca(QStringLiteral("Form"), false);
+                FApresentador.foca(QStringLiteral("Form"), false);
                 return std::exchange(FPassoSeguinte, std::nullopt);
             }
         }
         if (operacaoTela.selecionouLoteAbate && !Eh(Parametros.tipo_leitor, TValor("L"))) {
             operacaoTela.atalhoAcionado = Atalho::F2;
-            FTela.mostra(QStringLiteral("pnlAguardandoBrinco"), true);
+            FApresentador.mostra(QStringLiteral("pnlAguardandoBrinco"), true);
             CalculaSequenciaAbate();
-            FTela.defineTexto(QStringLiteral("edtBrinco"), QStringLiteral("?"));
+            FApresentador.defineTexto(QStringLiteral("edtBrinco"), QStringLiteral("?"));
             if (!SiglaRastreabilidade.contem(vDIAOld))
                 limpaCamposAnimal(false);
         }
@@ -962,7 +967,7 @@ std::optional<int> TPontoControleLogica::executaPasso()
     default:
         if (!executaPassoCampo(operacaoTela.atalhoAcionado)) {
             // the step's row is hidden: every field stays closed
-            FTela.foca(QStringLiteral("Form"), false);
+            FApresentador.foca(QStringLiteral("Form"), false);
             return std::nullopt;
         }
         break;
@@ -976,8 +981,8 @@ std::optional<int> TPontoControleLogica::executaPasso()
         proximo = passoConfirma();
     // a step that waits for no field leaves the keys to the form (and to the keyboard-wedge scanner)
     if (FCampoEsperado.isEmpty())
-        FTela.foca(QStringLiteral("Form"), false);
-    FTela.processaEventos();
+        FApresentador.foca(QStringLiteral("Form"), false);
+    FApresentador.processaEventos();
     return proximo;
 }
 
@@ -1021,31 +1026,31 @@ void TPontoControleLogica::defineAnimalParaTeste(const TAnimalAbate &animal, boo
 void TPontoControleLogica::DesabilitaCampos()
 {
     for (const QString &p : paineisAtalho())
-        FTela.defineCor(p, Cor::Prata);
+        FApresentador.defineCor(p, Cor::Prata);
     for (const QString &c : campos()) {
-        FTela.defineCor(c, Cor::FaceBotao);
-        FTela.defineCorFonte(c, Cor::Azul);
+        FApresentador.defineCor(c, Cor::FaceBotao);
+        FApresentador.defineCorFonte(c, Cor::Azul);
     }
     for (const QString &p : paineisEdicao()) {
-        FTela.defineCor(p, Cor::FaceBotao);
-        FTela.habilita(p, false);
+        FApresentador.defineCor(p, Cor::FaceBotao);
+        FApresentador.habilita(p, false);
     }
-    FTela.mostra(QStringLiteral("pnlAguardandoBrinco"), false);
+    FApresentador.mostra(QStringLiteral("pnlAguardandoBrinco"), false);
     // a refusal stays red while it is on the line
-    FTela.defineCorFonte(QStringLiteral("lblMensagem"), FCorMensagem);
+    FApresentador.defineCorFonte(QStringLiteral("lblMensagem"), FCorMensagem);
 
-    FTela.habilita(QStringLiteral("pnlCracha"), Eh(Parametros.pontoLeituraCracha, TValor(1)));
-    FTela.mostra(QStringLiteral("pnlAvisoPontoCracha"), Eh(Parametros.pontoLeituraCracha, TValor(2)));
+    FApresentador.habilita(QStringLiteral("pnlCracha"), Eh(Parametros.pontoLeituraCracha, TValor(1)));
+    FApresentador.mostra(QStringLiteral("pnlAvisoPontoCracha"), Eh(Parametros.pontoLeituraCracha, TValor(2)));
     const bool classificacao = Eh(Parametros.NaoAlteraClassifPontoAnt, TValor(1));
-    FTela.defineMedida(QStringLiteral("Form"), TMedida::Altura, classificacao ? 742 : 664);
-    FTela.mostra(QStringLiteral("pnlTipificacaoQualidade"), classificacao);
+    FApresentador.defineMedida(QStringLiteral("Form"), TMedida::Altura, classificacao ? 742 : 664);
+    FApresentador.mostra(QStringLiteral("pnlTipificacaoQualidade"), classificacao);
 }
 
 void TPontoControleLogica::DestacaAtalhos()
 {
     for (int atalho :
          {Atalho::F3, Atalho::F2, Atalho::F4, Atalho::F5, Atalho::F6, Atalho::F7, Atalho::F12, Atalho::F9})
-        FTela.defineCor(painelDoAtalho(atalho), Cor::Prata);
+        FApresentador.defineCor(painelDoAtalho(atalho), Cor::Prata);
 
     const int passo = operacaoTela.atalhoAcionado;
     QString destaque;
@@ -1069,18 +1074,18 @@ void TPontoControleLogica::DestacaAtalhos()
         destaque = painelDoAtalho(passo);
         break;
     default:
-        if (passo == Atalho::F12 || FTela.habilitado(QStringLiteral("btnConfirma")))
+        if (passo == Atalho::F12 || FApresentador.habilitado(QStringLiteral("btnConfirma")))
             destaque = painelDoAtalho(Atalho::F12);
     }
     if (!destaque.isEmpty())
-        FTela.defineCor(destaque, Cor::Destaque);
+        FApresentador.defineCor(destaque, Cor::Destaque);
 
     const bool crachaOk = !Eh(Parametros.pontoLeituraCracha, TValor(1)) || operacaoTela.leuCracha;
     const bool rfidOk = parametroPeriferico.AtivaLeitor2 != 1 || !operacaoTela.erroLeituraRFID;
     if (operacaoTela.selecionouLoteAbate && operacaoTela.leuBrinco && !loteEncerrado() && crachaOk && rfidOk)
         for (int atalho :
              {Atalho::F12, Atalho::F5, Atalho::F6, Atalho::F7, Atalho::F9, Atalho::F1, Atalho::F11})
-            FTela.defineCor(painelDoAtalho(atalho), Cor::Destaque);
+            FApresentador.defineCor(painelDoAtalho(atalho), Cor::Destaque);
 
     // a message that asked for a datum goes once the datum is given
     if (FPassoPedido && requisitoAtendido(FPassoPedido))
@@ -1096,7 +1101,7 @@ void TPontoControleLogica::AtualizaConfirma()
                             operacaoTela.leuBrinco &&
                             RegistroAbate.quantidadeCbAbatidaLote < RegistroAbate.quantidadeCbLote &&
                             (!exigeCracha || operacaoTela.leuCracha);
-    FTela.habilita(QStringLiteral("btnConfirma"), habilitado);
+    FApresentador.habilita(QStringLiteral("btnConfirma"), habilitado);
     DestacaAtalhos();
 }
 
@@ -1105,22 +1110,22 @@ void TPontoControleLogica::PintaAnomalias()
     const TAnomalia &a = RegistroAbate.anomalias;
     auto pinta = [this](const char *campo, bool anomalia) {
         const QString c = QString::fromLatin1(campo);
-        FTela.defineCor(c, anomalia ? Cor::Vermelho : Cor::FaceBotao);
-        FTela.defineCorFonte(c, anomalia ? Cor::Branco : Cor::Azul);
+        FApresentador.defineCor(c, anomalia ? Cor::Vermelho : Cor::FaceBotao);
+        FApresentador.defineCorFonte(c, anomalia ? Cor::Branco : Cor::Azul);
     };
     pinta("edtBrinco", a.DIA.conta());
     pinta("edtSexo", a.sexo.conta() || a.sexoRecebimento.conta());
     pinta("edtIdade", a.idade.conta() || a.cronologia.conta());
     pinta("dblkRaca", a.raca.conta());
     pinta("dblkDesclassificacao", a.desclassificadoCanaleta);
-    FTela.processaEventos();
+    FApresentador.processaEventos();
 }
 
 void TPontoControleLogica::FechaListas()
 {
     for (const char *lista : {"dblkRaca", "DBLkGenero", "dblkCarimbo", "DBLkTipificacao", "DBLkQualidade",
                               "dblkDesclassificacao"})
-        FTela.abreLista(QString::fromLatin1(lista), false);
+        FApresentador.abreLista(QString::fromLatin1(lista), false);
 }
 
 void TPontoControleLogica::FormKeyDown(int tecla, bool shift, bool ctrl)
@@ -1141,8 +1146,8 @@ void TPontoControleLogica::FormKeyDown(int tecla, bool shift, bool ctrl)
 
 void TPontoControleLogica::AlteraDataAbate()
 {
-    const auto resposta =
-        FTela.caixaEntrada(QStringLiteral("Alteração Data Abate"), QStringLiteral("Data Abate:"), QString());
+    const auto resposta = FApresentador.caixaEntrada(QStringLiteral("Alteração Data Abate"),
+                                                     QStringLiteral("Data Abate:"), QString());
     if (!resposta || resposta->trimmed().isEmpty())
         return;
     const QString texto = resposta->trimmed();

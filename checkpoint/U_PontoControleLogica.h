@@ -227,10 +227,16 @@ public:
     // What the screen reports as it happens: the text of a field changed (typed, pasted, or given),
     // the row chosen in a lookup changed. The checkpoint reads the fields' values from these, never
     // back from the widgets.
-    void CampoAlterado(const QString &campo, const QString &texto) { FTela.campoAlterado(campo, texto); }
-    void ChaveEscolhida(const QString &campo, const TValor &chave) { FTela.chaveEscolhida(campo, chave); }
+    void CampoAlterado(const QString &campo, const QString &texto)
+    {
+        FApresentador.campoAlterado(campo, texto);
+    }
+    void ChaveEscolhida(const QString &campo, const TValor &chave)
+    {
+        FApresentador.chaveEscolhida(campo, chave);
+    }
     // what the checkpoint holds of its screen's fields (read-only)
-    const TApresentadorPontoControle &apresentador() const { return FTela; }
+    const TApresentadorPontoControle &apresentador() const { return FApresentador; }
     // the operator edited the ear tag or the badge field: what was read there no longer stands
     void BrincoEditado() { operacaoTela.leuBrinco = false; }
     void CrachaEditado() { operacaoTela.leuCracha = false; }
@@ -357,7 +363,7 @@ private:
     void preencheLegendaIdade();
 
     // the presenter: the only one that calls the screen
-    TApresentadorPontoControle FTela;
+    TApresentadorPontoControle FApresentador;
     TLeitoresCodigo FLeitores;
     QDate FDataAbate;
 

@@ -469,7 +469,7 @@ void TPontoControleLogica::SelecionaLote()
             q.abre();
             lotes = q.todasAsLinhas();
         }
-        const int escolhido = FTela.escolheLote(lotes);
+        const int escolhido = FApresentador.escolheLote(lotes);
         const bool escolheu = escolhido >= 0 && escolhido < lotes.size();
         if (!escolheu && operacaoTela.selecionouLoteAbate) {
             // the dialog left without a choice: the lot and the animal on screen stay as they were
@@ -576,12 +576,13 @@ void TPontoControleLogica::AtualizaLote()
         RegistroAbate.qtdeFemeaRecebimento = lote.value(QStringLiteral("QTDE_FEMEA"), TValor::Nulo());
         RegistroAbate.qtdeMachoRecebimento = lote.value(QStringLiteral("QTDE_MACHO"), TValor::Nulo());
 
-        FTela.defineTexto(QStringLiteral("lblDescricaoLote"), RegistroAbate.sequenciaLote.comoTexto());
-        FTela.defineTexto(QStringLiteral("lblDescricaoQtd"),
-                          RegistroAbate.quantidadeCbAbatidaLote.comoTexto() + QStringLiteral(" - ") +
-                              RegistroAbate.quantidadeCbLote.comoTexto());
-        FTela.defineTexto(QStringLiteral("lblDescricaoDestino"),
-                          lote.value(QStringLiteral("SIGLA_DESTINO_REBAIXADA")).comoTexto());
+        FApresentador.defineTexto(QStringLiteral("lblDescricaoLote"),
+                                  RegistroAbate.sequenciaLote.comoTexto());
+        FApresentador.defineTexto(QStringLiteral("lblDescricaoQtd"),
+                                  RegistroAbate.quantidadeCbAbatidaLote.comoTexto() + QStringLiteral(" - ") +
+                                      RegistroAbate.quantidadeCbLote.comoTexto());
+        FApresentador.defineTexto(QStringLiteral("lblDescricaoDestino"),
+                                  lote.value(QStringLiteral("SIGLA_DESTINO_REBAIXADA")).comoTexto());
     }
     CarregaGta();
     CarregaRegrasDesclassificacao();
@@ -651,15 +652,16 @@ void TPontoControleLogica::CarregaGeneros()
 {
     if (!Eh(Parametros.informa_genero_primeiro_ponto, TValor(1)))
         return;
-    FTela.mostra(QStringLiteral("pnlGeneroContainer"), true);
+    FApresentador.mostra(QStringLiteral("pnlGeneroContainer"), true);
 
-    const QString sexo = FTela.texto(QStringLiteral("edtSexo")).trimmed();
+    const QString sexo = FApresentador.texto(QStringLiteral("edtSexo")).trimmed();
     TConsultaMantida &q = consultasLotes().generos;
     q.param(QStringLiteral("sexo"), sexo.isEmpty() ? QStringLiteral("X") : sexo);
     q.param(QStringLiteral("ID_LOTE_ABATE"), parametro(RegistroAbate.idLoteAbate));
     q.abre();
     const QList<TLinha> generos = q.todasAsLinhas();
-    FTela.defineLista(ListaGenero, generos, QStringLiteral("ID_ESPECIE_GADO"), QStringLiteral("DESCRICAO"));
+    FApresentador.defineLista(ListaGenero, generos, QStringLiteral("ID_ESPECIE_GADO"),
+                              QStringLiteral("DESCRICAO"));
 
     // the genre chosen before is dropped when the new list no longer offers it
     const TValor &escolhido = RegistroAbate.especie.idEspecieGado;
@@ -669,7 +671,7 @@ void TPontoControleLogica::CarregaGeneros()
         });
         if (!presente) {
             RegistroAbate.especie.idEspecieGado = TValor::Nulo();
-            FTela.defineChave(ListaGenero, TValor::Nulo());
+            FApresentador.defineChave(ListaGenero, TValor::Nulo());
         }
     }
 }
@@ -681,12 +683,12 @@ void TPontoControleLogica::AtribuiGenero()
         RegistroAbate.especie.descricao = TValor::Nulo();
         return;
     }
-    const TValor chave = FTela.chave(ListaGenero);
+    const TValor chave = FApresentador.chave(ListaGenero);
     RegistroAbate.especie.idEspecieGado = chave;
     // the text the list shows for that key
     TValor descricao = TValor::Nulo();
     if (!chave.isNull())
-        for (const TLinha &g : FTela.lista(ListaGenero))
+        for (const TLinha &g : FApresentador.lista(ListaGenero))
             if (g.value(QStringLiteral("ID_ESPECIE_GADO"), TValor::Nulo()) == chave) {
                 descricao = g.value(QStringLiteral("DESCRICAO"), TValor::Nulo());
                 break;
@@ -733,7 +735,8 @@ void TPontoControleLogica::CalculaSequenciaAbate()
     if (BuscaConfigZelta(QStringLiteral("CODIGO_PAIS_EMPRESA")) == TValor("5860"))
         RegistroAbate.numeroBrinco = QString::number(qint64(std::nearbyint(sequencia)));
 
-    FTela.defineTexto(QStringLiteral("lblDescricaoSeqAbate"), RegistroAbate.sequenciaAbate.comoTexto());
+    FApresentador.defineTexto(QStringLiteral("lblDescricaoSeqAbate"),
+                              RegistroAbate.sequenciaAbate.comoTexto());
 }
 
 // The keys of the rows the generated-sequences grid shows, newest first, and the statements that refresh
@@ -767,7 +770,7 @@ struct TSequenciasGeradas
 // under an older key, makes it read the day whole again.
 void TPontoControleLogica::AtualizaSequenciasGeradas()
 {
-    if (!FTela.visivel(QStringLiteral("pnlSequenciaGerada")))
+    if (!FApresentador.visivel(QStringLiteral("pnlSequenciaGerada")))
         return;
     if (!FSequenciasGeradas)
         FSequenciasGeradas = std::make_shared<TSequenciasGeradas>();
@@ -802,7 +805,7 @@ void TPontoControleLogica::AtualizaSequenciasGeradas()
                 chaves << chave(l);
             chaves += g.chaves;
             if (banco == TSequenciasGeradas::momentos(chaves, referencia)) {
-                FTela.acrescentaGrade(grade, novas);
+                FApresentador.acrescentaGrade(grade, novas);
                 g.chaves = chaves;
                 return;
             }
@@ -817,7 +820,7 @@ void TPontoControleLogica::AtualizaSequenciasGeradas()
     q.param(QStringLiteral("data_abate"), data);
     q.abre();
     const QList<TLinha> linhas = q.todasAsLinhas();
-    FTela.defineGrade(grade, linhas);
+    FApresentador.defineGrade(grade, linhas);
     g.chaves.clear();
     for (const TLinha &l : linhas)
         g.chaves << chave(l);
@@ -858,13 +861,13 @@ void TPontoControleLogica::LimpaRegistroAbate()
 
     // the screen shows what the record holds
     for (const char *lista : {"DBLkGenero", "dblkCarimbo", "DBLkTipificacao", "DBLkQualidade"})
-        FTela.defineChave(QString::fromLatin1(lista), TValor::Nulo());
-    FTela.defineTexto(QStringLiteral("edtCracha"), QStringLiteral("?"));
+        FApresentador.defineChave(QString::fromLatin1(lista), TValor::Nulo());
+    FApresentador.defineTexto(QStringLiteral("edtCracha"), QStringLiteral("?"));
     if (!passaAdiante) {
-        FTela.defineChave(QStringLiteral("dblkRaca"), TValor::Nulo());
-        FTela.defineTexto(QStringLiteral("edtSexo"), QString());
-        FTela.defineTexto(QStringLiteral("edtIdade"), QString());
-        FTela.defineTexto(QStringLiteral("lblDescricaoIdadeMeses"), QString());
+        FApresentador.defineChave(QStringLiteral("dblkRaca"), TValor::Nulo());
+        FApresentador.defineTexto(QStringLiteral("edtSexo"), QString());
+        FApresentador.defineTexto(QStringLiteral("edtIdade"), QString());
+        FApresentador.defineTexto(QStringLiteral("lblDescricaoIdadeMeses"), QString());
     }
 
     // F8 fills the manual disqualification list again
@@ -875,6 +878,6 @@ void TPontoControleLogica::LimpaRegistroAbate()
 void TPontoControleLogica::LimpaTagRFID()
 {
     RegistroAbate.tagRFID = TValor::Nulo();
-    FTela.defineTexto(QStringLiteral("edtIdentificadorRFID"), QStringLiteral("?"));
+    FApresentador.defineTexto(QStringLiteral("edtIdentificadorRFID"), QStringLiteral("?"));
     operacaoTela.erroLeituraRFID = false;
 }

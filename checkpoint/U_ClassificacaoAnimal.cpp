@@ -13,18 +13,6 @@ TValor parametro(const TValor &v)
     return v.isVazio() ? TValor::Nulo() : v;
 }
 
-// a number, or 0 when the value is Null, empty or no number
-double numeroOuZero(const TValor &v)
-{
-    if (v.isNullOuVazio())
-        return 0;
-    try {
-        return v.comoNumero();
-    } catch (const EErro &) {
-        return 0;
-    }
-}
-
 // 0 stands for "any" in the genre statements
 TValor ouZero(const TValor &v)
 {
@@ -183,8 +171,8 @@ TClassificacaoAnimal::TAbatidos TClassificacaoAnimal::abatidosNoLote(const TValo
     q.abre();
     TAbatidos abatidos;
     if (!q.eof()) {
-        abatidos.machos = numeroOuZero(q.campo(QStringLiteral("QTD_MACHO")));
-        abatidos.femeas = numeroOuZero(q.campo(QStringLiteral("QTD_FEMEA")));
+        abatidos.machos = q.campo(QStringLiteral("QTD_MACHO")).comoNumeroOuZero();
+        abatidos.femeas = q.campo(QStringLiteral("QTD_FEMEA")).comoNumeroOuZero();
     }
     q.fecha();
     return abatidos;

@@ -9,18 +9,6 @@
 
 namespace {
 
-// a number, or 0 when the value is Null, empty or no number
-double numeroOuZero(const TValor &v)
-{
-    if (v.isNullOuVazio())
-        return 0;
-    try {
-        return v.comoNumero();
-    } catch (const EErro &) {
-        return 0;
-    }
-}
-
 // the text shown for a key in a lookup's rows
 TValor descricaoDaChave(const QList<TLinha> &linhas, const QString &colunaChave, const TValor &chave,
                         const QString &colunaTexto = QStringLiteral("DESCRICAO"))
@@ -92,11 +80,11 @@ void TPontoControleLogica::AvaliaIdade()
         anomalia.desclassificado = !(r.idade.idFaixa == r.DIA.idade.idFaixa) && !r.DIA.idade.idFaixa.isNull();
     } else {
         // with tolerance: the document's months may fall a few months outside the band given here
-        const double tolerancia = numeroOuZero(Parametros.tolerancia_mes);
+        const double tolerancia = Parametros.tolerancia_mes.comoNumeroOuZero();
         bool dentro = false;
         if (!r.idade.faixaInicial.isNullOuVazio() && !r.idade.faixaFinal.isNullOuVazio() &&
             !r.idade.meses.isNullOuVazio()) {
-            const double meses = numeroOuZero(r.idade.meses);
+            const double meses = r.idade.meses.comoNumeroOuZero();
             dentro = r.idade.faixaInicial.comoNumero() - tolerancia <= meses &&
                      meses <= r.idade.faixaFinal.comoNumero() + tolerancia;
         }
@@ -151,10 +139,10 @@ void TPontoControleLogica::AvaliaSexo()
         const auto abatidos = classificacao().abatidosNoLote(r.idLoteAbate);
         if (sexo == QLatin1String("M"))
             r.anomalias.sexoRecebimento.desclassificado =
-                numeroOuZero(r.qtdeMachoRecebimento) < abatidos.machos + 1;
+                r.qtdeMachoRecebimento.comoNumeroOuZero() < abatidos.machos + 1;
         else if (sexo == QLatin1String("F"))
             r.anomalias.sexoRecebimento.desclassificado =
-                numeroOuZero(r.qtdeFemeaRecebimento) < abatidos.femeas + 1;
+                r.qtdeFemeaRecebimento.comoNumeroOuZero() < abatidos.femeas + 1;
     }
     PintaAnomalias();
 }

@@ -130,6 +130,17 @@ QString TValor::comoTexto() const
     return QString();
 }
 
+double TValor::comoNumeroOuZero() const
+{
+    if (isNullOuVazio())
+        return 0;
+    try {
+        return comoNumero();
+    } catch (const EErro &) {
+        return 0;
+    }
+}
+
 double TValor::comoNumero() const
 {
     switch (FTipo) {

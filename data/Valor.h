@@ -62,6 +62,8 @@ public:
     QString comoTexto() const;
     // Throws EErro for Null and for a text that is not a number.
     double comoNumero() const;
+    // comoNumero(), or 0 when the value is Null, empty or no number
+    double comoNumeroOuZero() const;
     // comoNumero() rounded half to even, as a whole number (exact for whole numbers of 64 bits).
     qint64 comoInteiro() const;
     // A number in plain decimal digits with "." as decimal point and every digit it was given with

@@ -74,6 +74,8 @@ private Q_SLOTS:
             QCOMPARE(v.comoNumero(), numero);
         else
             QVERIFY_THROWS_EXCEPTION(EErro, v.comoNumero());
+        // what is no number counts as 0
+        QCOMPARE(v.comoNumeroOuZero(), numeroOk ? numero : 0.0);
     }
 
     void variantNuloViraNull()

@@ -3,6 +3,7 @@
 #include "checkpoint/U_PontoControleLogica.h"
 
 #include "checkpoint/U_ClassificacaoAnimal.h"
+#include "checkpoint/U_GravacaoRegistro.h"
 #include "data/Consulta.h"
 #include "data/Dialeto.h"
 #include "data/Erro.h"
@@ -22,41 +23,7 @@ class EBrincoJaLido : public std::exception
 {
 };
 
-// ---- the statements of the confirmation: the ones kept prepared for the life of the screen, and
-// the one of the report to EcoTrace
-
-// Q_InsereRegistro: one row per column of the registration, every value bound
-const QString InsereRegistro = QStringLiteral(
-    "INSERT INTO ZELTA_PEC.REGISTRO_ABATE (ID_REGISTRO_ABATE, DATA_ABATE, CODIGO_EMPRESA, CRACHA, "
-    "NUMERO_BRINCO, ID_DIA, ID_LOTE_ABATE, SEQUENCIA_ABATE, SEXO, ID_IDADE, IDADE_MESES, ID_RACA, "
-    "RESULTADO_CLASSIFICACAO, MANUAL, ID_LINHA_ABATE, ID_ESPECIE, ID_RECEBIMENTO_GADO, TAG_RFID, "
-    "ID_TIPIFICACAO, ID_QUALIDADE) VALUES (:ID_REGISTRO_ABATE, :DATA_ABATE, :CODIGO_EMPRESA, :CRACHA, "
-    ":NUMERO_BRINCO, :ID_DIA, :ID_LOTE_ABATE, :SEQUENCIA_ABATE, :SEXO, :ID_IDADE, :IDADE_MESES, :ID_RACA, "
-    ":RESULTADO_CLASSIFICACAO, :MANUAL, :ID_LINHA_ABATE, :ID_ESPECIE, :ID_RECEBIMENTO_GADO, :TAG_RFID, "
-    ":ID_TIPIFICACAO, :ID_QUALIDADE)");
-const TComandoSql Q_InsereRegistro{
-    QStringLiteral("Q_InsereRegistro"), InsereRegistro,
-    "ID_REGISTRO_ABATE número, DATA_ABATE data, CODIGO_EMPRESA inteiro, CRACHA texto, NUMERO_BRINCO texto, "
-    "ID_DIA número, ID_LOTE_ABATE número, SEQUENCIA_ABATE número, SEXO texto, ID_IDADE número, "
-    "IDADE_MESES número, ID_RACA número, RESULTADO_CLASSIFICACAO texto, MANUAL inteiro, "
-    "ID_LINHA_ABATE número, ID_ESPECIE número, ID_RECEBIMENTO_GADO número, TAG_RFID texto, "
-    "ID_TIPIFICACAO número, ID_QUALIDADE número"};
-
-// Q_AuxiliarUpd: an anomaly history row, once per registration, motive and point
-const QString AuxiliarUpd = QStringLiteral(
-    "INSERT INTO ZELTA_PEC.HISTORICO_ANOMALIA (ID_HISTORICO_ANOMALIA, ID_REGISTRO_ABATE, "
-    "MOTIVO_DESCLASSIFICACAO, PONTO_CONTROLE, RESULTADO_CLASSIFICACAO) "
-    "SELECT CAST(:ID_HISTORICO_ANOMALIA AS NUMERIC(12)), CAST(:ID_REGISTRO_ABATE AS NUMERIC(12)), "
-    "CAST(:MOTIVO_DESCLASSIFICACAO AS VARCHAR(20)), CAST(:PONTO_CONTROLE AS VARCHAR(3)), "
-    "CAST(:RESULTADO_CLASSIFICACAO AS VARCHAR(2)) FROM DUAL "
-    "WHERE NOT EXISTS (SELECT 1 FROM ZELTA_PEC.HISTORICO_ANOMALIA H "
-    "WHERE H.ID_REGISTRO_ABATE = CAST(:ID_REGISTRO_ABATE AS NUMERIC(12)) "
-    "AND H.MOTIVO_DESCLASSIFICACAO = CAST(:MOTIVO_DESCLASSIFICACAO AS VARCHAR(20)) "
-    "AND COALESCE(H.PONTO_CONTROLE, 'CAL') = CAST(:PONTO_CONTROLE AS VARCHAR(3)))");
-const TComandoSql Q_AuxiliarUpd{QStringLiteral("Q_AuxiliarUpd"), AuxiliarUpd,
-                                "ID_HISTORICO_ANOMALIA número, ID_REGISTRO_ABATE número, "
-                                "MOTIVO_DESCLASSIFICACAO texto, PONTO_CONTROLE texto, "
-                                "RESULTADO_CLASSIFICACAO texto"};
+// ---- the statement of the report to EcoTrace
 
 // Q_Correlacionamento: what EcoTrace is told of the registration; the farm and the owner are
 // required (inner joins). The genre is not: it is not told, and a point that does not ask for it
@@ -93,33 +60,7 @@ const TComandoSql Q_Correlacionamento{QStringLiteral("Q_Correlacionamento"), &co
                                       "id_lote_abate_1 número, id_lote_abate_2 número, "
                                       "id_registro_abate número"};
 
-// the slaughter sequence is taken on the date by the company (another station's row)
-const TComandoSql SqlSequenciaOcupada{
-    QStringLiteral("btnConfirmaClick.SequenciaOcupada"),
-    QStringLiteral("SELECT 1 FROM ZELTA_PEC.REGISTRO_ABATE WHERE DATA_ABATE = :DATA_ABATE "
-                   "AND CODIGO_EMPRESA = :CODIGO_EMPRESA AND SEQUENCIA_ABATE = :SEQUENCIA_ABATE"),
-    "DATA_ABATE data, CODIGO_EMPRESA inteiro, SEQUENCIA_ABATE número"};
-
 } // namespace
-
-struct TPontoControleLogica::TConsultasConfirmacao
-{
-    TConsultaMantida sequenciaOcupada{SqlSequenciaOcupada};
-    TConsultaMantida insereRegistro{Q_InsereRegistro};
-    TConsultaMantida auxiliarUpd{Q_AuxiliarUpd};
-};
-
-void TPontoControleLogica::TLiberaConsultas::operator()(TConsultasConfirmacao *consultas) const
-{
-    delete consultas;
-}
-
-TPontoControleLogica::TConsultasConfirmacao &TPontoControleLogica::consultasConfirmacao()
-{
-    if (!FConsultasConfirmacao)
-        FConsultasConfirmacao.reset(new TConsultasConfirmacao);
-    return *FConsultasConfirmacao;
-}
 
 QString TPontoControleLogica::crachaDoRegistro() const
 {
@@ -206,45 +147,38 @@ QString TPontoControleLogica::resultadoDaClassificacao() const
 
 void TPontoControleLogica::insereRegistro()
 {
-    TConsultaMantida &q = consultasConfirmacao().insereRegistro;
-    auto nulo = [](const TValor &v) { return v.isVazio() ? TValor::Nulo() : v; };
     // no sequence at the moment of binding: computed again
     if (RegistroAbate.sequenciaAbate.isNullOuVazio() || RegistroAbate.sequenciaAbate.comoNumero() == 0)
         CalculaSequenciaAbate();
-    q.param(QStringLiteral("ID_REGISTRO_ABATE"), RegistroAbate.idRegistroAbate);
-    q.param(QStringLiteral("DATA_ABATE"), TValor(dataAbate()));
-    q.param(QStringLiteral("CODIGO_EMPRESA"), TValor(Parametros.defaultCompany));
-    q.param(QStringLiteral("CRACHA"), TValor(crachaDoRegistro()));
-    q.param(QStringLiteral("NUMERO_BRINCO"), nulo(RegistroAbate.numeroBrinco));
-    q.param(QStringLiteral("ID_DIA"), nulo(RegistroAbate.DIA.idDIA));
-    q.param(QStringLiteral("ID_LOTE_ABATE"), nulo(RegistroAbate.idLoteAbate));
-    q.param(QStringLiteral("SEQUENCIA_ABATE"), nulo(RegistroAbate.sequenciaAbate));
-    q.param(QStringLiteral("SEXO"), nulo(RegistroAbate.sexo.value));
-    q.param(QStringLiteral("ID_IDADE"), nulo(RegistroAbate.idade.idFaixa));
-    q.param(QStringLiteral("IDADE_MESES"), nulo(RegistroAbate.idade.meses));
-    q.param(QStringLiteral("ID_RACA"), nulo(RegistroAbate.raca.idRaca));
-    q.param(QStringLiteral("RESULTADO_CLASSIFICACAO"), nulo(RegistroAbate.resultadoClassificacao));
-    q.param(QStringLiteral("MANUAL"), TValor(operacaoTela.brincoManual));
-    q.param(QStringLiteral("ID_LINHA_ABATE"), nulo(RegistroAbate.idLinhaAbate));
-    q.param(QStringLiteral("ID_ESPECIE"), nulo(RegistroAbate.especie.idEspecieGado));
-    q.param(QStringLiteral("ID_RECEBIMENTO_GADO"), nulo(RegistroAbate.id_recebimento_gado));
-    q.param(QStringLiteral("TAG_RFID"), nulo(RegistroAbate.tagRFID));
-    q.param(QStringLiteral("ID_TIPIFICACAO"), nulo(RegistroAbate.Tipificacao.idTipificacao));
-    q.param(QStringLiteral("ID_QUALIDADE"), nulo(RegistroAbate.Qualidade.idQualidade));
-    q.executa();
+    const TRegistroAbate &r = RegistroAbate;
+    TGravacaoRegistro::TLinhaRegistro linha;
+    linha.idRegistroAbate = r.idRegistroAbate;
+    linha.dataAbate = dataAbate();
+    linha.codigoEmpresa = Parametros.defaultCompany;
+    linha.cracha = crachaDoRegistro();
+    linha.numeroBrinco = r.numeroBrinco;
+    linha.idDia = r.DIA.idDIA;
+    linha.idLoteAbate = r.idLoteAbate;
+    linha.sequenciaAbate = r.sequenciaAbate;
+    linha.sexo = r.sexo.value;
+    linha.idIdade = r.idade.idFaixa;
+    linha.idadeMeses = r.idade.meses;
+    linha.idRaca = r.raca.idRaca;
+    linha.resultadoClassificacao = r.resultadoClassificacao;
+    linha.manual = operacaoTela.brincoManual;
+    linha.idLinhaAbate = r.idLinhaAbate;
+    linha.idEspecie = r.especie.idEspecieGado;
+    linha.idRecebimentoGado = r.id_recebimento_gado;
+    linha.tagRFID = r.tagRFID;
+    linha.idTipificacao = r.Tipificacao.idTipificacao;
+    linha.idQualidade = r.Qualidade.idQualidade;
+    gravacao().insereRegistro(linha);
 }
 
 void TPontoControleLogica::gravaAnomalia(const QString &motivo, const QString &resultado,
                                          const QString &ponto)
 {
-    TConsultaMantida &q = consultasConfirmacao().auxiliarUpd;
-    q.param(QStringLiteral("ID_HISTORICO_ANOMALIA"),
-            TValor(ProximoValorSequence(QStringLiteral("ZELTA_PEC.SQ_HISTORICO_ANOMALIA"))));
-    q.param(QStringLiteral("ID_REGISTRO_ABATE"), RegistroAbate.idRegistroAbate);
-    q.param(QStringLiteral("MOTIVO_DESCLASSIFICACAO"), TValor(motivo));
-    q.param(QStringLiteral("PONTO_CONTROLE"), TValor(ponto.isEmpty() ? QStringLiteral("CAL") : ponto));
-    q.param(QStringLiteral("RESULTADO_CLASSIFICACAO"), TValor(resultado));
-    q.executa();
+    gravacao().gravaAnomalia(RegistroAbate.idRegistroAbate, motivo, resultado, ponto);
 }
 
 void TPontoControleLogica::gravaHistoricoAnomalias()
@@ -438,11 +372,7 @@ void TPontoControleLogica::limpaDadosDoBrincoRecusado()
 
 bool TPontoControleLogica::sequenciaOcupada()
 {
-    TConsultaMantida &q = consultasConfirmacao().sequenciaOcupada;
-    q.param(QStringLiteral("DATA_ABATE"), TValor(dataAbate()));
-    q.param(QStringLiteral("CODIGO_EMPRESA"), TValor(Parametros.defaultCompany));
-    q.param(QStringLiteral("SEQUENCIA_ABATE"), RegistroAbate.sequenciaAbate);
-    return q.existe();
+    return gravacao().sequenciaOcupada(dataAbate(), Parametros.defaultCompany, RegistroAbate.sequenciaAbate);
 }
 
 void TPontoControleLogica::mensagemTecnica(const QString &texto)
@@ -468,8 +398,7 @@ TPontoControleLogica::TResultadoRegistro TPontoControleLogica::registra()
             TTransacao::desfazAberta(biblioteca);
         TTransacao transacao(biblioteca);
         // 7.2 - 7.6
-        RegistroAbate.idRegistroAbate =
-            TValor(ProximoValorSequence(QStringLiteral("ZELTA_PEC.SQ_REGISTRO_ABATE")));
+        RegistroAbate.idRegistroAbate = gravacao().novoIdRegistro();
         CalculaSequenciaAbate();
         RegistroAbate.resultadoClassificacao = TValor(resultadoDaClassificacao());
         // read again inside the transaction, on the date the row takes: another station (or this

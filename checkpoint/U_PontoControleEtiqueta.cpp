@@ -3,6 +3,8 @@
 
 #include "checkpoint/U_PontoControleLogica.h"
 
+#include "checkpoint/U_EtiquetaRegistro.h"
+
 #include "data/Consulta.h"
 #include "data/Dialeto.h"
 #include "data/Erro.h"
@@ -41,13 +43,6 @@ QString textoSemSql(const QString &id)
                ", informado em: \"Parâmetros Compra de Gado\" - Aba \"Abate\" - \"Rastreabilidade\" - "
                "\"Ponto de Controle\" - Campo \"Layout Etiqueta Identificação!");
 }
-
-// The registration a label is printed for.
-struct TRegistroEtiqueta
-{
-    TValor idRegistroAbate;
-    TValor cracha;
-};
 
 // Q_SQL: the label query, read from the layout (ZELTA_VEN.LAYOUT_EXP.SQL); the catalog shows a query
 // of the kind the layouts hold.
@@ -104,30 +99,6 @@ const TComandoSql SqlImpressaoLayoutFixo{
         "uma coluna por campo do layout de largura fixa (ZELTA_VEN.LAYOUT_EXP_CAMPO), sobre o comando "
         "SQL do layout da etiqueta, com os parâmetros deste")};
 
-// the registration of the day's last label
-const TComandoSql Q_UltimaEtiqueta{
-    QStringLiteral("Q_UltimaEtiqueta"),
-    QStringLiteral("SELECT * FROM zelta_pec.registro_abate WHERE data_abate = :data_abate "
-                   "AND codigo_empresa = :codigo_empresa AND sequencia_abate = "
-                   "(SELECT MAX(sequencia_abate) FROM zelta_pec.registro_abate "
-                   "WHERE data_abate = :data_abate_dia AND codigo_empresa = :codigo_empresa_dia)"),
-    "data_abate data, codigo_empresa número, data_abate_dia data, codigo_empresa_dia número"};
-// the registration of a sequence of the day
-const TComandoSql Q_SegundaVia{
-    QStringLiteral("Q_SegundaVia"),
-    QStringLiteral("SELECT * FROM zelta_pec.registro_abate WHERE data_abate = :data_abate "
-                   "AND sequencia_abate = :sequencia_abate AND codigo_empresa = :codigo_empresa"),
-    "data_abate data, sequencia_abate número, codigo_empresa número"};
-// the registration whose label failed, with its anomaly history
-const TComandoSql SqlApagaHistorico{
-    QStringLiteral("ImprimeEtiquetaIdentificacao.ApagaHistorico"),
-    QStringLiteral("delete from zelta_pec.historico_anomalia where id_registro_abate = :id_registro_abate"),
-    "id_registro_abate número"};
-const TComandoSql SqlApagaRegistro{
-    QStringLiteral("ImprimeEtiquetaIdentificacao.ApagaRegistro"),
-    QStringLiteral("delete from zelta_pec.registro_abate where id_registro_abate = :id_registro_abate"),
-    "id_registro_abate número"};
-
 // One field of a fixed-width layout that became a column of the printing query.
 struct TCampoLayoutFixo
 {
@@ -138,8 +109,8 @@ struct TCampoLayoutFixo
     TValor tamanho;
 };
 
-void ligaParametros(TConsultaEtiqueta &consulta, const TRegistroEtiqueta &registro, const QDate &dataAbate,
-                    int empresa)
+void ligaParametros(TConsultaEtiqueta &consulta, const TEtiquetaRegistro::TRegistro &registro,
+                    const QDate &dataAbate, int empresa)
 {
     consulta.liga(QStringLiteral("ID_REGISTRO_ABATE"), TTipoDadoEtiqueta::Float, registro.idRegistroAbate);
     consulta.liga(QStringLiteral("CRACHA"), TTipoDadoEtiqueta::String, registro.cracha);
@@ -320,34 +291,21 @@ void TPontoControleLogica::ImprimeEtiquetaIdentificacao()
 
     try {
         // 1. the registration
-        TRegistroEtiqueta registro{RegistroAbate.idRegistroAbate, RegistroAbate.numeroCracha};
+        TEtiquetaRegistro etiqueta;
+        TEtiquetaRegistro::TRegistro registro{RegistroAbate.idRegistroAbate, RegistroAbate.numeroCracha};
         if (ultimaEtiqueta) {
-            TConsulta q;
-            q.sql(Q_UltimaEtiqueta);
-            q.param(QStringLiteral("data_abate"), TValor(dataAbate()));
-            q.param(QStringLiteral("codigo_empresa"), double(Parametros.defaultCompany));
-            q.param(QStringLiteral("data_abate_dia"), TValor(dataAbate()));
-            q.param(QStringLiteral("codigo_empresa_dia"), double(Parametros.defaultCompany));
-            q.abre();
-            // a day without registrations: the label of id 0
-            registro.idRegistroAbate = q.eof() ? TValor(0.0) : q.campo(QStringLiteral("id_registro_abate"));
-            registro.cracha = q.eof() ? TValor(QString()) : q.campo(QStringLiteral("CRACHA"));
+            registro = etiqueta.ultimaDoDia(dataAbate(), Parametros.defaultCompany);
         } else if (segundaVia) {
             bool ok = false;
             const double sequencia =
                 TextoParaNumero(FApresentador.texto(QStringLiteral("edtSequenciaAbate")), &ok);
-            TConsulta q;
-            q.sql(Q_SegundaVia);
-            q.param(QStringLiteral("data_abate"), TValor(dataAbate()));
-            q.param(QStringLiteral("sequencia_abate"), ok ? TValor(sequencia) : TValor::Nulo());
-            q.param(QStringLiteral("codigo_empresa"), double(Parametros.defaultCompany));
-            q.abre();
-            if (q.eof()) {
+            const std::optional<TEtiquetaRegistro::TRegistro> daSequencia = etiqueta.daSequencia(
+                dataAbate(), ok ? TValor(sequencia) : TValor::Nulo(), Parametros.defaultCompany);
+            if (!daSequencia) {
                 FApresentador.mensagemCaixa(QStringLiteral("Etiqueta não encontrada"));
                 return;
             }
-            registro.idRegistroAbate = q.campo(QStringLiteral("id_registro_abate"));
-            registro.cracha = q.campo(QStringLiteral("CRACHA"));
+            registro = *daSequencia;
         }
 
         // 2. the layout
@@ -360,18 +318,15 @@ void TPontoControleLogica::ImprimeEtiquetaIdentificacao()
             FApresentador.aviso(textoLayoutInativo(idLayout.comoTexto()), 15, false);
             throw EImpressaoAbandonada();
         }
-        const QString idTexto = QString::number(idLayout.comoInteiro());
-        const TValor sqlLayout =
-            BuscaValor(QStringLiteral("ZELTA_VEN.LAYOUT_EXP"), QStringLiteral("SQL"),
-                       QStringLiteral("ID_LAYOUT_EXP"), TValor(idTexto), QStringLiteral("ATIVO = 1"));
-        if (sqlLayout.isNull() || SemBrancosNasPontas(sqlLayout.comoTexto()).isEmpty()) {
+        const std::optional<QString> sqlLayout = etiqueta.sqlDoLayout(idLayout.comoInteiro());
+        if (!sqlLayout) {
             FApresentador.aviso(textoSemSql(idLayout.comoTexto()), 15, false);
             throw EImpressaoAbandonada();
         }
 
         // 3. the label query with the registration's values
         TConsultaEtiqueta Q_SQL;
-        Q_SQL.sql(SqlEtiquetaLayout, sqlLayout.comoTexto());
+        Q_SQL.sql(SqlEtiquetaLayout, *sqlLayout);
         ligaParametros(Q_SQL, registro, dataAbate(), Parametros.defaultCompany);
 
         // 5. the print
@@ -400,14 +355,7 @@ void TPontoControleLogica::ImprimeEtiquetaIdentificacao()
             // had already committed it
             try {
                 TTransacao transacao(*TGlobal_Library::instancia());
-                TConsulta historico;
-                historico.sql(SqlApagaHistorico);
-                historico.param(QStringLiteral("id_registro_abate"), RegistroAbate.idRegistroAbate);
-                historico.executa();
-                TConsulta registro;
-                registro.sql(SqlApagaRegistro);
-                registro.param(QStringLiteral("id_registro_abate"), RegistroAbate.idRegistroAbate);
-                registro.executa();
+                TEtiquetaRegistro().apagaRegistro(RegistroAbate.idRegistroAbate);
                 transacao.confirma();
             } catch (const EErro &exclusao) {
                 // the operator must know the registration is still there

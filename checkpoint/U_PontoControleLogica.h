@@ -2,6 +2,7 @@
 
 #include "checkpoint/U_ApresentadorPontoControle.h"
 #include "checkpoint/U_FilaEntradas.h"
+#include "checkpoint/U_GravacaoRegistro.h"
 #include "checkpoint/U_IdentificacaoAnimal.h"
 #include "checkpoint/U_PontoControleEstado.h"
 #include "checkpoint/U_RegistroAbate.h"
@@ -281,6 +282,8 @@ public:
     // their place (a null one puts the production one back).
     void defineEcoTrace(std::unique_ptr<IEnvioEcoTrace> envio);
     void defineImpressoraEtiqueta(std::unique_ptr<IImpressoraEtiqueta> impressora);
+    // the registration's part: the registration's row, its anomaly history, a sequence taken
+    TGravacaoRegistro &gravacao() { return *FGravacao; }
 
 private:
     std::unique_ptr<IEnvioEcoTrace> FEnvioEcoTrace = std::make_unique<TEnvioEcoTrace>();
@@ -369,21 +372,18 @@ private:
 
     // The statements each part runs for every animal, kept prepared for the life of the screen: each
     // part's holder is defined, with its statements, in the part's own file, and made on first use.
-    struct TConsultasLotes;       // U_PontoControleLotes.cpp
-    struct TConsultasConfirmacao; // U_PontoControleConfirmacao.cpp
+    struct TConsultasLotes; // U_PontoControleLotes.cpp
     // frees a holder in the file that defines it
     struct TLiberaConsultas
     {
         void operator()(TConsultasLotes *consultas) const;
-        void operator()(TConsultasConfirmacao *consultas) const;
     };
     template <class T> using TConsultasDaParte = std::unique_ptr<T, TLiberaConsultas>;
     TConsultasLotes &consultasLotes();
-    TConsultasConfirmacao &consultasConfirmacao();
     std::unique_ptr<TIdentificacaoAnimal> FIdentificacao;
     std::unique_ptr<TClassificacaoAnimal> FClassificacao;
     TConsultasDaParte<TConsultasLotes> FConsultasLotes;
-    TConsultasDaParte<TConsultasConfirmacao> FConsultasConfirmacao;
+    std::unique_ptr<TGravacaoRegistro> FGravacao = std::make_unique<TGravacaoRegistro>();
     // What a part's statements give the others.
     // identification: the animal is registered on the slaughter date already, by its D.I.A. (in any
     // lot) or by its ear tag in the lot (a code of the lot's destination never is: not looked for)

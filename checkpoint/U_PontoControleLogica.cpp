@@ -1,6 +1,7 @@
 #include "checkpoint/U_PontoControleLogica.h"
 
 #include "checkpoint/U_ClassificacaoAnimal.h"
+#include "checkpoint/U_LotesAbate.h"
 
 #include "data/Consulta.h"
 #include "data/Dialeto.h"
@@ -161,7 +162,7 @@ TPontoControleLogica::TPontoControleLogica(ITelaPontoControle &tela, QObject *pa
                                   LogOperacional::Registra(texto);
                               }),
       FApresentador(tela), FLeitores(this), FIdentificacao(std::make_unique<TIdentificacaoAnimal>()),
-      FClassificacao(std::make_unique<TClassificacaoAnimal>())
+      FClassificacao(std::make_unique<TClassificacaoAnimal>()), FLotes(std::make_unique<TLotesAbate>())
 {
     // a reader's warning box: inside what is being handled (the start-up opening the ports) it opens
     // there; otherwise it is an input of its own, so that readings made while it is open wait for it

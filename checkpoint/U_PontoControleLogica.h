@@ -24,8 +24,8 @@
 // as inputs. Database errors are not caught here; they reach the caller of the operation.
 class ITelaPontoControle;
 class TClassificacaoAnimal;
+class TLotesAbate;
 struct TSequenciasGeradas;
-class TConsultaMantida;
 
 class TPontoControleLogica : public QObject
 {
@@ -156,6 +156,9 @@ public:
     void LimpaTagRFID();
     // the lot is full: its registered heads reach its head count
     bool loteEncerrado() const;
+    // the lots part: what the database says of the date's lots, what comes with a lot, the next
+    // slaughter sequence and the day's registrations
+    TLotesAbate &lotes() { return *FLotes; }
 
     // ---- classification (the destination's rules and the reception stamps)
     void CarregaRegrasDesclassificacao();
@@ -370,19 +373,10 @@ private:
     TLeitoresCodigo FLeitores;
     QDate FDataAbate;
 
-    // The statements each part runs for every animal, kept prepared for the life of the screen: each
-    // part's holder is defined, with its statements, in the part's own file, and made on first use.
-    struct TConsultasLotes; // U_PontoControleLotes.cpp
-    // frees a holder in the file that defines it
-    struct TLiberaConsultas
-    {
-        void operator()(TConsultasLotes *consultas) const;
-    };
-    template <class T> using TConsultasDaParte = std::unique_ptr<T, TLiberaConsultas>;
-    TConsultasLotes &consultasLotes();
+    // The parts: each owns its statements, prepared once and kept for the life of the screen.
     std::unique_ptr<TIdentificacaoAnimal> FIdentificacao;
     std::unique_ptr<TClassificacaoAnimal> FClassificacao;
-    TConsultasDaParte<TConsultasLotes> FConsultasLotes;
+    std::unique_ptr<TLotesAbate> FLotes;
     std::unique_ptr<TGravacaoRegistro> FGravacao = std::make_unique<TGravacaoRegistro>();
     // What a part's statements give the others.
     // identification: the animal is registered on the slaughter date already, by its D.I.A. (in any
@@ -457,8 +451,6 @@ private:
     void mensagemTecnica(const QString &texto);
     // the generated-sequences grid between refreshes (U_PontoControleLotes.cpp)
     std::shared_ptr<TSequenciasGeradas> FSequenciasGeradas;
-    // the schedule's lot, read after every animal: kept prepared for the life of the screen
-    std::unique_ptr<TConsultaMantida> FLoteEscala;
     // Choosing the schedule's lot; between two animals of the same lot (its destination unchanged)
     // what belongs to the lot's destination (its codes for an animal without ear tag, its
     // disqualification rules) is not read again.

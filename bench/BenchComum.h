@@ -26,6 +26,7 @@ class TTelaMuda : public ITelaPontoControle
 {
 public:
     void defineTexto(const QString &c, const QString &t) override { FTextos[c] = t; }
+    // the message lines, for the benchmark's own check of each outcome
     QString texto(const QString &c) const { return FTextos.value(c); }
     void defineCor(const QString &, quint32) override {}
     void defineCorFonte(const QString &, quint32) override {}
@@ -37,21 +38,12 @@ public:
     void foca(const QString &, bool) override {}
     int medida(const QString &, TMedida) const override { return 100; }
     void defineMedida(const QString &, TMedida, int) override {}
-    void limpaLinhas(const QString &c) override { FLinhas[c].clear(); }
-    void adicionaLinha(const QString &c, const QString &l) override { FLinhas[c] << l; }
-    QStringList linhas(const QString &c) const { return FLinhas.value(c); }
+    void limpaLinhas(const QString &) override {}
+    void adicionaLinha(const QString &, const QString &) override {}
     void marcaItem(const QString &, int, bool) override {}
-    bool itemMarcado(const QString &, int) const { return false; }
-    void defineLista(const QString &c, const QList<TLinha> &l, const QString &chave, const QString &) override
-    {
-        FListas[c] = l;
-        FColunas[c] = chave;
-    }
-    QList<TLinha> lista(const QString &c) const { return FListas.value(c); }
-    TValor chave(const QString &c) const { return FChaves.value(c, TValor::Nulo()); }
-    void defineChave(const QString &c, const TValor &v) override { FChaves[c] = v; }
+    void defineLista(const QString &, const QList<TLinha> &, const QString &, const QString &) override {}
+    void defineChave(const QString &, const TValor &) override {}
     void abreLista(const QString &, bool) override {}
-    bool listaAberta(const QString &) const { return false; }
     void defineGrade(const QString &, const QList<TLinha> &) override {}
     void acrescentaGrade(const QString &, const QList<TLinha> &) override {}
     std::optional<QString> caixaEntrada(const QString &, const QString &, const QString &) override
@@ -72,10 +64,6 @@ public:
 private:
     QHash<QString, QString> FTextos;
     QHash<QString, bool> FVisiveis, FHabilitados;
-    QHash<QString, QStringList> FLinhas;
-    QHash<QString, QList<TLinha>> FListas;
-    QHash<QString, QString> FColunas;
-    QHash<QString, TValor> FChaves;
 };
 
 // the label goes to LPT1
